@@ -1,0 +1,74 @@
+#pragma once
+
+#include "db/value.h"
+
+#include <unordered_map>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class PreparedStatement;
+class Transaction;
+
+// A named parameter of a statement: {"NOMBRE", value}. Names are matched without regard to case.
+struct Param {
+    QString name;
+    Value value;
+};
+using Params = std::vector<Param>;
+
+// One attachment to a Firebird database. A plain path opens the file with the embedded engine
+// in this process; "host:path" and "host/port:path" reach a server. UTF8, dialect 3.
+// Prepared statements are cached here and reused across transactions.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void attach(const QString &database, const QString &user, const QString &password);
+    // Creates the database (UTF8, dialect 3) and stays attached to it.
+    void create(const QString &database, const QString &user, const QString &password,
+                int pageSize = 8192);
+    void detach();
+    bool isAttached() const { return m_handle != 0; }
+    QString database() const { return m_database; }
+    QString user() const { return m_user; }
+    // True when the connection string names a server ("host:path", "host/port:path").
+    static bool isRemote(const QString &database);
+
+    // Runs one statement in its own read-write transaction and commits it.
+    void execute(const QString &sql, const Params &params = {});
+    // First column of the first row of a query in a read-only transaction; NULL when no row.
+    Value queryValue(const QString &sql, const Params &params = {});
+
+    // Calls into the client library that reach the engine (prepare, execute, first fetch of a
+    // cursor, transaction start and end); on a server each is one network round trip.
+    quint64 engineCalls() const { return m_engineCalls; }
+
+    // Sets FIREBIRD_LOCK to a folder of the user's own when it is unset, so the embedded engine
+    // never depends on the system lock folder of a server installation.
+    static void ensureLockDirectory();
+
+    unsigned *handle() { return &m_handle; }
+    void countCall() { ++m_engineCalls; }
+
+private:
+    friend class Statement;
+    std::unique_ptr<PreparedStatement> acquire(Transaction &tr, const QString &sql);
+    void release(std::unique_ptr<PreparedStatement> statement);
+    void dropCache();
+
+    unsigned m_handle = 0;
+    QString m_database;
+    QString m_user;
+    quint64 m_engineCalls = 0;
+    quint64 m_generation = 0;
+    std::unordered_map<QString, std::vector<std::unique_ptr<PreparedStatement>>> m_cache;
+};
+
+} // namespace db

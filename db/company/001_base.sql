@@ -1,0 +1,145 @@
+/*
+  Company database (talmera.fdb), foundation schema: users of the company and
+  their access rights, branches, configuration settings, display names of
+  columns, document types and their numbering series, and the generators and
+  procedures that hand out the internal ids of the cash documents.
+
+  Flags, codes and settings are VARCHAR, never CHAR, so that exact comparisons
+  with 'S', 'N', 'SI', 'NO' do not depend on blank padding.
+*/
+
+-- Branches (agencies). Id 0 is "no branch" and has no row here.
+CREATE TABLE SUCURSALES (
+  SUCU_ID        INTEGER NOT NULL,
+  SUCU_NOMBRE    VARCHAR(40) NOT NULL,
+  SUCU_DIRECCION VARCHAR(80),
+  SUCU_TELEFONOS VARCHAR(60),
+  CONSTRAINT PK_SUCURSALES PRIMARY KEY (SUCU_ID)
+);
+
+-- Users of this company. Names and the administrator flag live in the
+-- general database. SUCU_ID 0 means the user is not tied to a branch, so it
+-- is not a foreign key.
+CREATE TABLE USUARIO (
+  USER_COD    VARCHAR(10) NOT NULL,
+  USER_ANOCNT VARCHAR(4),
+  USER_PERCNT INTEGER,
+  SUCU_ID     INTEGER DEFAULT 0,
+  CONSTRAINT PK_USUARIO PRIMARY KEY (USER_COD)
+);
+
+-- Per-user grants: ACUS_SI = 'S' grants the option, anything else refuses.
+-- Maintained by the administration module of the suite.
+CREATE TABLE ACCESO_USUARIO (
+  USER_COD    VARCHAR(10) NOT NULL,
+  ACUS_MODULO VARCHAR(20) NOT NULL,
+  ACUS_OPCION INTEGER NOT NULL,
+  ACUS_SI     VARCHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_ACCESO_USUARIO PRIMARY KEY (USER_COD, ACUS_MODULO, ACUS_OPCION)
+);
+
+-- Company settings, read on demand by (module, category, property).
+CREATE TABLE CONFIGURACION (
+  CONF_MODULO    VARCHAR(20) NOT NULL,
+  CONF_CATEGORIA VARCHAR(20) NOT NULL,
+  CONF_PROPIEDAD VARCHAR(100) NOT NULL,
+  CONF_VALOR     VARCHAR(200),
+  CONSTRAINT PK_CONFIGURACION PRIMARY KEY (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD)
+);
+
+-- Names shown to users for columns in error messages. A column without a
+-- row is shown by its own name.
+CREATE TABLE NOMBRES_CAMPOS (
+  NOMBRE      VARCHAR(63) NOT NULL,
+  DESCRIPCION VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_NOMBRES_CAMPOS PRIMARY KEY (NOMBRE)
+);
+
+CREATE TABLE TIPO_DOCUMENTO (
+  TIDO_COD      INTEGER NOT NULL,
+  TIDO_NOMCORTO VARCHAR(8) NOT NULL,
+  TIDO_NOMLARGO VARCHAR(30) NOT NULL,
+  TIDO_MODULO   VARCHAR(20),
+  TIDO_INVE     VARCHAR(1) DEFAULT 'N',
+  TIDO_CART     VARCHAR(1) DEFAULT 'N',
+  TIDO_CXP      VARCHAR(1) DEFAULT 'N',
+  TIDO_CAJA     VARCHAR(1) DEFAULT 'N',
+  TIDO_BCOS     VARCHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_TIPO_DOCUMENTO PRIMARY KEY (TIDO_COD)
+);
+
+-- Numbering series: PREF_ACTUAL is the six-digit number proposed for the
+-- next document of the series.
+CREATE TABLE PREFIJOS (
+  TIDO_COD     INTEGER NOT NULL,
+  PREF_PRE     VARCHAR(4) NOT NULL,
+  PREF_ACTUAL  VARCHAR(6) DEFAULT '000001' NOT NULL,
+  PREF_AUTO    VARCHAR(1) DEFAULT 'N' NOT NULL,
+  PREF_IVAINC  VARCHAR(1) DEFAULT 'N',
+  PREF_PROY    VARCHAR(4),
+  PREF_CENTRO  VARCHAR(4),
+  PREF_ACTIVO  VARCHAR(1) DEFAULT 'S' NOT NULL,
+  PREF_USUARIO VARCHAR(10),
+  TICO_COD     VARCHAR(3),
+  SUCU_ID      INTEGER DEFAULT 0,
+  CONSTRAINT PK_PREFIJOS PRIMARY KEY (TIDO_COD, PREF_PRE),
+  CONSTRAINT FK_PREFIJOS_TIPO_DOCUMENTO FOREIGN KEY (TIDO_COD)
+    REFERENCES TIPO_DOCUMENTO (TIDO_COD)
+);
+
+-- Internal ids of the cash documents, one generator per document table.
+-- Generators never roll back, so a failed save leaves a gap in the ids,
+-- never in the visible document numbers.
+CREATE SEQUENCE GEN_RECIBOS_CAJA_ID;
+CREATE SEQUENCE GEN_EGRESOS_ID;
+CREATE SEQUENCE GEN_CAMBIO_DOCUMENTOS_ID;
+CREATE SEQUENCE GEN_CONSIGNA_TARJETAS_ID;
+CREATE SEQUENCE GEN_RECIBO_PROVISIONAL_ID;
+CREATE SEQUENCE GEN_TRASLADOS_CAJA_ID;
+
+-- Executable (no SUSPEND): the client runs them and reads the output ID.
+SET TERM ^ ;
+
+CREATE PROCEDURE CAMBIE_ID_RECICAJA
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(GEN_RECIBOS_CAJA_ID, 1);
+END^
+
+CREATE PROCEDURE CAMBIE_ID_EGRESO
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(GEN_EGRESOS_ID, 1);
+END^
+
+CREATE PROCEDURE CAMBIE_ID_CAMBDOCU
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(GEN_CAMBIO_DOCUMENTOS_ID, 1);
+END^
+
+CREATE PROCEDURE CAMBIE_ID_CONSIGNATAR
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(GEN_CONSIGNA_TARJETAS_ID, 1);
+END^
+
+CREATE PROCEDURE CAMBIE_ID_RECIPROV
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(GEN_RECIBO_PROVISIONAL_ID, 1);
+END^
+
+CREATE PROCEDURE CAMBIE_ID_TRASLACAJA
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(GEN_TRASLADOS_CAJA_ID, 1);
+END^
+
+SET TERM ; ^

@@ -1,0 +1,65 @@
+// caja-admin: creates and upgrades the databases of a company.
+
+#include "companysetup.h"
+
+#include "db/dberror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("Uso:\n"
+               "  caja-admin create DATADIR COMPANIA [--demo] [--server HOST[/PUERTO]]\n"
+               "  caja-admin upgrade DATADIR COMPANIA [--server HOST[/PUERTO]]\n"
+               "Credenciales del administrador de la base de datos: variables ISC_USER\n"
+               "(SYSDBA si falta) e ISC_PASSWORD.\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 3)
+        return usage();
+
+    CompanySetup setup;
+    const QString command = args.takeFirst();
+    setup.dataDir = args.takeFirst();
+    setup.company = args.takeFirst();
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--demo") && command == QLatin1String("create"))
+            setup.demo = true;
+        else if (option == QLatin1String("--server") && !args.isEmpty())
+            setup.server = args.takeFirst();
+        else
+            return usage();
+    }
+    if (command != QLatin1String("create") && command != QLatin1String("upgrade"))
+        return usage();
+    if (setup.server.isEmpty())
+        setup.dataDir = QFileInfo(setup.dataDir).absoluteFilePath();
+    setup.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    setup.password = qEnvironmentVariable("ISC_PASSWORD");
+
+    try {
+        const QStringList report =
+            command == QLatin1String("create") ? setup.create() : setup.upgrade();
+        for (const QString &line : report)
+            std::printf("%s\n", qPrintable(line));
+    } catch (const db::DbError &error) {
+        std::fprintf(stderr, "caja-admin: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}
