@@ -14,7 +14,7 @@ trap '"$root/scripts/fbserver.sh" stop "$server"; rm -rf "$work"' EXIT
 export TALMERA_BENCH_DIR="$work" TALMERA_SERVER_DIR="$server"
 out="$work/results.txt"
 for b in "$BUILD_DIR"/bench/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue # skips the *_autogen folders of AUTOMOC
     "$b" --benchmark_counters_tabular=true | tee -a "$out"
 done
 echo

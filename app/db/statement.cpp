@@ -4,6 +4,8 @@
 #include "db/prepared.h"
 #include "db/transaction.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace db {
@@ -16,8 +18,25 @@ ParsedSql parseNamedParameters(const QString &sql)
     ParsedSql result;
     result.text.reserve(sql.size());
     const int n = int(sql.size());
+    // In EXECUTE BLOCK only the parameter list takes placeholders; after its AS the ":name"
+    // words are the block's own variables.
+    static const QRegularExpression block(QStringLiteral("^\\s*execute\\s+block\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const bool isBlock = block.match(sql).hasMatch();
+    int depth = 0;
     for (int i = 0; i < n;) {
         const QChar c = sql[i];
+        if (isBlock && depth == 0 && (c == QLatin1Char('a') || c == QLatin1Char('A')) &&
+            sql.mid(i, 2).compare(QLatin1String("as"), Qt::CaseInsensitive) == 0 &&
+            (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+            (i + 2 >= n || !(sql[i + 2].isLetterOrNumber() || sql[i + 2] == QLatin1Char('_')))) {
+            result.text += sql.mid(i);
+            break;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             // Quoted text or identifier; a doubled quote stays inside.
             int j = i + 1;

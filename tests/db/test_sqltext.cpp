@@ -21,6 +21,8 @@ TEST(NamedParameters, PlaceholdersOutsideQuotesAndComments)
          {"A"}},
         {"select /* :nada */ 1 from t", "select /* :nada */ 1 from t", {}},
         {"select cast('10:30' as time) from t", "select cast('10:30' as time) from t", {}},
+        {"execute block (n integer = :n) as declare i integer = 0; begin i = :n; end",
+         "execute block (n integer = ?) as declare i integer = 0; begin i = :n; end", {"N"}},
     };
     for (const Case &c : cases) {
         const db::ParsedSql parsed = db::parseNamedParameters(QString::fromUtf8(c.sql));

@@ -1,0 +1,869 @@
+#include "db/clientdataset.h"
+
+#include "db/statement.h"
+#include "db/transaction.h"
+
+namespace db {
+
+namespace {
+
+DataSetError invalidOperation(ClientDataSet *ds, const QString &what)
+{
+    return DataSetError(DataSetError::Kind::InvalidOperation,
+                        QStringLiteral("%1: %2").arg(ds->objectName(), what), {}, ds);
+}
+
+// Values keep the field's own type so that comparisons and sums are exact.
+Value coerce(const Field &field, const Value &value)
+{
+    if (value.isNull() || value.type() == field.type()) {
+        if (field.type() == Value::Type::Decimal && !value.isNull())
+            return Value(value.toCurrency()).withDecimals(field.scale > 0 ? field.scale : 2);
+        return value;
+    }
+    if (value.type() == Value::Type::Text)
+        return field.parse(value.toString());
+    try {
+        switch (field.type()) {
+        case Value::Type::Decimal:
+            return Value(value.toCurrency()).withDecimals(field.scale > 0 ? field.scale : 2);
+        case Value::Type::Integer:
+            return Value(value.toInt64());
+        case Value::Type::Double:
+            return Value(value.toDouble());
+        case Value::Type::Text:
+            return Value(value.toString());
+        case Value::Type::Date:
+            return Value(value.toDate());
+        case Value::Type::Timestamp:
+            return Value(value.toDateTime());
+        default:
+            return value;
+        }
+    } catch (const DbError &) {
+        return field.parse(value.toString());
+    }
+}
+
+bool sameValues(const std::vector<Value> &a, const std::vector<Value> &b)
+{
+    return a == b;
+}
+
+} // namespace
+
+ClientDataSet::ClientDataSet(QObject *parent, const QString &name) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+ClientDataSet::~ClientDataSet()
+{
+    m_fetchStatement.reset();
+    m_fetchTransaction.reset();
+    for (ClientDataSet *d : m_details)
+        if (d) {
+            d->m_master = nullptr;
+            d->m_store = &d->m_rootStore;
+        }
+    if (m_master && m_detailIndex >= 0)
+        m_master->m_details[m_detailIndex] = nullptr;
+}
+
+// --- source ---------------------------------------------------------------------------------
+
+Connection *ClientDataSet::connection() const
+{
+    if (m_connection)
+        return m_connection;
+    return m_master ? m_master->connection() : nullptr;
+}
+
+void ClientDataSet::setParam(const QString &name, const Value &value)
+{
+    for (Param &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+            p.value = value;
+            return;
+        }
+    m_params.push_back({name, value});
+}
+
+Value ClientDataSet::param(const QString &name) const
+{
+    for (const Param &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    return {};
+}
+
+QString ClientDataSet::updateTable() const
+{
+    if (!m_updateTable.isEmpty())
+        return m_updateTable;
+    for (const auto &f : m_fields)
+        if (!f->origin.isEmpty())
+            return f->origin;
+    return {};
+}
+
+QString ClientDataSet::sourceName() const
+{
+    if (!m_sourceName.isEmpty())
+        return m_sourceName;
+    const QString name = objectName();
+    return name.isEmpty() ? name : QLatin1Char('Q') + name.mid(1);
+}
+
+// --- fields ---------------------------------------------------------------------------------
+
+Field &ClientDataSet::addField(const QString &name, Value::Type type, int size, bool calculated)
+{
+    if (Field *existing = findField(name))
+        return *existing;
+    auto field = std::make_unique<Field>(*this, int(m_fields.size()), name.toUpper(), type);
+    field->size = size;
+    field->calculated = calculated;
+    m_fields.push_back(std::move(field));
+    const int count = fieldCount();
+    auto grow = [count](RowStore &store) {
+        for (auto *list : {&store.rows, &store.deleted})
+            for (auto &r : *list) {
+                r->values.resize(count);
+                r->original.resize(count);
+            }
+    };
+    grow(*m_store);
+    return *m_fields.back();
+}
+
+Field *ClientDataSet::findField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field &ClientDataSet::field(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw DataSetError(DataSetError::Kind::InvalidOperation,
+                       QStringLiteral("%1: no existe el campo %2").arg(objectName(), name), {name},
+                       const_cast<ClientDataSet *>(this));
+}
+
+void ClientDataSet::setKeyFields(const QStringList &names)
+{
+    for (const auto &f : m_fields)
+        f->key = names.contains(f->name(), Qt::CaseInsensitive);
+    m_keysResolved = true;
+}
+
+QStringList ClientDataSet::keyFields() const
+{
+    QStringList names;
+    for (const auto &f : m_fields)
+        if (f->key)
+            names << f->name();
+    return names;
+}
+
+void ClientDataSet::lookupPrimaryKey()
+{
+    if (m_keysResolved || !keyFields().isEmpty() || !connection() || updateTable().isEmpty()) {
+        m_keysResolved = true;
+        return;
+    }
+    Transaction tr(*connection(), Transaction::Mode::ReadOnly);
+    Statement st(tr, QStringLiteral(
+                         "select s.rdb$field_name from rdb$relation_constraints c "
+                         "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                         "where c.rdb$relation_name = :tabla and c.rdb$constraint_type = "
+                         "'PRIMARY KEY' order by s.rdb$field_position"));
+    st.bind(QStringLiteral("tabla"), updateTable());
+    st.execute();
+    while (st.next())
+        if (Field *f = findField(st.value(0).toString().trimmed()))
+            f->key = true;
+    tr.commit();
+    m_keysResolved = true;
+}
+
+void ClientDataSet::createFieldsFrom(const Statement &statement)
+{
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        const Column &c = statement.column(i);
+        Field *f = findField(c.alias);
+        if (!f) {
+            f = &addField(c.alias, c.type, c.length, false);
+            f->required = !c.nullable;
+            f->displayFormat = c.type == Value::Type::Decimal ? QStringLiteral("#,###.00") : QString();
+        }
+        f->size = c.length;
+        f->scale = c.scale;
+        f->origin = c.relation.trimmed().toUpper();
+        f->calculated = false;
+    }
+}
+
+// --- nesting --------------------------------------------------------------------------------
+
+void ClientDataSet::addDetail(ClientDataSet *detail, const QStringList &linkFields)
+{
+    detail->m_master = this;
+    detail->m_linkFields = linkFields;
+    detail->m_detailIndex = int(m_details.size());
+    m_details.push_back(detail);
+}
+
+void ClientDataSet::markMasterEditing()
+{
+    if (m_master && m_master->m_state == State::Browse && m_master->currentRecord())
+        m_master->edit();
+}
+
+void ClientDataSet::loadDetails(Record &record)
+{
+    record.details.resize(m_details.size());
+    for (ClientDataSet *d : m_details) {
+        if (!d)
+            continue;
+        RowStore &store = record.details[d->m_detailIndex];
+        if (store.loaded)
+            continue;
+        store.loaded = true;
+        if (record.state == Record::State::Inserted || d->m_commandText.isEmpty())
+            continue;
+        Transaction tr(*connection(), Transaction::Mode::ReadOnly);
+        Statement st(tr, d->m_commandText);
+        for (const QString &link : d->m_linkFields)
+            if (st.hasParameter(link))
+                st.bind(link, field(link).of(record));
+        for (const Param &p : d->m_params)
+            if (st.hasParameter(p.name) && !d->m_linkFields.contains(p.name, Qt::CaseInsensitive))
+                st.bind(p.name, p.value);
+        d->createFieldsFrom(st);
+        st.execute();
+        while (st.next()) {
+            auto r = std::make_unique<Record>();
+            r->values.resize(d->fieldCount());
+            for (int i = 0; i < st.columnCount(); ++i)
+                r->values[d->field(st.column(i).alias).index()] = st.value(i);
+            r->original = r->values;
+            r->state = Record::State::Unchanged;
+            store.rows.push_back(std::move(r));
+        }
+        tr.commit();
+    }
+}
+
+void ClientDataSet::attachStore(RowStore *store)
+{
+    m_store = store ? store : &m_rootStore;
+    if (!store)
+        m_rootStore = RowStore();
+    m_state = State::Browse;
+    rebuildView();
+    emit modelReset();
+    setCurrent(m_view.empty() ? -1 : 0);
+}
+
+// --- life cycle -----------------------------------------------------------------------------
+
+void ClientDataSet::open()
+{
+    if (isActive())
+        return;
+    if (m_master) {
+        if (!m_master->isActive())
+            throw invalidOperation(this, QStringLiteral("el encabezado no está abierto"));
+        if (!m_commandText.isEmpty() && connection()) {
+            Transaction tr(*connection(), Transaction::Mode::ReadOnly);
+            Statement st(tr, m_commandText);
+            createFieldsFrom(st);
+        }
+        Record *masterRecord = m_master->currentRecord();
+        if (masterRecord)
+            m_master->loadDetails(*masterRecord);
+        attachStore(masterRecord ? &masterRecord->details[m_detailIndex] : nullptr);
+        emit stateChanged();
+        return;
+    }
+    if (!connection())
+        throw invalidOperation(this, QStringLiteral("sin conexión"));
+    m_rootStore = RowStore();
+    m_store = &m_rootStore;
+    m_fetchTransaction = std::make_unique<Transaction>(*connection(), Transaction::Mode::ReadOnly);
+    try {
+        m_fetchStatement = std::make_unique<Statement>(*m_fetchTransaction, m_commandText);
+        for (const Param &p : m_params)
+            if (m_fetchStatement->hasParameter(p.name))
+                m_fetchStatement->bind(p.name, p.value);
+        createFieldsFrom(*m_fetchStatement);
+        m_fetchStatement->execute();
+    } catch (...) {
+        m_fetchStatement.reset();
+        m_fetchTransaction.reset();
+        throw;
+    }
+    m_fullyFetched = false;
+    m_state = State::Browse;
+    fetchPacket(packetRecords);
+    rebuildView();
+    emit modelReset();
+    for (ClientDataSet *d : m_details)
+        if (d) {
+            d->m_state = State::Inactive;
+            d->open();
+        }
+    setCurrent(m_view.empty() ? -1 : 0);
+    emit stateChanged();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+void ClientDataSet::createDataSet()
+{
+    close();
+    m_rootStore = RowStore();
+    m_rootStore.loaded = true;
+    m_store = &m_rootStore;
+    m_fullyFetched = true;
+    m_state = State::Browse;
+    rebuildView();
+    emit modelReset();
+    setCurrent(-1);
+    emit stateChanged();
+}
+
+void ClientDataSet::close()
+{
+    if (!isActive() && !m_fetchStatement)
+        return;
+    for (ClientDataSet *d : m_details)
+        if (d)
+            d->close();
+    finishFetch();
+    m_state = State::Inactive;
+    if (!m_master)
+        m_rootStore = RowStore();
+    m_store = &m_rootStore;
+    m_view.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit modelReset();
+    emit stateChanged();
+}
+
+void ClientDataSet::refresh()
+{
+    const int row = m_current;
+    close();
+    open();
+    if (row >= 0 && !m_view.empty())
+        moveTo(std::min(row, recordCount() - 1));
+}
+
+int ClientDataSet::fetchPacket(int limit)
+{
+    if (m_fullyFetched || !m_fetchStatement)
+        return 0;
+    if (beforeFetch)
+        beforeFetch(*this);
+    int added = 0;
+    try {
+        const int columns = m_fetchStatement->columnCount();
+        std::vector<int> target(columns);
+        for (int i = 0; i < columns; ++i)
+            target[i] = field(m_fetchStatement->column(i).alias).index();
+        while (limit < 0 || added < limit) {
+            if (!m_fetchStatement->next()) {
+                finishFetch();
+                break;
+            }
+            auto r = std::make_unique<Record>();
+            r->values.resize(fieldCount());
+            for (int i = 0; i < columns; ++i)
+                r->values[target[i]] = m_fetchStatement->value(i);
+            r->original = r->values;
+            r->state = Record::State::Unchanged;
+            m_rootStore.rows.push_back(std::move(r));
+            ++added;
+        }
+    } catch (...) {
+        if (afterFetch)
+            afterFetch(*this);
+        throw;
+    }
+    if (afterFetch)
+        afterFetch(*this);
+    return added;
+}
+
+void ClientDataSet::finishFetch()
+{
+    m_fullyFetched = true;
+    m_fetchStatement.reset();
+    if (m_fetchTransaction) {
+        try {
+            m_fetchTransaction->commit();
+        } catch (const DbError &) {
+            // A read-only transaction has nothing to lose; its end is not worth an error box.
+        }
+        m_fetchTransaction.reset();
+    }
+}
+
+int ClientDataSet::fetchMore()
+{
+    const int before = int(m_view.size());
+    const int added = fetchPacket(packetRecords < 0 ? -1 : packetRecords);
+    if (added == 0)
+        return 0;
+    if (m_filter) {
+        rebuildView();
+        emit modelReset();
+    } else {
+        for (auto it = m_rootStore.rows.end() - added; it != m_rootStore.rows.end(); ++it)
+            m_view.push_back(it->get());
+        emit rowsAppended(before, int(m_view.size()) - 1);
+    }
+    return added;
+}
+
+void ClientDataSet::fetchAll()
+{
+    while (!m_fullyFetched)
+        fetchMore();
+}
+
+// --- cursor ---------------------------------------------------------------------------------
+
+void ClientDataSet::rebuildView()
+{
+    m_view.clear();
+    for (auto &r : m_store->rows)
+        if (!m_filter || m_filter(*r))
+            m_view.push_back(r.get());
+}
+
+Record *ClientDataSet::currentRecord() const
+{
+    return m_current >= 0 && m_current < int(m_view.size()) ? m_view[m_current] : nullptr;
+}
+
+Value ClientDataSet::currentValue(int index) const
+{
+    const Record *r = currentRecord();
+    return r && index < int(r->values.size()) ? r->values[index] : Value();
+}
+
+Value ClientDataSet::valueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= int(m_view.size()))
+        return {};
+    const Record *r = m_view[row];
+    return fieldIndex < int(r->values.size()) ? r->values[fieldIndex] : Value();
+}
+
+void ClientDataSet::setCurrent(int row, bool notify)
+{
+    m_current = m_view.empty() ? -1 : std::clamp(row, 0, int(m_view.size()) - 1);
+    m_bof = m_current <= 0;
+    m_eof = m_view.empty();
+    if (Record *r = currentRecord()) {
+        if (!m_details.empty())
+            loadDetails(*r);
+        for (ClientDataSet *d : m_details)
+            if (d && d->isActive())
+                d->attachStore(&r->details[d->m_detailIndex]);
+    } else {
+        for (ClientDataSet *d : m_details)
+            if (d && d->isActive())
+                d->attachStore(nullptr);
+    }
+    if (notify)
+        afterMove();
+}
+
+void ClientDataSet::afterMove()
+{
+    emit currentChanged(m_current);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void ClientDataSet::first()
+{
+    checkBrowseMode();
+    setCurrent(0);
+    m_bof = true;
+}
+
+void ClientDataSet::last()
+{
+    checkBrowseMode();
+    fetchAll();
+    setCurrent(int(m_view.size()) - 1);
+    m_eof = true;
+}
+
+void ClientDataSet::next()
+{
+    checkBrowseMode();
+    if (m_current + 1 >= int(m_view.size()) && !m_fullyFetched)
+        fetchMore();
+    if (m_current + 1 < int(m_view.size())) {
+        setCurrent(m_current + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void ClientDataSet::prior()
+{
+    checkBrowseMode();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void ClientDataSet::moveTo(int row)
+{
+    checkBrowseMode();
+    while (row >= int(m_view.size()) && !m_fullyFetched)
+        fetchMore();
+    setCurrent(row);
+}
+
+bool ClientDataSet::locate(const QStringList &fields, const std::vector<Value> &values)
+{
+    checkBrowseMode();
+    std::vector<int> indexes;
+    for (const QString &name : fields)
+        indexes.push_back(field(name).index());
+    auto matches = [&](const Record *r) {
+        for (size_t i = 0; i < indexes.size(); ++i)
+            if (coerce(*m_fields[indexes[i]], values[i]) != r->values[indexes[i]])
+                return false;
+        return true;
+    };
+    for (int row = 0;; ++row) {
+        if (row >= int(m_view.size())) {
+            if (m_fullyFetched || fetchMore() == 0)
+                return false;
+        }
+        if (row < int(m_view.size()) && matches(m_view[row])) {
+            setCurrent(row);
+            return true;
+        }
+    }
+}
+
+void ClientDataSet::setFilter(std::function<bool(const Record &)> predicate)
+{
+    checkBrowseMode();
+    m_filter = std::move(predicate);
+    rebuildView();
+    emit modelReset();
+    setCurrent(0);
+}
+
+// --- editing --------------------------------------------------------------------------------
+
+template <typename F>
+void ClientDataSet::guarded(
+    F &&operation,
+    const std::function<void(ClientDataSet &, const DataSetError &, ErrorAction &)> &handler)
+{
+    auto report = [&](const DataSetError &error) {
+        if (!handler)
+            throw error;
+        ErrorAction action = ErrorAction::Fail;
+        handler(*this, error, action);
+        if (action == ErrorAction::Abort)
+            throw AbortOperation{};
+        throw error;
+    };
+    try {
+        operation();
+    } catch (const DataSetError &error) {
+        report(error);
+    } catch (const DbError &error) {
+        report(DataSetError(error, this));
+    }
+}
+
+void ClientDataSet::checkBrowseMode()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+void ClientDataSet::newRecord(int position)
+{
+    if (m_master && !m_master->currentRecord())
+        throw invalidOperation(this, QStringLiteral("no hay un encabezado para la línea"));
+    if (!isActive())
+        throw invalidOperation(this, QStringLiteral("el conjunto de datos no está abierto"));
+    if (beforeInsert)
+        beforeInsert(*this);
+    markMasterEditing();
+    auto r = std::make_unique<Record>();
+    r->values.resize(fieldCount());
+    r->original.resize(fieldCount());
+    r->state = Record::State::Inserted;
+    r->details.resize(m_details.size());
+    for (RowStore &s : r->details)
+        s.loaded = true;
+    if (m_master)
+        for (const QString &link : m_linkFields)
+            r->values[field(link).index()] = m_master->field(link).value();
+    Record *raw = r.get();
+    // Keep the store in view order: place the row before the record now at `position`.
+    auto &rows = m_store->rows;
+    auto at = rows.end();
+    if (position < int(m_view.size()))
+        at = std::find_if(rows.begin(), rows.end(),
+                          [&](const auto &p) { return p.get() == m_view[position]; });
+    rows.insert(at, std::move(r));
+    position = std::clamp(position, 0, int(m_view.size()));
+    m_view.insert(m_view.begin() + position, raw);
+    m_editBackup.clear();
+    m_state = State::Insert;
+    emit rowInserted(position);
+    setCurrent(position, false);
+    if (onNewRecord)
+        onNewRecord(*this);
+    emit stateChanged();
+    afterMove();
+    if (afterInsert)
+        afterInsert(*this);
+}
+
+void ClientDataSet::append()
+{
+    checkBrowseMode();
+    newRecord(int(m_view.size()));
+}
+
+void ClientDataSet::insert()
+{
+    checkBrowseMode();
+    newRecord(std::max(m_current, 0));
+}
+
+void ClientDataSet::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (!isActive())
+        throw invalidOperation(this, QStringLiteral("el conjunto de datos no está abierto"));
+    if (m_view.empty()) {
+        append();
+        return;
+    }
+    guarded(
+        [&] {
+            if (beforeEdit)
+                beforeEdit(*this);
+            markMasterEditing();
+            Record *r = currentRecord();
+            m_editBackup = r->values;
+            m_editBackupState = r->state;
+            m_state = State::Edit;
+        },
+        onEditError);
+    emit stateChanged();
+}
+
+void ClientDataSet::validateForPost(const Record &record)
+{
+    QStringList empty;
+    for (const auto &f : m_fields) {
+        const Value &v = f->of(record);
+        if (f->required && !f->calculated &&
+            (v.isNull() || (v.type() == Value::Type::Text && v.toString().isEmpty())))
+            empty << f->name();
+    }
+    if (!empty.isEmpty())
+        throw DataSetError(DataSetError::Kind::RequiredFieldsEmpty,
+                           QStringLiteral("Field value required: %1").arg(empty.join(QStringLiteral(", "))),
+                           empty, this);
+    lookupPrimaryKey();
+    const QStringList keys = keyFields();
+    if (keys.isEmpty())
+        return;
+    for (const auto &other : m_store->rows) {
+        if (other.get() == &record)
+            continue;
+        bool same = true;
+        for (const QString &k : keys) {
+            const Field &f = field(k);
+            if (f.of(record).isNull() || f.of(record) != f.of(*other)) {
+                same = false;
+                break;
+            }
+        }
+        if (same)
+            throw DataSetError(DataSetError::Kind::KeyViolation,
+                               QStringLiteral("key violation: %1").arg(keys.join(QStringLiteral(", "))),
+                               keys, this);
+    }
+}
+
+void ClientDataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    guarded(
+        [&] {
+            if (beforePost)
+                beforePost(*this);
+            Record *r = currentRecord();
+            validateForPost(*r);
+            if (m_state == State::Edit && r->state == Record::State::Unchanged &&
+                !sameValues(r->values, r->original))
+                r->state = Record::State::Modified;
+            m_state = State::Browse;
+        },
+        onPostError);
+    m_editBackup.clear();
+    emit rowChanged(m_current);
+    emit stateChanged();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (beforeCancel)
+        beforeCancel(*this);
+    Record *r = currentRecord();
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        auto &rows = m_store->rows;
+        rows.erase(std::find_if(rows.begin(), rows.end(),
+                                [&](const auto &p) { return p.get() == r; }));
+        m_view.erase(m_view.begin() + row);
+        m_state = State::Browse;
+        emit rowRemoved(row);
+        setCurrent(row);
+    } else {
+        r->values = m_editBackup;
+        r->state = m_editBackupState;
+        m_state = State::Browse;
+        emit rowChanged(m_current);
+        setCurrent(m_current, false);
+    }
+    m_editBackup.clear();
+    emit stateChanged();
+    if (afterCancel)
+        afterCancel(*this);
+}
+
+void ClientDataSet::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    Record *r = currentRecord();
+    if (!r)
+        throw invalidOperation(this, QStringLiteral("no hay registros para borrar"));
+    guarded(
+        [&] {
+            if (beforeDelete)
+                beforeDelete(*this);
+            loadDetails(*r);
+            for (const RowStore &store : r->details)
+                if (!store.rows.empty())
+                    throw DataSetError(DataSetError::Kind::DetailsExist,
+                                       QStringLiteral("Cannot delete master record with details"),
+                                       {}, this);
+            markMasterEditing();
+        },
+        onDeleteError);
+    const int row = m_current;
+    auto &rows = m_store->rows;
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const auto &p) { return p.get() == r; });
+    std::unique_ptr<Record> owned = std::move(*it);
+    rows.erase(it);
+    if (owned->state != Record::State::Inserted)
+        m_store->deleted.push_back(std::move(owned));
+    m_view.erase(m_view.begin() + row);
+    emit rowRemoved(row);
+    setCurrent(std::min(row, int(m_view.size()) - 1));
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void ClientDataSet::setCurrentValue(Field &field, const Value &value)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw invalidOperation(this, QStringLiteral("no está en edición o inserción"));
+    Record *r = currentRecord();
+    const Value converted = coerce(field, value);
+    if (r->values[field.index()] == converted)
+        return;
+    r->values[field.index()] = converted;
+    emit rowChanged(m_current);
+    if (field.onChange)
+        field.onChange(field);
+}
+
+// --- change log -----------------------------------------------------------------------------
+
+static bool storeHasChanges(const RowStore &store, const std::vector<ClientDataSet *> &details)
+{
+    if (!store.deleted.empty())
+        return true;
+    for (const auto &r : store.rows) {
+        if (r->state != Record::State::Unchanged)
+            return true;
+        for (size_t i = 0; i < r->details.size() && i < details.size(); ++i)
+            if (details[i] && storeHasChanges(r->details[i], details[i]->details()))
+                return true;
+    }
+    return false;
+}
+
+bool ClientDataSet::hasChanges() const
+{
+    return storeHasChanges(*m_store, m_details);
+}
+
+static void revertStore(RowStore &store, const std::vector<ClientDataSet *> &details)
+{
+    std::erase_if(store.rows, [](const auto &r) { return r->state == Record::State::Inserted; });
+    for (auto &d : store.deleted)
+        store.rows.push_back(std::move(d));
+    store.deleted.clear();
+    for (auto &r : store.rows) {
+        r->values = r->original;
+        r->state = Record::State::Unchanged;
+        for (size_t i = 0; i < r->details.size() && i < details.size(); ++i)
+            if (details[i])
+                revertStore(r->details[i], details[i]->details());
+    }
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    revertStore(*m_store, m_details);
+    rebuildView();
+    emit modelReset();
+    setCurrent(0);
+}
+
+} // namespace db

@@ -1,0 +1,81 @@
+#include "db/field.h"
+
+#include "db/clientdataset.h"
+#include "db/dates.h"
+
+namespace db {
+
+Field::Field(ClientDataSet &dataSet, int index, const QString &name, Value::Type type)
+    : m_dataSet(dataSet), m_index(index), m_name(name), m_type(type)
+{
+}
+
+Value Field::value() const
+{
+    return m_dataSet.currentValue(m_index);
+}
+
+const Value &Field::of(const Record &record) const
+{
+    static const Value null;
+    return m_index < int(record.values.size()) ? record.values[m_index] : null;
+}
+
+QString Field::displayText() const
+{
+    const Value v = value();
+    if (v.isNull())
+        return {};
+    if (m_type == Value::Type::Decimal && !displayFormat.isEmpty())
+        return v.toCurrency().format(displayFormat);
+    return v.toString();
+}
+
+void Field::setValue(const Value &value)
+{
+    m_dataSet.setCurrentValue(*this, value);
+}
+
+Value Field::parse(const QString &text) const
+{
+    const QString trimmed = text.trimmed();
+    if (m_type == Value::Type::Text)
+        return Value(text);
+    if (trimmed.isEmpty())
+        return {};
+    auto invalid = [&]() {
+        return DataSetError(DataSetError::Kind::InvalidValue,
+                            QStringLiteral("'%1' no es un valor válido para el campo %2")
+                                .arg(text, label()),
+                            {m_name}, &m_dataSet);
+    };
+    switch (m_type) {
+    case Value::Type::Decimal: {
+        const auto amount = Currency::parse(trimmed);
+        if (!amount)
+            throw invalid();
+        return Value(*amount).withDecimals(scale > 0 ? scale : 2);
+    }
+    case Value::Type::Integer: {
+        bool ok = false;
+        const qlonglong v = trimmed.toLongLong(&ok);
+        if (!ok)
+            throw invalid();
+        return Value(int64_t(v));
+    }
+    case Value::Type::Date: {
+        const QDate d = dates::fromText(trimmed);
+        if (!d.isValid())
+            throw invalid();
+        return Value(d);
+    }
+    default:
+        try {
+            return Value(trimmed);
+        } catch (...) {
+            throw invalid();
+        }
+    }
+}
+
+} // namespace db

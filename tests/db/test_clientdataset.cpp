@@ -1,0 +1,282 @@
+#include "db/clientdataset.h"
+#include "db/transaction.h"
+#include "support/testdatabase.h"
+
+#include <gtest/gtest.h>
+
+using db::ClientDataSet;
+using db::DataSetError;
+using db::Value;
+
+namespace {
+
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+Currency money(const char *text)
+{
+    return *Currency::parse(q(text));
+}
+
+// A document with two line sets, as a receipt has paid documents and payment lines. A trigger
+// records the transaction of every write so a test can tell a save used exactly one.
+class ClientDataSetTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        attachCompany(cn);
+        for (const char *ddl : {
+                 "create table doc (doc_id integer not null primary key, numero varchar(6) not null, "
+                 "tercero varchar(20), monto decimal(15,2))",
+                 "create table doc_linea (doc_id integer not null references doc, item smallint not null, "
+                 "concepto varchar(40) not null, valor decimal(15,2), primary key (doc_id, item))",
+                 "create table doc_pago (doc_id integer not null references doc, item smallint not null, "
+                 "fopa varchar(4), monto decimal(15,2), primary key (doc_id, item))",
+                 "create table bitacora (tx bigint, tabla varchar(20))",
+             })
+            cn.execute(q(ddl));
+        for (const char *table : {"doc", "doc_linea", "doc_pago"})
+            cn.execute(q("create trigger t_%1 for %1 after insert or update or delete as begin "
+                         "insert into bitacora values (current_transaction, '%1'); end")
+                           .arg(q(table)));
+        cn.execute(q("insert into doc values (1, '000001', 'A', 30)"));
+        cn.execute(q("insert into doc_linea values (1, 1, 'uno', 10)"));
+        cn.execute(q("insert into doc_linea values (1, 2, 'dos', 20)"));
+        cn.execute(q("insert into doc_pago values (1, 1, 'EF', 30)"));
+        cn.execute(q("delete from bitacora"));
+
+        header.setConnection(&cn);
+        header.setCommandText(q("select * from doc where doc_id = :doc_id"));
+        lines.setCommandText(q("select * from doc_linea where doc_id = :doc_id order by item"));
+        payments.setCommandText(q("select * from doc_pago where doc_id = :doc_id order by item"));
+        header.addDetail(&lines, {q("DOC_ID")});
+        header.addDetail(&payments, {q("DOC_ID")});
+    }
+
+    int scalar(const char *sql) { return cn.queryValue(q(sql)).toInt(); }
+
+    db::Connection cn;
+    ClientDataSet header{nullptr, q("CDoc")};
+    ClientDataSet lines{nullptr, q("CLineas")};
+    ClientDataSet payments{nullptr, q("CPagos")};
+};
+
+TEST_F(ClientDataSetTest, HeaderAndLinesApplyInOneTransaction)
+{
+    header.setParam(q("doc_id"), 1);
+    header.open();
+    ASSERT_EQ(header.recordCount(), 1);
+    ASSERT_EQ(lines.recordCount(), 2);
+    ASSERT_EQ(payments.recordCount(), 1);
+
+    // Change a line, delete another, add one; add a payment line; change the header.
+    lines.first();
+    lines.edit();
+    lines[q("VALOR")].setValue(money("12.50"));
+    lines.post();
+    lines.next();
+    lines.remove();
+    lines.append();
+    lines[q("ITEM")].setValue(3);
+    lines[q("CONCEPTO")].setValue(q("tres 'con' comillas"));
+    lines[q("VALOR")].setValue(money("0.10"));
+    lines.post();
+    payments.append();
+    payments[q("ITEM")].setValue(2);
+    payments[q("FOPA")].setValue(q("CH"));
+    payments[q("MONTO")].setValue(money("-17.40"));
+    payments.post();
+    EXPECT_EQ(header.state(), ClientDataSet::State::Edit); // lines put the document in edit
+    header[q("MONTO")].setValue(money("12.60"));
+    ASSERT_TRUE(header.hasChanges());
+
+    EXPECT_EQ(header.applyUpdates(0), 0);
+    EXPECT_FALSE(header.hasChanges());
+    EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
+    EXPECT_EQ(cn.queryValue(q("select list(item || ':' || valor, ' ') from "
+                              "(select item, valor from doc_linea order by item)")).toString(),
+              q("1:12.50 3:0.10"));
+    EXPECT_EQ(cn.queryValue(q("select concepto from doc_linea where item = 3")).toString(),
+              q("tres 'con' comillas"));
+    EXPECT_EQ(cn.queryValue(q("select sum(monto) from doc_pago")).toCurrency(), money("12.60"));
+    EXPECT_EQ(cn.queryValue(q("select monto from doc")).toCurrency(), money("12.60"));
+
+    // A second apply without changes writes nothing.
+    EXPECT_EQ(header.applyUpdates(0), 0);
+    EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
+}
+
+TEST_F(ClientDataSetTest, NewDocumentTakesItsIdJustBeforeSaving)
+{
+    header.setParam(q("doc_id"), 0);
+    header.open();
+    EXPECT_EQ(header.recordCount(), 0);
+    header.append();
+    header[q("DOC_ID")].setValue(0);
+    header[q("NUMERO")].setValue(q("000002"));
+    header.post();
+    for (int item : {1, 2}) {
+        lines.append();
+        lines[q("ITEM")].setValue(item);
+        lines[q("CONCEPTO")].setValue(q("línea"));
+        lines.post();
+    }
+    header.edit();
+    header[q("DOC_ID")].setValue(77);
+    header.post();
+    EXPECT_EQ(header.applyUpdates(0), 0);
+    EXPECT_EQ(scalar("select count(*) from doc_linea where doc_id = 77"), 2);
+}
+
+TEST_F(ClientDataSetTest, FailingLastLineWritesNothingAndKeepsTheCache)
+{
+    cn.execute(q("insert into doc values (2, '000002', 'B', 0)"));
+    cn.execute(q("insert into doc_linea values (2, 5, 'ajena', 0)"));
+    cn.execute(q("delete from bitacora"));
+    header.setParam(q("doc_id"), 1);
+    header.open();
+    header.edit();
+    header[q("TERCERO")].setValue(q("Z"));
+    lines.append();
+    lines[q("ITEM")].setValue(4);
+    lines[q("CONCEPTO")].setValue(q("bien"));
+    lines.post();
+    // The last line points at the other document's existing key: the server refuses it.
+    payments.first();
+    payments.edit();
+    payments[q("MONTO")].setValue(money("1.00"));
+    payments.post();
+    lines.append();
+    lines[q("ITEM")].setValue(5);
+    lines[q("CONCEPTO")].setValue(q("choca"));
+    lines.post();
+    lines.edit();
+    lines[q("DOC_ID")].setValue(2); // overwritten by the header's key when saved...
+    lines.post();
+    lines.last();
+    lines.edit();
+    lines[q("ITEM")].setValue(1); // ...but item 1 of document 1 already exists
+    lines.post();
+
+    std::vector<QString> reported;
+    header.onUpdateError = lines.onUpdateError = payments.onUpdateError =
+        [&](ClientDataSet &ds, const DataSetError &e, db::UpdateKind, db::ErrorAction &) {
+            reported.push_back(ds.objectName());
+            ASSERT_TRUE(e.dbError().has_value());
+            EXPECT_EQ(e.dbError()->gdscode(), db::gds::unique_key_violation);
+        };
+    EXPECT_EQ(header.applyUpdates(0), 1);
+    EXPECT_EQ(reported, std::vector<QString>{q("CLineas")});
+    EXPECT_EQ(scalar("select count(*) from bitacora"), 0);
+    EXPECT_EQ(cn.queryValue(q("select tercero from doc where doc_id = 1")).toString(), q("A"));
+    EXPECT_TRUE(header.hasChanges());
+    EXPECT_EQ(lines.recordCount(), 4);
+    EXPECT_EQ(header[q("TERCERO")].asString(), q("Z"));
+
+    // Corrected, the same cache saves.
+    lines.edit();
+    lines[q("ITEM")].setValue(9);
+    lines.post();
+    EXPECT_EQ(header.applyUpdates(0), 0);
+    EXPECT_EQ(scalar("select count(*) from doc_linea where doc_id = 1"), 4);
+    EXPECT_EQ(cn.queryValue(q("select tercero from doc where doc_id = 1")).toString(), q("Z"));
+    EXPECT_EQ(cn.queryValue(q("select monto from doc_pago where doc_id = 1")).toCurrency(), money("1.00"));
+}
+
+TEST_F(ClientDataSetTest, ClientSideChecksAreTyped)
+{
+    header.setParam(q("doc_id"), 1);
+    header.open();
+
+    // Two required fields left empty are named in field order.
+    lines.append();
+    try {
+        lines.post();
+        FAIL() << "posted without required fields";
+    } catch (const DataSetError &e) {
+        EXPECT_EQ(e.kind(), DataSetError::Kind::RequiredFieldsEmpty);
+        EXPECT_EQ(e.fields(), (QStringList{q("ITEM"), q("CONCEPTO")}));
+    }
+    // A key already held by another line of the document.
+    lines[q("ITEM")].setValue(2);
+    lines[q("CONCEPTO")].setValue(q("x"));
+    try {
+        lines.post();
+        FAIL() << "duplicate key posted";
+    } catch (const DataSetError &e) {
+        EXPECT_EQ(e.kind(), DataSetError::Kind::KeyViolation);
+        EXPECT_EQ(e.fields(), (QStringList{q("DOC_ID"), q("ITEM")}));
+    }
+    lines.cancel();
+    EXPECT_EQ(lines.recordCount(), 2);
+
+    // A header with lines cannot be deleted; with an error handler the caller sees a silent abort.
+    int handled = 0;
+    header.onDeleteError = [&](ClientDataSet &, const DataSetError &e, db::ErrorAction &a) {
+        EXPECT_EQ(e.kind(), DataSetError::Kind::DetailsExist);
+        ++handled;
+        a = db::ErrorAction::Abort;
+    };
+    EXPECT_THROW(header.remove(), db::AbortOperation);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(header.recordCount(), 1);
+
+    // Text that is not an amount is refused before it reaches the record.
+    lines.first();
+    lines.edit();
+    EXPECT_THROW(lines[q("VALOR")].setValue(q("12,50")), DataSetError);
+    EXPECT_EQ(lines[q("VALOR")].asCurrency(), money("10"));
+}
+
+TEST_F(ClientDataSetTest, FieldChangeFromCodeRunsTheHandlerCascade)
+{
+    header.setParam(q("doc_id"), 1);
+    header.open();
+    // Typing "7" pads to six digits, which fires the handler again for the padded number.
+    std::vector<QString> seen;
+    header[q("NUMERO")].onChange = [&](db::Field &f) {
+        seen.push_back(f.asString());
+        if (f.asString().size() <= 5)
+            f.setValue(QString(6 - f.asString().size(), QLatin1Char('0')) + f.asString());
+    };
+    header.edit();
+    header[q("NUMERO")].setValue(q("7"));
+    EXPECT_EQ(header[q("NUMERO")].asString(), q("000007"));
+    EXPECT_EQ(seen, (std::vector<QString>{q("7"), q("000007")}));
+    header.cancel();
+    EXPECT_EQ(header[q("NUMERO")].asString(), q("000001"));
+    EXPECT_FALSE(header.hasChanges());
+}
+
+TEST_F(ClientDataSetTest, LargeTableOpensAfterItsFirstPacket)
+{
+    cn.execute(q("create table grande (id integer not null primary key, valor decimal(15,2))"));
+    cn.execute(q("execute block as declare i integer = 1; begin while (i <= 10000) do begin "
+                 "insert into grande values (:i, 0.10); i = i + 1; end end"));
+    ClientDataSet big(nullptr, q("CGrande"));
+    big.setConnection(&cn);
+    big.setCommandText(q("select * from grande order by id"));
+    big.packetRecords = 1000;
+    int fetches = 0;
+    big.beforeFetch = [&](ClientDataSet &) { ++fetches; };
+    big.open();
+    EXPECT_EQ(big.recordCount(), 1000);
+    EXPECT_FALSE(big.isFullyFetched());
+    EXPECT_EQ(fetches, 1);
+    EXPECT_TRUE(big.locate(q("ID"), 2500));
+    EXPECT_EQ(big.recordCount(), 3000);
+    big.last();
+    EXPECT_EQ(big.recordCount(), 10000);
+    EXPECT_TRUE(big.isFullyFetched());
+    Currency total;
+    for (int row = 0; row < big.recordCount(); ++row)
+        total += big.valueAt(row, big[q("VALOR")].index()).toCurrency();
+    EXPECT_EQ(total, Currency::fromUnits(1000));
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// lanzador: starts the treasury program for a user and company, handing it the password
+// scrambled the way the program unscrambles it.
+
+#include "clave.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+int usage() {
+    std::fputs("Uso: lanzador USUARIO COMPANIA CLAVE [DIRECTORIO_DATOS]\n"
+               "Programa iniciado: variable TALMERA_CAJA, o ../app/caja junto a lanzador, o caja"
+               " en el PATH.\n",
+               stderr);
+    return 2;
+}
+
+bool isExecutable(const QString &path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// Empty when not found; an explicit TALMERA_CAJA is never second-guessed.
+QString findCaja() {
+    if (!qEnvironmentVariableIsEmpty("TALMERA_CAJA")) {
+        const QString path = qEnvironmentVariable("TALMERA_CAJA");
+        return isExecutable(path) ? path : QString();
+    }
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/caja"));
+    if (isExecutable(beside))
+        return QDir::cleanPath(beside);
+    return QStandardPaths::findExecutable(QStringLiteral("caja"));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 4 || argc > 5)
+        return usage();
+
+    const QString caja = findCaja();
+    if (caja.isEmpty()) {
+        const QString where =
+            !qEnvironmentVariableIsEmpty("TALMERA_CAJA")
+                ? QStringLiteral(" (TALMERA_CAJA: %1)").arg(qEnvironmentVariable("TALMERA_CAJA"))
+                : QString();
+        std::fprintf(stderr, "No se encontró el programa de tesorería caja%s.\n",
+                     qPrintable(where));
+        return 1;
+    }
+
+    // The password is taken as the raw bytes the shell passed, before any text decoding.
+    QStringList arguments{QStringLiteral("ENTRADA"), QString::fromLocal8Bit(argv[1]),
+                          QString::fromLocal8Bit(argv[2]),
+                          clave_a_argumento(cifrar_clave(QByteArray(argv[3])))};
+    if (argc == 5)
+        arguments << QString::fromLocal8Bit(argv[4]);
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start(caja, arguments);
+    if (!process.waitForStarted(-1)) {
+        std::fprintf(stderr, "No se pudo iniciar %s: %s\n", qPrintable(caja),
+                     qPrintable(process.errorString()));
+        return 1;
+    }
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "El programa %s terminó de forma anormal.\n", qPrintable(caja));
+        return 1;
+    }
+    return process.exitCode();
+}
