@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QPrinter;
+
+// Every message box, confirmation, file dialog, printer dialog and modal window of the program
+// goes through this service (reached from fdm), so tests can script the answers and read back
+// every text shown.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Error box with an OK button (after the system beep).
+    virtual void error(const QString &text, const QString &title = {}) = 0;
+    // Plain message / information box with an OK button.
+    virtual void information(const QString &text, const QString &title = {}) = 0;
+    virtual void warning(const QString &text, const QString &title = {}) = 0;
+    // Yes/No confirmation; true for Yes.
+    virtual bool confirm(const QString &text, const QString &title = {}) = 0;
+    // Save dialog: filters in order ("Texto (*.txt)", ...); returns the chosen path (empty when
+    // cancelled) and the index of the chosen filter.
+    virtual QString saveFile(const QString &title, const QString &proposedName,
+                             const QStringList &filters, int *chosenFilter = nullptr) = 0;
+    // The system's printer set-up dialog; false when cancelled.
+    virtual bool printerSetup(QPrinter *printer) = 0;
+    // Shows a window modally and returns its result code.
+    virtual int showModal(QWidget *window) = 0;
+};
