@@ -1,0 +1,307 @@
+#include "dm.h"
+
+#include "instalacion.h"
+#include "ui/qtdialogs.h"
+
+#include <QApplication>
+#include <QDir>
+
+Tfdm *fdm = nullptr;
+
+namespace {
+
+QString rawMessage(const std::exception &error)
+{
+    if (auto *e = dynamic_cast<const db::DataSetError *>(&error))
+        return e->dbError() ? e->dbError()->message() : e->message();
+    if (auto *e = dynamic_cast<const db::DbError *>(&error))
+        return e->message();
+    return QString::fromUtf8(error.what());
+}
+
+const db::DbError *databaseError(const std::exception &error)
+{
+    if (auto *e = dynamic_cast<const db::DataSetError *>(&error))
+        return e->dbError() ? &*e->dbError() : nullptr;
+    return dynamic_cast<const db::DbError *>(&error);
+}
+
+// The text between the quotes that follow `after` (or the first quotes when absent); with no
+// closing quote, the rest of the message.
+QString quoted(const QString &message, const QString &after)
+{
+    int start = after.isEmpty() ? -1 : message.indexOf(after + QLatin1Char('"'));
+    start = start >= 0 ? start + int(after.size()) : message.indexOf(QLatin1Char('"'));
+    if (start < 0)
+        return {};
+    const int end = message.indexOf(QLatin1Char('"'), start + 1);
+    return end < 0 ? message.mid(start + 1) : message.mid(start + 1, end - start - 1);
+}
+
+} // namespace
+
+Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDialogs>())
+{
+    setObjectName(QStringLiteral("fdm"));
+    CConfiguracion = new db::ClientDataSet(this, QStringLiteral("CConfiguracion"));
+    CAccesous = new db::ClientDataSet(this, QStringLiteral("CAccesous"));
+    CBorrar = new db::ClientDataSet(this, QStringLiteral("CBorrar"));
+    for (db::ClientDataSet *ds : {CConfiguracion, CAccesous, CBorrar})
+        ds->setConnection(&Talmera);
+
+    // Creation, in the module's order: flags, period names, date format, datasets.
+    sin_mensaje = false;
+    const char *names[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
+                           "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre",
+                           "Ajustes", "Cierre"};
+    for (int i = 0; i < 14; ++i)
+        meses[i + 1] = QString::fromUtf8(names[i]);
+    // Dates are always shown and written "yyyy/mm/dd" by the program's own helpers (dates.h),
+    // whatever the system locale; nothing depends on the locale's short date format.
+    ConfigurarProviders(this);
+}
+
+Tfdm::~Tfdm() = default;
+
+void Tfdm::ConfigurarProviders(QObject *owner)
+{
+    for (QObject *child : owner->children()) {
+        if (!child->children().isEmpty())
+            ConfigurarProviders(child);
+        auto *ds = qobject_cast<db::ClientDataSet *>(child);
+        if (!ds)
+            continue;
+        ds->packetRecords = 1000;
+        ds->beforeFetch = [this](db::ClientDataSet &) { mostrar_mensaje(); };
+        ds->afterFetch = [this](db::ClientDataSet &) { quitar_mensaje(); };
+        auto clientError = [this](db::ClientDataSet &d, const db::DataSetError &e,
+                                  db::ErrorAction &a) { ManejarClientError(d, e, a); };
+        ds->onEditError = clientError;
+        ds->onPostError = clientError;
+        ds->onDeleteError = clientError;
+        ds->onUpdateError = [this](db::ClientDataSet &d, const db::DataSetError &e,
+                                   db::UpdateKind, db::ErrorAction &a) {
+            a = db::ErrorAction::Abort;
+            ManejarError(&d, &d, e);
+        };
+    }
+}
+
+// --- access and configuration ---------------------------------------------------------------
+
+bool Tfdm::valide_acceso(const QString &modulo, int opcion)
+{
+    return acceso_editacomproba(usuario, modulo, opcion);
+}
+
+bool Tfdm::acceso_editacomproba(const QString &codigo, const QString &modulo, int opcion)
+{
+    if (administrador)
+        return true;
+    CAccesous->close();
+    CAccesous->setCommandText(QStringLiteral(
+        "select acus_si from acceso_usuario where user_cod = :usuario and acus_modulo = :modulo "
+        "and acus_opcion = :opcion"));
+    CAccesous->setParam(QStringLiteral("usuario"), codigo);
+    CAccesous->setParam(QStringLiteral("modulo"), modulo);
+    CAccesous->setParam(QStringLiteral("opcion"), opcion);
+    CAccesous->open();
+    return !CAccesous->isEmpty() && CAccesous->field(0).asString() == QLatin1String("S");
+}
+
+QString Tfdm::configuracion(const QString &modulo, const QString &categoria,
+                            const QString &propiedad)
+{
+    CConfiguracion->close();
+    CConfiguracion->setCommandText(QStringLiteral(
+        "select conf_valor from configuracion where conf_modulo = :modulo and conf_categoria = "
+        ":categoria and conf_propiedad = :propiedad"));
+    CConfiguracion->setParam(QStringLiteral("modulo"), modulo);
+    CConfiguracion->setParam(QStringLiteral("categoria"), categoria);
+    CConfiguracion->setParam(QStringLiteral("propiedad"), propiedad);
+    CConfiguracion->open();
+    if (CConfiguracion->isEmpty()) {
+        dialogs().error(QStringLiteral("No se encontró la configuración ") + propiedad);
+        return {};
+    }
+    return CConfiguracion->field(0).asString();
+}
+
+QString Tfdm::nombre_impresora(const QString &codigo)
+{
+    const QString path = directorio_instalacion + QStringLiteral("/impresoras.cfg");
+    bool found = false;
+    const QString name = nombre_impresora_en(path, codigo, &found);
+    if (!found)
+        dialogs().error(QStringLiteral("Error abriendo el archivo") + path);
+    return name;
+}
+
+QString Tfdm::valide_usuario(const QString &codigo)
+{
+    const db::Value name = ConGeneral.queryValue(
+        QStringLiteral("select usua_nombre from usuario where usua_cod = :codigo"),
+        {{QStringLiteral("codigo"), codigo}});
+    if (name.isNull()) {
+        dialogs().error(QStringLiteral("Nombre de usuario incorrecto"));
+        return {};
+    }
+    return name.toString();
+}
+
+QString Tfdm::nombre_campo(const QString &columna)
+{
+    if (!Talmera.isAttached())
+        return columna;
+    const db::Value name = Talmera.queryValue(
+        QStringLiteral("select descripcion from nombres_campos where nombre = :nombre"),
+        {{QStringLiteral("nombre"), columna}});
+    return name.isNull() ? columna : name.toString();
+}
+
+void Tfdm::abrir_general(const QString &ruta)
+{
+    ConGeneral.attach(ruta, usuario.isEmpty() ? Talmera.user() : usuario, m_clave);
+}
+
+// --- errors ---------------------------------------------------------------------------------
+
+QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
+                             const std::exception &error)
+{
+    const QString raw = rawMessage(error);
+    const db::DbError *dbError = databaseError(error);
+    const auto *dsError = dynamic_cast<const db::DataSetError *>(&error);
+
+    if (dataSet && sender) {
+        const QString table = dataSet->sourceName().mid(1);
+        if (dbError && (dbError->hasCode(db::gds::unique_key_violation) ||
+                        dbError->hasCode(db::gds::no_dup)))
+            return QStringLiteral("Ya existe el registro en la tabla ") + table;
+        if (dbError && dbError->hasCode(db::gds::foreign_key))
+            return QStringLiteral("Está borrando o insertando un registro en la tabla ") + table +
+                   QStringLiteral(" que tiene una relación con otra tabla.");
+        return raw;
+    }
+    if (dataSet) {
+        if (!dsError)
+            return raw;
+        switch (dsError->kind()) {
+        case db::DataSetError::Kind::DetailsExist:
+            return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
+        case db::DataSetError::Kind::RequiredFieldsEmpty: {
+            QString list;
+            for (const QString &f : dsError->fields())
+                list += nombre_campo(f) + QStringLiteral(", ");
+            return QStringLiteral("Los campos ") + list + QStringLiteral(" son obligatorios.");
+        }
+        case db::DataSetError::Kind::KeyViolation: {
+            QString list;
+            for (const QString &f : dsError->fields())
+                list += nombre_campo(f) + QLatin1Char(' ');
+            return QStringLiteral("Ya existe un registro con el mismo ") + list;
+        }
+        default:
+            return raw;
+        }
+    }
+    if (dbError) {
+        if (dbError->hasCode(db::gds::login))
+            return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
+        if (dbError->hasCode(db::gds::io_error))
+            return QStringLiteral("No se encontró el archivo o la ruta ") +
+                   quoted(raw, QStringLiteral("file "));
+        if (dbError->hasCode(db::gds::network_error)) {
+            if (dbError->hasCode(db::gds::net_lookup_err))
+                return QStringLiteral("No se encontró el equipo servidor con nombre ") +
+                       quoted(raw, QStringLiteral("host "));
+            return QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique "
+                                  "Servidor en panel de control y puerto TCP 3050.");
+        }
+    }
+    return QStringLiteral("Se presento el siguiente error: ") + raw;
+}
+
+void Tfdm::ManejarError(QObject *sender, db::ClientDataSet *dataSet, const std::exception &error)
+{
+    const QString raw = rawMessage(error);
+    ErrorLog(directorio_instalacion).append(usuario, raw);
+    // An error while reporting an error is logged, never reported again.
+    if (m_enManejador)
+        return;
+    m_enManejador = true;
+    try {
+        m_barra.poner_texto(raw);
+        if (dataSet && !sender) {
+            try {
+                mostrar_advertencia(dataSet->objectName() + QStringLiteral(": ") + raw);
+            } catch (const std::exception &inner) {
+                ErrorLog(directorio_instalacion).append(usuario, rawMessage(inner));
+            }
+        }
+        const QString message = traducir_error(sender, dataSet, error);
+        QApplication::beep();
+        dialogs().error(message);
+    } catch (const std::exception &inner) {
+        ErrorLog(directorio_instalacion).append(usuario, rawMessage(inner));
+    }
+    m_enManejador = false;
+}
+
+void Tfdm::ManejarClientError(db::ClientDataSet &dataSet, const db::DataSetError &error,
+                              db::ErrorAction &action)
+{
+    action = db::ErrorAction::Abort;
+    ManejarError(nullptr, &dataSet, error);
+}
+
+void Tfdm::ENoManejada(QObject *sender, const std::exception &error)
+{
+    ManejarError(sender, nullptr, error);
+}
+
+// --- status bar -----------------------------------------------------------------------------
+
+int Tfdm::duracion_advertencias()
+{
+    const QString text =
+        configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                      QStringLiteral("DURACION DE LAS ADVERTENCIAS"));
+    bool ok = false;
+    const int tenths = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErrorConversion(QStringLiteral("'%1' no es un número entero válido").arg(text).toStdString());
+    return tenths;
+}
+
+void Tfdm::mostrar_advertencia(const QString &texto)
+{
+    QApplication::beep();
+    const int tenths = duracion_advertencias();
+    m_barra.mostrar(QStringLiteral("Advertencia: ") + texto, BarraEstado::Estado::Advertencia,
+                    tenths * 100);
+}
+
+void Tfdm::mostrar_alerta(const QString &texto)
+{
+    QApplication::beep();
+    if (m_barra.estado() != BarraEstado::Estado::Normal)
+        return;
+    const int tenths = duracion_advertencias();
+    m_barra.mostrar(QStringLiteral("RECORDAR: ") + texto, BarraEstado::Estado::Recordatorio,
+                    tenths * 100);
+}
+
+void Tfdm::mostrar_mensaje()
+{
+    if (sin_mensaje || m_barra.estado() != BarraEstado::Estado::Normal)
+        return;
+    m_barra.mostrar(QStringLiteral("Solicitando información. Espere un momento..."),
+                    BarraEstado::Estado::Ocupado);
+}
+
+void Tfdm::quitar_mensaje()
+{
+    if (m_barra.estado() == BarraEstado::Estado::Ocupado)
+        m_barra.limpiar();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+// Data modules of the suite's sales, purchase and inventory areas. The program creates them in
+// the suite's order; they hold only what the treasury windows call on them.
+class Tfdmfact : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmfact(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("fdmfact")); }
+};
+
+class TfdmInv : public QObject {
+    Q_OBJECT
+public:
+    explicit TfdmInv(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("fdmInv")); }
+};
+
+class TfdmArt : public QObject {
+    Q_OBJECT
+public:
+    explicit TfdmArt(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("fdmArt")); }
+};
+
+class Tfdmcmp : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmcmp(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("fdmcmp")); }
+};
+
+extern Tfdmfact *fdmfact;
+extern TfdmInv *fdmInv;
+extern TfdmArt *fdmArt;
+extern Tfdmcmp *fdmcmp;

@@ -1,0 +1,279 @@
+#include "principal.h"
+
+#include "clave.h"
+#include "colores.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "dm.h"
+#include "instalacion.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Tfprincipal *fprincipal = nullptr;
+
+namespace {
+
+const QString mensajeRechazo = QStringLiteral(
+    "Acceso no permitido. Ingrese al módulo principal o especifique un nombre de usuario válido.");
+
+} // namespace
+
+Tfprincipal::Tfprincipal(const QStringList &argumentos, QWidget *parent)
+    : QMainWindow(parent), m_argumentos(argumentos)
+{
+    setObjectName(QStringLiteral("fprincipal"));
+    setWindowTitle(QStringLiteral("Talmera Caja"));
+    construir();
+    fdm->ano = QString::number(QDate::currentDate().year());
+    fdm->mes = QDate::currentDate().month();
+    fdm->modulo = QStringLiteral("CAJA");
+    fdm->modo_busqueda = false;
+    fdm->solo_consulta = false;
+}
+
+void Tfprincipal::construir()
+{
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_panelSuperior = new QFrame(central);
+    m_panelSuperior->setFrameShape(QFrame::StyledPanel);
+    m_panelSuperior->setAutoFillBackground(true);
+    auto *top = new QHBoxLayout(m_panelSuperior);
+    ECompania = new QLineEdit(m_panelSuperior);
+    ECompania->setReadOnly(true);
+    ECompania->setMinimumWidth(280);
+    EUsuario = new QLineEdit(m_panelSuperior);
+    EUsuario->setReadOnly(true);
+    EUsuario->setEnabled(false);
+    EUsuario->setMaximumWidth(120);
+    LAgencia = new QLabel(QStringLiteral("Agencia:"), m_panelSuperior);
+    EAgencia = new QLineEdit(m_panelSuperior);
+    EAgencia->setReadOnly(true);
+    EAgencia->setMaximumWidth(180);
+    LAgencia->hide();
+    EAgencia->hide();
+    SBMovimiento = new QPushButton(QStringLiteral("Movimiento caja"), m_panelSuperior);
+    // The cash movement window comes with the cash documents; until then the button waits.
+    SBMovimiento->setEnabled(false);
+    SBMovimiento->setToolTip(QStringLiteral("La ventana de movimiento de caja aún no está disponible."));
+    top->addWidget(new QLabel(QStringLiteral("Compañia:"), m_panelSuperior));
+    top->addWidget(ECompania);
+    top->addWidget(new QLabel(QStringLiteral("Usuario:"), m_panelSuperior));
+    top->addWidget(EUsuario);
+    top->addWidget(LAgencia);
+    top->addWidget(EAgencia);
+    top->addStretch();
+    top->addWidget(SBMovimiento);
+    outer->addWidget(m_panelSuperior);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_panelIzquierdo = new QFrame(central);
+    m_panelIzquierdo->setFrameShape(QFrame::StyledPanel);
+    m_panelIzquierdo->setAutoFillBackground(true);
+    m_panelIzquierdo->setFixedWidth(170);
+    new QVBoxLayout(m_panelIzquierdo);
+    body->addWidget(m_panelIzquierdo);
+    m_mdi = new QMdiArea(central);
+    body->addWidget(m_mdi, 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+
+    PanelMensaje = new QLabel(this);
+    PanelMensaje->setMinimumWidth(650);
+    PanelFecha = new QLabel(QStringLiteral("Fecha y hora:"), this);
+    statusBar()->addWidget(PanelMensaje, 1);
+    statusBar()->addPermanentWidget(PanelFecha);
+    statusBar()->setAutoFillBackground(true);
+    connect(&fdm->barra(), &BarraEstado::cambio, this, &Tfprincipal::mostrar_barra);
+    connect(&fdm->barra(), &BarraEstado::repintar, this, [this] { statusBar()->repaint(); });
+}
+
+void Tfprincipal::mostrar_barra()
+{
+    const BarraEstado &barra = fdm->barra();
+    PanelMensaje->setText(barra.mensaje());
+    QPalette p = palette();
+    switch (barra.estado()) {
+    case BarraEstado::Estado::Normal:
+        break;
+    case BarraEstado::Estado::Ocupado:
+        p.setColor(QPalette::Window, Qt::yellow);
+        break;
+    case BarraEstado::Estado::Advertencia:
+        p.setColor(QPalette::Window, Qt::red);
+        break;
+    case BarraEstado::Estado::Recordatorio:
+        p.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+        break;
+    }
+    statusBar()->setPalette(p);
+}
+
+void Tfprincipal::aplicar_color(const QString &color)
+{
+    const QColor c = color_desde_texto(color);
+    if (!c.isValid())
+        return;
+    for (QFrame *panel : {m_panelSuperior, m_panelIzquierdo}) {
+        QPalette p = panel->palette();
+        p.setColor(QPalette::Window, c);
+        panel->setPalette(p);
+    }
+}
+
+bool Tfprincipal::event(QEvent *e)
+{
+    const bool result = QMainWindow::event(e);
+    // Sign-in runs once the window is up, outside the activation handler, so its message
+    // boxes never re-enter it.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) &&
+        m_ingreso == Ingreso::Pendiente && !m_ingresando) {
+        m_ingresando = true;
+        QTimer::singleShot(0, this, [this] {
+            ingresar();
+            m_ingresando = false;
+        });
+    }
+    return result;
+}
+
+QString Tfprincipal::diraplicacion()
+{
+    const QString dir = leer_directorio_instalacion();
+    if (dir.isEmpty())
+        fdm->dialogs().error(QStringLiteral(
+            "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\VTQ\\Talmera\\Directorio"));
+    return dir;
+}
+
+QString Tfprincipal::ubicaciondb()
+{
+    if (!directorio_datos.isEmpty())
+        return directorio_datos;
+    const std::optional<QString> datos = leer_conexion_cfg(fdm->directorio_instalacion);
+    if (!datos) {
+        fdm->dialogs().error(
+            QStringLiteral("No se encontró el archivo de conexión con la base de datos."));
+        return {};
+    }
+    return *datos;
+}
+
+void Tfprincipal::rechazar()
+{
+    m_ingreso = Ingreso::Rechazado;
+    fdm->dialogs().error(mensajeRechazo);
+    close();
+}
+
+Tfprincipal::Ingreso Tfprincipal::ingresar()
+{
+    if (m_ingreso != Ingreso::Pendiente && m_ingreso != Ingreso::Fallido)
+        return m_ingreso;
+    const std::optional<QByteArray> cifrada = clave_de_argumento(argumento(3));
+    if (argumento(0) != QLatin1String("ENTRADA") || argumento(3).isEmpty() || !cifrada ||
+        argumento(1).isEmpty() || argumento(2).isEmpty()) {
+        rechazar();
+        return m_ingreso;
+    }
+    usuario_entrada = argumento(1);
+    const QString compania = argumento(2);
+    directorio_datos = argumento(4);
+    QString clave = QString::fromUtf8(descifrar_clave(*cifrada));
+
+    try {
+        if (fdm->directorio_instalacion.isEmpty())
+            fdm->directorio_instalacion =
+                directorio_datos.isEmpty() ? diraplicacion() : leer_directorio_instalacion();
+        const QString datos = ubicaciondb();
+        fdm->Talmera.detach();
+        fdm->Talmera.attach(datos + separador + QStringLiteral("datos") + separador + compania +
+                                separador + QStringLiteral("talmera.fdb"),
+                            usuario_entrada, clave);
+        fdm->recordar_clave(clave);
+        clave.clear();
+        fdm->ConGeneral.detach();
+        fdm->abrir_general(datos + separador + QStringLiteral("datos") + separador +
+                           QStringLiteral("general.fdb"));
+        administrador = fdm->ConGeneral
+                            .queryValue(QStringLiteral("select usua_admin from usuario where usua_cod = :codigo"),
+                                        {{QStringLiteral("codigo"), usuario_entrada}})
+                            .toString() == QLatin1String("S");
+        fdm->administrador = administrador;
+        fdm->nombre_usuario = fdm->valide_usuario(usuario_entrada);
+        fdm->ConGeneral.detach();
+
+        fdm->color_principal = fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("GENERAL"),
+                                                  QStringLiteral("COLOR VENTANA PRINCIPAL"));
+        aplicar_color(fdm->color_principal);
+
+        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        db::Statement usuario(tr, QStringLiteral("select * from usuario where user_cod = :codigo"));
+        usuario.bind(QStringLiteral("codigo"), usuario_entrada).execute();
+        if (!usuario.next()) {
+            fdm->dialogs().error(QStringLiteral("Nombre de usuario incorrecto"));
+            rechazar();
+            return m_ingreso;
+        }
+        fdm->usuario = usuario.value(QStringLiteral("USER_COD")).toString();
+        fdm->sucursal = usuario.value(QStringLiteral("SUCU_ID")).toInt();
+        usuario.close();
+        EUsuario->setText(fdm->usuario);
+        ECompania->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                              QStringLiteral("NOMBRE COMPAÑIA")));
+        if (fdm->sucursal != 0) {
+            db::Statement agencia(tr, QStringLiteral("select sucu_nombre from sucursales where sucu_id = :id"));
+            agencia.bind(QStringLiteral("id"), fdm->sucursal).execute();
+            const QString nombre = agencia.next() ? agencia.value(0).toString() : QString();
+            agencia.close();
+            EAgencia->setText(QString::number(fdm->sucursal) + QLatin1Char('-') + nombre);
+            LAgencia->show();
+            EAgencia->show();
+        }
+        tr.commit();
+
+        const QString busqueda = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
+                                                    QStringLiteral("DURACION DE LAS BUSQUEDAS"));
+        bool ok = false;
+        const int segundos = busqueda.trimmed().toInt(&ok);
+        if (!ok)
+            throw ErrorConversion(
+                QStringLiteral("'%1' no es un número entero válido").arg(busqueda).toStdString());
+        fdm->duracion_busqueda = segundos * 1000;
+
+        m_ingreso = Ingreso::Ingresado;
+        fdm->ano = QString::number(QDate::currentDate().year());
+        fdm->mes = QDate::currentDate().month();
+        PanelFecha->setText(QStringLiteral("Fecha y hora: ") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+        if (fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("GENERAL"),
+                               QStringLiteral("MOSTRAR EL MOVIMIENTO POR CAJA AL ENTRAR AL MODULO")) ==
+            QLatin1String("SI")) {
+            // The cash movement window itself comes with the cash documents; the option is
+            // already checked here.
+            if (!fdm->valide_acceso(QStringLiteral("CAJA"), 120))
+                fdm->dialogs().information(QStringLiteral(
+                    "Acceso no permitido. comuníquese con el administrador del sistema."));
+        }
+    } catch (const std::exception &error) {
+        clave.clear();
+        m_ingreso = Ingreso::Fallido;
+        fdm->ENoManejada(this, error);
+        // Retry only when the user asks: the error box's own closing must not start it again.
+        if (fdm->dialogs().confirm(QStringLiteral("No fue posible ingresar al módulo. ¿Desea intentarlo de nuevo?")))
+            QTimer::singleShot(0, this, [this] { ingresar(); });
+        else
+            close();
+    }
+    return m_ingreso;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Cash data module: cash position services and the posting of cash documents.
+class Tfdmcja : public QObject {
+    Q_OBJECT
+public:
+    explicit Tfdmcja(QObject *parent = nullptr);
+
+    // Hand-over slots.
+    QString caja_sel;
+    QString provisional_sel;
+    bool seleccion_provisional = false;
+    QString id_imprimir_recibo, id_imprimir_provisional, id_imprimir_consigna, id_imprimir_egreso,
+        id_imprimir_traslado, id_imprimir_cambdocu;
+    bool cambio = false;
+};
+
+extern Tfdmcja *fdmcja;

@@ -1,0 +1,8 @@
+#include "dmcxp.h"
+
+Tfdmcxp *fdmcxp = nullptr;
+
+Tfdmcxp::Tfdmcxp(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("fdmcxp"));
+}
