@@ -102,7 +102,7 @@ QStringList CompanySetup::create() const
     if (demo && !server.isEmpty()) {
         // CREATE USER takes no parameters; the names and passwords are the demo's own constants.
         for (const DemoUser &u : demoUsers)
-            db::runScript(companyDb, QStringLiteral("create or alter user %1 password '%2' "
+            db::runScript(companyDb, QStringLiteral("create or alter user \"%1\" password '%2' "
                                                     "using plugin Srp;")
                                          .arg(QLatin1String(u.code), QLatin1String(u.password)));
         report << QStringLiteral("usuarios de demostración creados en el servidor");

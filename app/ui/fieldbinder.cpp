@@ -1,0 +1,271 @@
+#include "fieldbinder.h"
+
+#include "db/dberror.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+
+using db::ClientDataSet;
+using db::DataSetError;
+using db::Field;
+using db::Value;
+
+FieldBinder::FieldBinder(Field &field, QWidget *widget)
+    : QObject(widget), m_field(&field), m_dataSet(&field.dataSet()), m_widget(widget)
+{
+    ClientDataSet *ds = &field.dataSet();
+    connect(ds, &ClientDataSet::currentChanged, this, &FieldBinder::refresh);
+    connect(ds, &ClientDataSet::modelReset, this, &FieldBinder::refresh);
+    connect(ds, &ClientDataSet::stateChanged, this, &FieldBinder::refresh);
+    connect(ds, &ClientDataSet::rowChanged, this, [this](int row) {
+        if (m_dataSet && row == m_dataSet->recNo())
+            refresh();
+    });
+}
+
+void FieldBinder::refresh()
+{
+    QScopedValueRollback guard(m_showing, true);
+    if (!m_dataSet) {
+        show(Value());
+        setReadOnly(true);
+        return;
+    }
+    show(m_field->value());
+    setReadOnly(m_field->readOnly || !m_dataSet->isActive());
+}
+
+bool FieldBinder::commit(const std::function<Value()> &value)
+{
+    // An error box raised below can take the focus away and finish the edit a second time.
+    if (!m_dataSet || m_committing || m_showing)
+        return false;
+    QScopedValueRollback guard(m_committing, true);
+    bool taken = false;
+    if (!m_field->readOnly) {
+        ClientDataSet &ds = *m_dataSet;
+        try {
+            const Value v = value();
+            if (ds.state() == ClientDataSet::State::Browse)
+                ds.edit();
+            m_field->setValue(v);
+            taken = true;
+        } catch (const DataSetError &e) {
+            if (onError)
+                onError(e);
+        } catch (const db::DbError &e) {
+            if (onError)
+                onError(DataSetError(e, &ds));
+        } catch (const db::AbortOperation &) {
+            // The dataset's own handler already told the user.
+        }
+    }
+    refresh();
+    return taken;
+}
+
+// --- line edit ------------------------------------------------------------------------------
+
+LineEditBinder::LineEditBinder(QLineEdit *edit, Field &field)
+    : FieldBinder(field, edit), m_edit(edit)
+{
+    connect(edit, &QLineEdit::editingFinished, this, &LineEditBinder::finished);
+    refresh();
+}
+
+void LineEditBinder::show(const Value &)
+{
+    const Field *f = field();
+    if (f && f->type() == Value::Type::Text && f->size > 0)
+        m_edit->setMaxLength(f->size);
+    const QString text = f ? f->displayText() : QString();
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+void LineEditBinder::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+void LineEditBinder::finished()
+{
+    Field *f = field();
+    const QString text = m_edit->text();
+    if (!f || text == f->displayText())
+        return;
+    commit([&] { return f->parse(text); });
+}
+
+// --- combo box ------------------------------------------------------------------------------
+
+namespace {
+
+QString itemValue(const QComboBox *combo, int index)
+{
+    const QVariant data = combo->itemData(index);
+    return data.isValid() ? data.toString() : combo->itemText(index);
+}
+
+} // namespace
+
+ComboBoxBinder::ComboBoxBinder(QComboBox *combo, Field &field)
+    : FieldBinder(field, combo), m_combo(combo)
+{
+    connect(combo, &QComboBox::activated, this, &ComboBoxBinder::chosen);
+    if (QLineEdit *edit = combo->lineEdit())
+        connect(edit, &QLineEdit::editingFinished, this, &ComboBoxBinder::editFinished);
+    refresh();
+}
+
+void ComboBoxBinder::setItems(const QList<QPair<QString, QString>> &codeNames)
+{
+    m_combo->clear();
+    for (const auto &[code, name] : codeNames)
+        m_combo->addItem(name, code);
+    refresh();
+}
+
+void ComboBoxBinder::show(const Value &value)
+{
+    const QString text = value.toString();
+    if (m_combo->isEditable()) {
+        if (m_combo->currentText() != text)
+            m_combo->setEditText(text);
+        return;
+    }
+    int found = -1;
+    for (int i = 0; i < m_combo->count() && found < 0 && !value.isNull(); ++i)
+        if (itemValue(m_combo, i) == text)
+            found = i;
+    m_combo->setCurrentIndex(found);
+}
+
+void ComboBoxBinder::setReadOnly(bool readOnly)
+{
+    if (QLineEdit *edit = m_combo->lineEdit())
+        edit->setReadOnly(readOnly);
+    else
+        m_combo->setEnabled(!readOnly);
+}
+
+void ComboBoxBinder::chosen(int index)
+{
+    Field *f = field();
+    if (!f || index < 0)
+        return;
+    const QString code =
+        m_combo->isEditable() ? m_combo->itemText(index) : itemValue(m_combo, index);
+    if (code == f->asString() && !f->isNull())
+        return;
+    commit([&] { return f->parse(code); });
+}
+
+void ComboBoxBinder::editFinished()
+{
+    Field *f = field();
+    const QString text = m_combo->currentText();
+    if (!f || text == f->asString())
+        return;
+    commit([&] { return f->parse(text); });
+}
+
+// --- date edit ------------------------------------------------------------------------------
+
+DateEditBinder::DateEditBinder(QDateEdit *edit, Field &field)
+    : FieldBinder(field, edit), m_edit(edit)
+{
+    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    if (edit->specialValueText().isEmpty())
+        edit->setSpecialValueText(QStringLiteral(" "));
+    // Typing steps through intermediate dates: those are written when the edit is finished.
+    connect(edit, &QDateEdit::dateChanged, this, [this] {
+        if (!m_edit->hasFocus())
+            changed();
+    });
+    connect(edit, &QDateEdit::editingFinished, this, &DateEditBinder::changed);
+    refresh();
+}
+
+void DateEditBinder::show(const Value &value)
+{
+    const QDate date = value.isNull() ? m_edit->minimumDate() : value.toDate();
+    if (m_edit->date() != date)
+        m_edit->setDate(date);
+}
+
+void DateEditBinder::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+void DateEditBinder::changed()
+{
+    Field *f = field();
+    if (!f || showing())
+        return;
+    const QDate date = m_edit->date();
+    const bool empty = date == m_edit->minimumDate();
+    if (empty ? f->isNull() : (!f->isNull() && f->asDate() == date))
+        return;
+    commit([&] { return empty ? Value() : Value(date); });
+}
+
+// --- text box -------------------------------------------------------------------------------
+
+PlainTextEditBinder::PlainTextEditBinder(QPlainTextEdit *edit, Field &field)
+    : FieldBinder(field, edit), m_edit(edit)
+{
+    edit->installEventFilter(this);
+    refresh();
+}
+
+void PlainTextEditBinder::show(const Value &value)
+{
+    const QString text = value.toString();
+    if (m_edit->toPlainText() != text)
+        m_edit->setPlainText(text);
+}
+
+void PlainTextEditBinder::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+bool PlainTextEditBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    // The cast fails while the widget is being destroyed, when no value should be written.
+    if (event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit *>(watched)) {
+        Field *f = field();
+        const QString text = m_edit->toPlainText();
+        if (f && text != f->asString())
+            commit([&] { return f->parse(text); });
+    }
+    return FieldBinder::eventFilter(watched, event);
+}
+
+// --- factories ------------------------------------------------------------------------------
+
+LineEditBinder *bindField(QLineEdit *edit, Field &field)
+{
+    return new LineEditBinder(edit, field);
+}
+
+ComboBoxBinder *bindField(QComboBox *combo, Field &field)
+{
+    return new ComboBoxBinder(combo, field);
+}
+
+DateEditBinder *bindField(QDateEdit *edit, Field &field)
+{
+    return new DateEditBinder(edit, field);
+}
+
+PlainTextEditBinder *bindField(QPlainTextEdit *edit, Field &field)
+{
+    return new PlainTextEditBinder(edit, field);
+}

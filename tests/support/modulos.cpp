@@ -1,0 +1,31 @@
+#include "support/modulos.h"
+
+#include "aplicacion.h"
+#include "dm.h"
+
+void ModulosTest::SetUp()
+{
+    DatabaseTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    modulos = std::make_unique<QObject>();
+    crear_modulos(modulos.get());
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogos = scripted.get();
+    fdm->setDialogs(std::move(scripted));
+    fdm->directorio_instalacion = dataDir();
+}
+
+void ModulosTest::TearDown()
+{
+    modulos.reset();
+    fdm = nullptr;
+    dialogos = nullptr;
+}
+
+void ModulosTest::conectar(const QString &usuario)
+{
+    fdm->Talmera.attach(companyDatabase(), TestTarget::serverMode() ? TestTarget::adminUser() : usuario,
+                        TestTarget::adminPassword());
+    fdm->usuario = usuario;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "scripteddialogs.h"
+#include "support/testdatabase.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The program's data modules for one test, with the scripted dialogs installed in fdm.
+class ModulosTest : public DatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Attaches fdm's company connection as the given user (embedded: any user; server: the
+    // user must exist there).
+    void conectar(const QString &usuario = QStringLiteral("ADMIN"));
+
+    std::unique_ptr<QObject> modulos;
+    ScriptedDialogs *dialogos = nullptr;
+};
