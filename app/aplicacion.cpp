@@ -4,6 +4,7 @@
 #include "cash/dmcja.h"
 #include "db/dataseterror.h"
 #include "dm.h"
+#include "ui/dialogs.h"
 #include "modulossuite.h"
 #include "parties/dmter.h"
 #include "receivables/dmbnc.h"
@@ -37,6 +38,8 @@ bool TalmeraApplication::notify(QObject *receiver, QEvent *event)
 void crear_modulos(QObject *owner)
 {
     fdm = new Tfdm(owner);
+    // Shared widgets (grids, navigators) reach fdm's dialogs, whichever service it holds.
+    Dialogs::setDefault([] { return &fdm->dialogs(); });
     fdmcxp = new Tfdmcxp(owner);
     fdmfact = new Tfdmfact(owner);
     fdmInv = new TfdmInv(owner);

@@ -78,6 +78,21 @@ public:
     void recordar_clave(const QString &clave) { m_clave = clave; }
     void abrir_general(const QString &ruta);
 
+    // --- document numbering, document dates, amounts in words (numbering/numeracion.cpp) ----
+    static QString complete_numero(const QString &numero);  // to six characters
+    static QString complete_numero3(const QString &numero); // to three characters
+    // True when the document exists (or the number is empty); sets the type's id_encontrado.
+    bool existe_numero(int tipo, const QString &prefijo, const QString &numero);
+    // The number typed or proposed (PREF_ACTUAL of the series) in a document window.
+    bool valide_numero(int tipo, const QString &prefijo, db::Field &numero,
+                       const QString &propuesto);
+    QString num_documento(int tipo, int id);
+    void numero_documento(int tipo, int id, db::Field &numero, db::Field &prefijo);
+    QString nombre_tipo(int tipo);
+    void registre_prefijo(int tipo);
+    void valide_fecha(db::Field &fecha);
+    QString numero_a_letras(const Currency &monto);
+
     // --- errors and status bar ---------------------------------------------------------------
     // Provider path (an apply refused by the database) when both dataset and provider are given,
     // client path (edit, post, delete) with only the dataset, unhandled path with neither.

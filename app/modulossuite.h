@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbering/idencontrado.h"
+
 #include <QObject>
 
 // Data modules of the suite's sales, purchase and inventory areas. The program creates them in
@@ -8,12 +10,15 @@ class Tfdmfact : public QObject {
     Q_OBJECT
 public:
     explicit Tfdmfact(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("fdmfact")); }
+    // Purchase and sales documents of the same kind share a slot.
+    IdsEncontrados id_encontrado{{21, 31}, {22, 32}, {23, 34}, {24, 33}, {25, 35}};
 };
 
 class TfdmInv : public QObject {
     Q_OBJECT
 public:
     explicit TfdmInv(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("fdmInv")); }
+    IdsEncontrados id_encontrado{{11}, {12}, {13}, {14}, {15}, {16}, {17}, {18}};
 };
 
 class TfdmArt : public QObject {

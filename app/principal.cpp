@@ -6,11 +6,16 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "instalacion.h"
+#include "menuprincipal.h"
+#include "ui/datagrid.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +35,11 @@ Tfprincipal::Tfprincipal(const QStringList &argumentos, QWidget *parent)
     setObjectName(QStringLiteral("fprincipal"));
     setWindowTitle(QStringLiteral("Talmera Caja"));
     construir();
+    m_menu = new MenuPrincipal(*this, *m_entradas, m_panelIzquierdo);
+    // Filling the screen first keeps the frame full-size where no window manager maximises it.
+    if (QScreen *pantalla = screen())
+        setGeometry(pantalla->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
     fdm->ano = QString::number(QDate::currentDate().year());
     fdm->mes = QDate::currentDate().month();
     fdm->modulo = QStringLiteral("CAJA");
@@ -62,9 +72,6 @@ void Tfprincipal::construir()
     LAgencia->hide();
     EAgencia->hide();
     SBMovimiento = new QPushButton(QStringLiteral("Movimiento caja"), m_panelSuperior);
-    // The cash movement window comes with the cash documents; until then the button waits.
-    SBMovimiento->setEnabled(false);
-    SBMovimiento->setToolTip(QStringLiteral("La ventana de movimiento de caja aún no está disponible."));
     top->addWidget(new QLabel(QStringLiteral("Compañia:"), m_panelSuperior));
     top->addWidget(ECompania);
     top->addWidget(new QLabel(QStringLiteral("Usuario:"), m_panelSuperior));
@@ -84,6 +91,7 @@ void Tfprincipal::construir()
     new QVBoxLayout(m_panelIzquierdo);
     body->addWidget(m_panelIzquierdo);
     m_mdi = new QMdiArea(central);
+    m_entradas = new Entradas(m_mdi, this);
     body->addWidget(m_mdi, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
@@ -129,6 +137,27 @@ void Tfprincipal::aplicar_color(const QString &color)
         p.setColor(QPalette::Window, c);
         panel->setPalette(p);
     }
+}
+
+Tfprincipal::~Tfprincipal() = default;
+
+QPrinter *Tfprincipal::impresora()
+{
+    // Made on first use: asking the system for its printers takes a moment.
+    if (!m_impresora)
+        m_impresora = std::make_unique<QPrinter>();
+    return m_impresora.get();
+}
+
+void Tfprincipal::closeEvent(QCloseEvent *e)
+{
+    // Children close first, so that one with unsaved work can refuse and keep the program open.
+    m_mdi->closeAllSubWindows();
+    if (ventanas::abiertas(m_mdi) > 0) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 bool Tfprincipal::event(QEvent *e)
@@ -250,6 +279,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
             throw ErrorConversion(
                 QStringLiteral("'%1' no es un número entero válido").arg(busqueda).toStdString());
         fdm->duracion_busqueda = segundos * 1000;
+        DataGrid::setSearchTimeout(fdm->duracion_busqueda);
 
         m_ingreso = Ingreso::Ingresado;
         fdm->ano = QString::number(QDate::currentDate().year());
@@ -259,11 +289,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         if (fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("GENERAL"),
                                QStringLiteral("MOSTRAR EL MOVIMIENTO POR CAJA AL ENTRAR AL MODULO")) ==
             QLatin1String("SI")) {
-            // The cash movement window itself comes with the cash documents; the option is
-            // already checked here.
-            if (!fdm->valide_acceso(QStringLiteral("CAJA"), 120))
-                fdm->dialogs().information(QStringLiteral(
-                    "Acceso no permitido. comuníquese con el administrador del sistema."));
+            m_entradas->ejecutar(QStringLiteral("ver_movimiento"));
         }
     } catch (const std::exception &error) {
         clave.clear();

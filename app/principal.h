@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entradas.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -7,7 +9,11 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <memory>
+
+class MenuPrincipal;
 class QFrame;
+class QPrinter;
 
 // "Talmera Caja": the main window, frame of every other window. Its first activation signs the
 // user in from the launch arguments.
@@ -17,6 +23,7 @@ public:
     // The launch arguments without the program name: "ENTRADA", user, company, scrambled
     // password, optional data directory.
     explicit Tfprincipal(const QStringList &argumentos, QWidget *parent = nullptr);
+    ~Tfprincipal() override;
 
     enum class Ingreso { Pendiente, Ingresado, Rechazado, Fallido };
     // Signs in (first activation only); later calls do nothing.
@@ -27,6 +34,16 @@ public:
     QString ubicaciondb();
 
     QMdiArea *mdi() const { return m_mdi; }
+    // The entries (crear_recicaja, buscar_cajas, ...) and the windows built for them.
+    Entradas &entradas() { return *m_entradas; }
+    void registrar_ventana(const QString &ventana, FabricaVentana fabrica,
+                           ventanas::Colocacion colocacion = ventanas::Colocacion::Centrada)
+    {
+        m_entradas->registrar_ventana(ventana, std::move(fabrica), colocacion);
+    }
+    MenuPrincipal &menu() { return *m_menu; }
+    // The printer chosen with "Configurar impresora...".
+    QPrinter *impresora();
     QLineEdit *ECompania;
     QLineEdit *EUsuario;
     QLabel *LAgencia;
@@ -43,6 +60,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void construir();
@@ -57,6 +75,9 @@ private:
     QMdiArea *m_mdi = nullptr;
     QFrame *m_panelSuperior = nullptr;
     QFrame *m_panelIzquierdo = nullptr;
+    Entradas *m_entradas = nullptr;
+    MenuPrincipal *m_menu = nullptr;
+    std::unique_ptr<QPrinter> m_impresora;
 };
 
 extern Tfprincipal *fprincipal;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbering/idencontrado.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,6 +18,8 @@ public:
     QString id_imprimir_recibo, id_imprimir_provisional, id_imprimir_consigna, id_imprimir_egreso,
         id_imprimir_traslado, id_imprimir_cambdocu;
     bool cambio = false;
+    // Found documents of the cash types, advances and supplier payments (54 shares with 62).
+    IdsEncontrados id_encontrado{{45}, {55}, {61}, {62, 54}, {63}, {64}, {65}, {66}};
 };
 
 extern Tfdmcja *fdmcja;

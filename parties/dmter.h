@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbering/idencontrado.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,6 +14,8 @@ public:
     // Hand-over slots of the third-party, note and collector pickers.
     QString tercero_sel, nombre_tercero_sel, tercero_doc, sucursal_sel, nota_sel, nota_documento,
         cobrador_sel;
+    // Found transport documents; both kinds of cargo remittance share a slot.
+    IdsEncontrados id_encontrado{{85, 87}, {86}, {88}, {89}};
 };
 
 extern Tfdmter *fdmter;

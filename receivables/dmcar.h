@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbering/idencontrado.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,6 +13,7 @@ public:
 
     QString seleccion_cartera;
     QString id_imprimir_anticipocli;
+    IdsEncontrados id_encontrado{{41}, {42}, {43}, {44}};
 };
 
 extern Tfdmcar *fdmcar;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbering/idencontrado.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,6 +13,7 @@ public:
 
     QString seleccion_cxpagar;
     QString id_imprimir_anticipoprov;
+    IdsEncontrados id_encontrado{{51}, {52}, {53}};
 };
 
 extern Tfdmcxp *fdmcxp;

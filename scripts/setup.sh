@@ -8,6 +8,7 @@ packages=(
     firebird-dev libfbclient2 firebird3.0-common firebird3.0-server-core firebird3.0-utils
     firebird3.0-server
     libgtest-dev libgmock-dev libbenchmark-dev
+    libxlsxwriter-dev
     xvfb xauth
 )
 

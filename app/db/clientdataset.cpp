@@ -3,6 +3,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -571,6 +573,53 @@ void ClientDataSet::setFilter(std::function<bool(const Record &)> predicate)
     rebuildView();
     emit modelReset();
     setCurrent(0);
+}
+
+namespace {
+
+template <typename T> int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareValues(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    switch (a.type()) {
+    case Value::Type::Integer:
+        return threeWay(a.toInt64(), b.toInt64());
+    case Value::Type::Decimal:
+        return threeWay(a.toCurrency(), b.toCurrency());
+    case Value::Type::Double:
+        return threeWay(a.toDouble(), b.toDouble());
+    case Value::Type::Date:
+        return threeWay(a.toDate(), b.toDate());
+    case Value::Type::Time:
+        return threeWay(a.toTime(), b.toTime());
+    case Value::Type::Timestamp:
+        return threeWay(a.toDateTime(), b.toDateTime());
+    default:
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    }
+}
+
+} // namespace
+
+void ClientDataSet::sort(const QString &fieldName, bool descending)
+{
+    checkBrowseMode();
+    const int index = field(fieldName).index();
+    Record *current = currentRecord();
+    std::stable_sort(m_store->rows.begin(), m_store->rows.end(),
+                     [&](const std::unique_ptr<Record> &a, const std::unique_ptr<Record> &b) {
+                         const int c = compareValues(a->values[index], b->values[index]);
+                         return descending ? c > 0 : c < 0;
+                     });
+    rebuildView();
+    emit modelReset();
+    const auto at = std::find(m_view.begin(), m_view.end(), current);
+    setCurrent(at == m_view.end() ? 0 : int(at - m_view.begin()));
 }
 
 // --- editing --------------------------------------------------------------------------------

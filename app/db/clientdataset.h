@@ -122,6 +122,10 @@ public:
     // Keeps only the loaded rows the predicate accepts (read values with Field::of); an empty
     // function shows all rows.
     void setFilter(std::function<bool(const Record &)> predicate);
+    // Orders the loaded rows by a field (stable; empty values first, text without regard to
+    // case) and keeps the current record. Rows fetched later are appended after them, so a
+    // caller that wants every row in order fetches them all first.
+    void sort(const QString &field, bool descending = false);
 
     // --- editing ----------------------------------------------------------------------------
     void append();

@@ -2,8 +2,10 @@
 
 #include "db/value.h"
 
-#include <unordered_map>
+#include <QHash>
 #include <QString>
+
+#include <unordered_map>
 
 #include <memory>
 #include <vector>
@@ -68,7 +70,15 @@ private:
     QString m_user;
     quint64 m_engineCalls = 0;
     quint64 m_generation = 0;
-    std::unordered_map<QString, std::vector<std::unique_ptr<PreparedStatement>>> m_cache;
+    // std::hash<QString> hashes without a seed, which takes Qt's slow path: microseconds for
+    // the text of a save's EXECUTE BLOCK, looked up twice per save.
+    struct TextHash {
+        size_t operator()(const QString &text) const noexcept
+        {
+            return qHash(text, QHashSeed::globalSeed());
+        }
+    };
+    std::unordered_map<QString, std::vector<std::unique_ptr<PreparedStatement>>, TextHash> m_cache;
 };
 
 } // namespace db

@@ -521,6 +521,15 @@ Statement &Statement::bind(const Params &params)
     return *this;
 }
 
+Statement &Statement::bindAt(int position, const Value &value)
+{
+    if (position < 0 || position >= int(m_bound.size()))
+        throw DbError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(position + 1));
+    m_bound[position] = value;
+    m_isBound[position] = true;
+    return *this;
+}
+
 bool Statement::hasParameter(const QString &name) const
 {
     return m_prepared->paramNames.contains(name.toUpper());
@@ -541,15 +550,20 @@ bool Statement::isSelect() const
            m_prepared->type == isc_info_sql_stmt_select_for_upd;
 }
 
-void Statement::execute()
+void Statement::bindInputs()
 {
-    close();
     PreparedStatement &p = *m_prepared;
     // Unbound parameters travel as NULL.
     for (int i = 0; i < p.in->sqld; ++i)
         bindValue(m_transaction, p.in->sqlvar[i], p.described[i], p.inData[i], p.inNull[i],
                   m_isBound[i] ? m_bound[i] : Value());
+}
 
+void Statement::execute()
+{
+    close();
+    bindInputs();
+    PreparedStatement &p = *m_prepared;
     ISC_STATUS_ARRAY status;
     Connection &cn = m_transaction.connection();
     cn.countCall();
@@ -564,6 +578,26 @@ void Statement::execute()
         throw DbError::fromStatus(status);
     m_cursorOpen = isSelect();
     m_firstFetch = true;
+}
+
+bool Statement::executeSingleton()
+{
+    close();
+    bindInputs();
+    PreparedStatement &p = *m_prepared;
+    ISC_STATUS_ARRAY status;
+    m_transaction.connection().countCall();
+    m_row.clear();
+    // With an output descriptor the engine runs a row source as a singleton: it fetches the
+    // row and checks there is no second one before it answers.
+    const ISC_STATUS rc =
+        isc_dsql_execute2(status, m_transaction.handle(), &p.handle, 1, p.in, p.out);
+    if (rc == 100)
+        return false;
+    if (rc)
+        throw DbError::fromStatus(status);
+    fetchRow();
+    return true;
 }
 
 bool Statement::next()

@@ -34,10 +34,17 @@ public:
 
     Statement &bind(const QString &name, const Value &value);
     Statement &bind(const Params &params);
+    // Binds the placeholder at a position (0-based, in text order) without a search by name:
+    // statements with hundreds of placeholders bind in linear time.
+    Statement &bindAt(int position, const Value &value);
     bool hasParameter(const QString &name) const;
     QStringList parameterNames() const;
 
     void execute();
+    // Runs a statement that yields at most one row (a block with one SUSPEND) and takes that
+    // row in the same call: one round trip where execute() and next() take two. False when it
+    // yielded no row.
+    bool executeSingleton();
     // Moves to the next row; false at the end. After EXECUTE PROCEDURE the outputs are the
     // current row at once and next() is not needed.
     bool next();
@@ -55,6 +62,7 @@ public:
     bool isSelect() const;
 
 private:
+    void bindInputs();
     void fetchRow();
     Transaction &m_transaction;
     std::unique_ptr<PreparedStatement> m_prepared;

@@ -2,7 +2,11 @@
 
 #include "db/dberror.h"
 
+#include <QApplication>
+#include <QRegularExpression>
 #include <QSize>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 using db::ClientDataSet;
 using db::DataSetError;
@@ -28,14 +32,31 @@ bool isSummable(const Field &field)
     return field.type() == Value::Type::Integer || field.type() == Value::Type::Decimal;
 }
 
-// The text a grid cell shows, as Field::displayText gives it for the current record.
-QString displayText(const Field &field, const Value &value)
+// The text a grid cell shows, as Field::displayText gives it for the current record; a
+// column's own picture wins over the field's.
+QString displayText(const Field &field, const Value &value, const QString &picture)
 {
     if (value.isNull())
         return {};
-    if (field.type() == Value::Type::Decimal && !field.displayFormat.isEmpty())
-        return value.toCurrency().format(field.displayFormat);
+    const QString format = picture.isEmpty() ? field.displayFormat : picture;
+    if (isSummable(field) && !format.isEmpty())
+        return value.toCurrency().format(format);
     return value.toString();
+}
+
+// Only a plain identifier may be spliced into an ORDER BY.
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// A trailing ORDER BY of the window's statement gives way to the title's order.
+QString withoutTrailingOrder(const QString &sql)
+{
+    static const QRegularExpression order(QStringLiteral("\\s+order\\s+by\\s[^()']*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(sql).remove(order);
 }
 
 const QString Yes = QStringLiteral("S");
@@ -196,7 +217,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return c.lookup(v);
         if (!c.names.isEmpty())
             return v.isNull() ? QString() : c.names.value(v.toString(), v.toString());
-        return displayText(*field, v);
+        return displayText(*field, v, c.displayFormat);
     }
     case Qt::EditRole:
         return m_dataSet->valueAt(row, field->index()).toString();
@@ -225,8 +246,18 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         if (!r.config.caption.isEmpty())
             return r.config.caption;
         return r.field ? r.field->label() : r.config.field;
-    case Qt::SizeHintRole:
-        return r.config.width > 0 ? QVariant(QSize(r.config.width, 0)) : QVariant();
+    case Qt::SizeHintRole: {
+        if (r.config.width <= 0)
+            return {};
+        // A header takes the whole hint, so the height must be the one the style gives it.
+        QStyleOptionHeader option;
+        option.fontMetrics = QFontMetrics(QApplication::font("QHeaderView"));
+        option.text = headerData(section, orientation, Qt::DisplayRole).toString();
+        const int height = QApplication::style()
+                               ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize())
+                               .height();
+        return QSize(r.config.width, height);
+    }
     default:
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -263,6 +294,50 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
         report(DataSetError(e, m_dataSet));
     } catch (const db::AbortOperation &) {
     }
+}
+
+// --- order ----------------------------------------------------------------------------------
+
+bool DataSetModel::sortBy(int column, Qt::SortOrder order)
+{
+    Field *field = fieldAt(column);
+    if (!field || !m_dataSet->isActive())
+        return false;
+    ClientDataSet &ds = *m_dataSet;
+    const bool descending = order == Qt::DescendingOrder;
+    const QString name = field->name();
+    try {
+        ds.checkBrowseMode(); // a record being edited is posted, never dropped by a new read
+        if (ds.isFullyFetched() || ds.hasChanges() || ds.master()) {
+            ds.fetchAll();
+            ds.sort(name, descending);
+            return true;
+        }
+        if (field->calculated || !isPlainName(name))
+            return false;
+        if (ds.commandText() != m_orderedCommand)
+            m_baseCommand = ds.commandText();
+        const QString previous = ds.commandText();
+        m_orderedCommand = withoutTrailingOrder(m_baseCommand) + QStringLiteral(" order by ") +
+                           name + (descending ? QStringLiteral(" desc") : QString());
+        ds.close();
+        ds.setCommandText(m_orderedCommand);
+        try {
+            ds.open();
+        } catch (...) {
+            // The grid keeps its rows in the order they had.
+            ds.setCommandText(previous);
+            ds.open();
+            throw;
+        }
+        return true;
+    } catch (const DataSetError &e) {
+        report(e);
+    } catch (const db::DbError &e) {
+        report(DataSetError(e, &ds));
+    } catch (const db::AbortOperation &) {
+    }
+    return false;
 }
 
 // --- writing --------------------------------------------------------------------------------

@@ -25,6 +25,9 @@ public:
         int width = 0;   // pixels; 0 leaves the view's default
         bool readOnly = false;
         bool checkBox = false; // a Yes/No column ("S"/"N") shown as a check box
+        QString displayFormat; // picture for numbers ("#,###.00"); the field's when empty
+        QStringList pickList;  // fixed values offered by a combo editor
+        bool sum = false;      // the footer shows the column's exact sum
         // Look-up columns show a name for the stored code: the function when set, else the map
         // (code as text -> name), else the code itself.
         std::function<QString(const db::Value &)> lookup;
@@ -59,6 +62,12 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    // Order of a title click. With every row loaded (or changes not yet applied, which a new
+    // read would lose) the rows are sorted in the client; otherwise the dataset is opened again
+    // with its statement ordered by the column on the server, which only works for fields read
+    // from the statement. False when the column cannot be sorted.
+    bool sortBy(int column, Qt::SortOrder order);
+    void sort(int column, Qt::SortOrder order) override { sortBy(column, order); }
 
 signals:
     void sumsChanged();
@@ -88,4 +97,9 @@ private:
     int m_rows = 0;
     int m_shiftFrom = -1;
     int m_shift = 0;
+
+    // The window's own statement and the ordered one this model put in its place; a window that
+    // sets a new statement makes it the base again.
+    QString m_baseCommand;
+    QString m_orderedCommand;
 };

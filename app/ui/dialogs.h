@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 class QPrinter;
 
@@ -28,4 +30,9 @@ public:
     virtual bool printerSetup(QPrinter *printer) = 0;
     // Shows a window modally and returns its result code.
     virtual int showModal(QWidget *window) = 0;
+
+    // The service for the shared widgets, which do not know fdm: start-up sets a function that
+    // returns fdm's current service (tests replace it). Null until set.
+    static void setDefault(std::function<Dialogs *()> provider);
+    static Dialogs *byDefault();
 };

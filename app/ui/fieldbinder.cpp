@@ -96,7 +96,7 @@ void LineEditBinder::finished()
 {
     Field *f = field();
     const QString text = m_edit->text();
-    if (!f || text == f->displayText())
+    if (!f || (intercept && intercept(text)) || text == f->displayText())
         return;
     commit([&] { return f->parse(text); });
 }

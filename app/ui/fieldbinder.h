@@ -55,6 +55,10 @@ class LineEditBinder : public FieldBinder {
 public:
     LineEditBinder(QLineEdit *edit, db::Field &field);
 
+    // Finished text that another handler takes over instead of the field (a code picker's "?"
+    // search): when it returns true the text is not written.
+    std::function<bool(const QString &text)> intercept;
+
 protected:
     void show(const db::Value &value) override;
     void setReadOnly(bool readOnly) override;

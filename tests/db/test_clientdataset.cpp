@@ -188,6 +188,92 @@ TEST_F(ClientDataSetTest, FailingLastLineWritesNothingAndKeepsTheCache)
     EXPECT_EQ(cn.queryValue(q("select monto from doc_pago where doc_id = 1")).toCurrency(), money("1.00"));
 }
 
+// A save travels as few EXECUTE BLOCK statements: a receipt-sized document in one round trip
+// between the transaction's start and commit, a long one in blocks of bounded size.
+TEST_F(ClientDataSetTest, DocumentsSaveInFewRoundTrips)
+{
+    header.setParam(q("doc_id"), 0);
+    header.open();
+    auto newDocument = [&](int id, int lineCount, int paymentCount) {
+        header.append();
+        header[q("DOC_ID")].setValue(id);
+        header[q("NUMERO")].setValue(QString::number(id));
+        header[q("MONTO")].setValue(money("1.00"));
+        header.post();
+        for (int item = 1; item <= lineCount; ++item) {
+            lines.append();
+            lines[q("ITEM")].setValue(item);
+            lines[q("CONCEPTO")].setValue(q("línea %1").arg(item));
+            lines[q("VALOR")].setValue(money("0.01"));
+            lines.post();
+        }
+        for (int item = 1; item <= paymentCount; ++item) {
+            payments.append();
+            payments[q("ITEM")].setValue(item);
+            payments[q("FOPA")].setValue(q("EF"));
+            payments.post();
+        }
+    };
+    struct Case {
+        int id, lines, payments;
+        quint64 maxCalls; // start and commit, and per block its prepare and execute
+    };
+    for (const Case &c : {Case{10, 10, 5, 4}, Case{11, 450, 2, 8}}) {
+        SCOPED_TRACE(c.lines);
+        cn.execute(q("delete from bitacora"));
+        newDocument(c.id, c.lines, c.payments);
+        const quint64 before = cn.engineCalls();
+        ASSERT_EQ(header.applyUpdates(0), 0);
+        EXPECT_LE(cn.engineCalls() - before, c.maxCalls);
+        EXPECT_FALSE(header.hasChanges());
+        EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
+        EXPECT_EQ(cn.queryValue(q("select sum(valor) from doc_linea where doc_id = %1").arg(c.id))
+                      .toCurrency(),
+                  Currency::fromRaw(100 * c.lines));
+        EXPECT_EQ(cn.queryValue(q("select count(*) from doc_pago where doc_id = %1").arg(c.id))
+                      .toInt(),
+                  c.payments);
+    }
+}
+
+// An UPDATE or DELETE that finds no row, because another user removed it, fails the save for
+// the dataset of that row; nothing is written.
+TEST_F(ClientDataSetTest, RowRemovedByAnotherUserFailsTheSave)
+{
+    for (const db::UpdateKind kind : {db::UpdateKind::Modify, db::UpdateKind::Delete}) {
+        SCOPED_TRACE(int(kind));
+        header.close();
+        header.setParam(q("doc_id"), 1);
+        header.open();
+        header.edit();
+        header[q("TERCERO")].setValue(q("Z"));
+        header.post();
+        lines.last();
+        if (kind == db::UpdateKind::Modify) {
+            lines.edit();
+            lines[q("VALOR")].setValue(money("5.00"));
+            lines.post();
+        } else {
+            lines.remove();
+        }
+        cn.execute(q("delete from doc_linea where item = 2"));
+        cn.execute(q("delete from bitacora"));
+
+        std::vector<std::pair<QString, db::UpdateKind>> reported;
+        header.onUpdateError = lines.onUpdateError = payments.onUpdateError =
+            [&](ClientDataSet &ds, const DataSetError &e, db::UpdateKind k, db::ErrorAction &) {
+                reported.emplace_back(ds.objectName(), k);
+                EXPECT_EQ(e.kind(), DataSetError::Kind::RecordChanged);
+                EXPECT_EQ(e.fields(), (QStringList{q("DOC_ID"), q("ITEM")}));
+            };
+        EXPECT_EQ(header.applyUpdates(0), 1);
+        EXPECT_EQ(reported, (std::vector<std::pair<QString, db::UpdateKind>>{{q("CLineas"), kind}}));
+        EXPECT_EQ(scalar("select count(*) from bitacora"), 0);
+        EXPECT_TRUE(header.hasChanges());
+        cn.execute(q("insert into doc_linea values (1, 2, 'dos', 20)"));
+    }
+}
+
 TEST_F(ClientDataSetTest, ClientSideChecksAreTyped)
 {
     header.setParam(q("doc_id"), 1);

@@ -1,0 +1,40 @@
+#include "teclas.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+Teclas::Teclas(QWidget *ventana) : QObject(ventana), m_ventana(ventana)
+{
+    // An application filter sees a key before the focused control, wherever it sits inside the
+    // window; a filter on the window alone would only see the keys its controls let through.
+    qApp->installEventFilter(this);
+}
+
+Teclas &Teclas::al(int tecla, std::function<void()> accion)
+{
+    m_acciones.insert(tecla, std::move(accion));
+    return *this;
+}
+
+bool Teclas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
+        return false;
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    const auto it = m_acciones.constFind(tecla->key());
+    if (it == m_acciones.cend())
+        return false;
+    auto *destino = static_cast<QWidget *>(objeto);
+    // isAncestorOf stops at window borders: a dialog opened by the window keeps its own keys.
+    if (destino != m_ventana && !m_ventana->isAncestorOf(destino))
+        return false;
+    if (tecla->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    // A held key acts once: a repeated F2 must not save twice.
+    if (tecla->isAutoRepeat())
+        return true;
+    const std::function<void()> accion = *it; // the action may free the window and this table
+    accion();
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/connection.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "numbering/tiposdocumento.h"
+
+#include <QString>
+
+// Stores the identifying columns of a document of a type, as a capture window's save would.
+inline void insertarDocumento(db::Connection &connection, int tipo, int id,
+                              const QString &prefijo, const QString &numero)
+{
+    const numeracion::TipoDocumento *t = numeracion::tipoDocumento(tipo);
+    const QString tipoColumna = t->filtraTipo ? QStringLiteral("tido_cod, ") : QString();
+    const QString tipoValor = t->filtraTipo ? QStringLiteral(":tipo, ") : QString();
+    db::Transaction tr(connection);
+    {
+        db::Statement st(tr, QStringLiteral("insert into %1 (%2, %3%4, %5) values (:id, "
+                                            "%6:prefijo, :numero)")
+                                 .arg(QLatin1String(t->tabla), QLatin1String(t->columnaId),
+                                      tipoColumna, QLatin1String(t->columnaPrefijo),
+                                      QLatin1String(t->columnaNumero), tipoValor));
+        st.bind(QStringLiteral("id"), id);
+        st.bind(QStringLiteral("prefijo"), prefijo);
+        st.bind(QStringLiteral("numero"), numero);
+        if (t->filtraTipo)
+            st.bind(QStringLiteral("tipo"), tipo);
+        st.execute();
+    }
+    tr.commit();
+}
