@@ -1,5 +1,7 @@
 #include "acercade.h"
 #include "aplicacion.h"
+#include "masters/maestros.h"
+#include "numbering/consecut.h"
 #include "principal.h"
 
 int main(int argc, char **argv)
@@ -13,6 +15,9 @@ int main(int argc, char **argv)
     crear_modulos(&app);
     Tfprincipal principal(app.arguments().mid(1));
     fprincipal = &principal;
+    fprincipal->registrar_ventana(QStringLiteral("numeracion"),
+                                  [](QWidget *parent) { return new TFConsecut(parent); });
+    registrar_maestros(principal);
     principal.showMaximized();
     const int result = app.exec();
     fprincipal = nullptr;

@@ -2,8 +2,9 @@
 // saving a receipt-shaped document (a header, ten paid documents and five payment lines) through
 // ClientDataSet::applyUpdates against the same rows inserted with prepared statements in one
 // transaction; and opening a 1,000,000-row dataset: time to its first packet and memory per
-// fetched row. Scratch databases go to $TALMERA_BENCH_DIR (or a temporary folder); the server
-// runs need $TALMERA_SERVER_DIR, the folder of scripts/fbserver.sh with its port and password.
+// fetched row. Scratch databases (forced writes off, see writeAsync) go to $TALMERA_BENCH_DIR
+// (or a temporary folder); the server runs need $TALMERA_SERVER_DIR, the folder of
+// scripts/fbserver.sh with its port and password.
 
 #include "db/clientdataset.h"
 #include "db/connection.h"
@@ -13,6 +14,8 @@
 #include "db/transaction.h"
 
 #include <benchmark/benchmark.h>
+
+#include <ibase.h>
 
 #include <QDate>
 #include <QFile>
@@ -89,6 +92,33 @@ struct Scratch {
 std::unique_ptr<Scratch> g_scratch[2];
 bool g_failed = false;
 
+// Turns forced writes off, as "gfix -write async" does. Each save ends in one commit on either
+// path, and the flush to disk it waits for is the same for both; on a shared machine that flush
+// swings between one and fifty milliseconds with the other workers' disk load and drowns the
+// difference this benchmark is after.
+void writeAsync(const QString &database, const QString &user, const QString &password)
+{
+    QByteArray dpb(1, char(isc_dpb_version1));
+    auto text = [&](char item, const QString &value) {
+        const QByteArray bytes = value.toUtf8();
+        dpb += item;
+        dpb += char(bytes.size());
+        dpb += bytes;
+    };
+    text(isc_dpb_user_name, user);
+    if (!password.isEmpty())
+        text(isc_dpb_password, password);
+    dpb += char(isc_dpb_force_write);
+    dpb += char(1);
+    dpb += char(0);
+    const QByteArray path = database.toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData()))
+        throw db::DbError::fromStatus(status);
+    isc_detach_database(status, &handle);
+}
+
 Scratch &scratch(Mode mode)
 {
     std::unique_ptr<Scratch> &slot = g_scratch[int(mode)];
@@ -98,15 +128,22 @@ Scratch &scratch(Mode mode)
     s->file = scratchFolder() +
               QStringLiteral("/bench_dataset_%1.fdb").arg(QLatin1String(modeName(mode)));
     QFile::remove(s->file);
-    if (mode == Mode::Embedded) {
-        s->connection.create(s->file, QStringLiteral("SYSDBA"), QString());
-    } else {
+    QString database = s->file;
+    QString password;
+    if (mode == Mode::Server) {
         const QString port = serverFile("port");
         if (port.isEmpty())
             throw db::DbError(QStringLiteral("no port file in TALMERA_SERVER_DIR"));
-        s->connection.create(QStringLiteral("127.0.0.1/%1:%2").arg(port, s->file),
-                             QStringLiteral("SYSDBA"), serverFile("sysdba.password"));
+        database = QStringLiteral("127.0.0.1/%1:%2").arg(port, s->file);
+        password = serverFile("sysdba.password");
     }
+    const QString user = QStringLiteral("SYSDBA");
+    s->connection.create(database, user, password);
+    s->connection.detach();
+    writeAsync(database, user, password);
+    s->connection.attach(database, user, password);
+    if (s->connection.queryValue(QStringLiteral("select mon$forced_writes from mon$database")).toInt())
+        throw db::DbError(QStringLiteral("forced writes are still on"));
     for (const char *ddl : kSchema)
         s->connection.execute(QString::fromUtf8(ddl));
     slot = std::move(s);
@@ -238,14 +275,20 @@ struct ReceiptDataSets {
         ds.post();
     }
 
-    // Fills a new document; false when the save reported errors.
-    bool save(int doc)
+    // Types a new document into the datasets.
+    void type(int doc)
     {
         append(header, headerRow(doc));
         for (int item = 1; item <= kLines; ++item)
             append(lines, lineRow(doc, item));
         for (int item = 1; item <= kPayments; ++item)
             append(payments, paymentRow(doc, item));
+    }
+
+    // Types and saves a new document; false when the save reported errors.
+    bool save(int doc)
+    {
+        type(doc);
         return header.applyUpdates(0) == 0;
     }
 
@@ -263,16 +306,16 @@ double median(std::vector<double> values)
 }
 
 // Each iteration saves one document each way, in alternating order, so that both paths see the
-// same load of a shared machine; the commit's flush to disk varies a lot from one save to the
-// next, so the figures are medians. A document is typed into datasets opened empty, as a
-// receipt window does; opening is not part of the save and runs outside the clocks.
+// same load of a shared machine; the figures are medians. A document is typed into datasets
+// opened empty, as a receipt window does; opening is not part of the save and runs outside the
+// clocks.
 void saveReceipt(benchmark::State &state, Mode mode)
 {
     Scratch *s = open(state, mode);
     if (!s)
         return;
     using Clock = std::chrono::steady_clock;
-    std::vector<double> raw, dataset; // microseconds per save
+    std::vector<double> raw, dataset, typing; // microseconds per save; typing is part of dataset
     quint64 rawCalls = 0, dataSetCalls = 0;
     try {
         ReceiptDataSets ds(s->connection);
@@ -290,10 +333,15 @@ void saveReceipt(benchmark::State &state, Mode mode)
                 const bool rawTurn = (turn == 0) == rawFirst;
                 const quint64 calls = s->connection.engineCalls();
                 const auto start = Clock::now();
-                if (rawTurn)
+                if (rawTurn) {
                     saveRaw(s->connection, s->nextDoc++);
-                else if (!ds.save(s->nextDoc++))
-                    return fail(state, QStringLiteral("a save failed"));
+                } else {
+                    ds.type(s->nextDoc++);
+                    typing.push_back(
+                        std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+                    if (ds.header.applyUpdates(0) != 0)
+                        return fail(state, QStringLiteral("a save failed"));
+                }
                 const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
                 seconds += elapsed;
                 (rawTurn ? raw : dataset).push_back(elapsed * 1e6);
@@ -310,6 +358,7 @@ void saveReceipt(benchmark::State &state, Mode mode)
     const double n = double(state.iterations());
     state.counters["raw_us"] = median(raw);
     state.counters["dataset_us"] = median(dataset);
+    state.counters["typing_us"] = median(typing);
     state.counters["ratio"] = median(dataset) / median(raw);
     state.counters["raw_calls"] = double(rawCalls) / n;
     state.counters["dataset_calls"] = double(dataSetCalls) / n;
@@ -324,12 +373,15 @@ bool ensureBigTable(benchmark::State &state, Scratch &s)
     try {
         // One statement fills the table on the engine's side; the primary key comes after,
         // built by one sort instead of a million index insertions.
-        s.connection.execute(QStringLiteral(
-            "execute block as declare i integer = 1; begin while (i <= %1) do begin "
-            "insert into bench_mov (id, fecha, documento, tercero, concepto, valor) values "
-            "(:i, dateadd(mod(:i, 730) day to date '2023-01-01'), 'RC-' || :i, mod(:i, 5000), "
-            "'Recaudo de cartera ' || mod(:i, 977), mod(:i, 1000000) / 100.00); "
-            "i = i + 1; end end").arg(kBigRows));
+        s.connection.execute(
+            QStringLiteral(
+                "execute block (n integer = :n) as declare i integer = 1; begin "
+                "while (i <= :n) do begin "
+                "insert into bench_mov (id, fecha, documento, tercero, concepto, valor) values "
+                "(:i, dateadd(mod(:i, 730) day to date '2023-01-01'), 'RC-' || :i, mod(:i, 5000), "
+                "'Recaudo de cartera ' || mod(:i, 977), mod(:i, 1000000) / 100.00); "
+                "i = i + 1; end end"),
+            {{QStringLiteral("n"), kBigRows}});
         s.connection.execute(QStringLiteral("alter table bench_mov add primary key (id)"));
     } catch (const db::DbError &e) {
         fail(state, e.message());

@@ -141,6 +141,11 @@ Field &ClientDataSet::addField(const QString &name, Value::Type type, int size, 
 
 Field *ClientDataSet::findField(const QString &name) const
 {
+    // Every access by name comes here, mostly with the name as stored (upper case): an exact
+    // match first spares the case-insensitive comparisons, a large share of typing a document.
+    for (const auto &f : m_fields)
+        if (f->name() == name)
+            return f.get();
     for (const auto &f : m_fields)
         if (f->name().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();

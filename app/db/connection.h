@@ -5,9 +5,8 @@
 #include <QHash>
 #include <QString>
 
-#include <unordered_map>
-
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace db {

@@ -6,6 +6,11 @@
 
 #include <QHash>
 
+#include <algorithm>
+
+#include <unordered_map>
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -67,8 +72,14 @@ template <typename Name> QString statementText(const Plan &p, Name &&name)
     return sql;
 }
 
-// An EXECUTE BLOCK running the plans in order: input parameters typed as the columns they go
-// to, and as its one output row the position of the first UPDATE or DELETE that found no row.
+bool checksRows(const std::vector<Plan> &plans)
+{
+    return std::any_of(plans.begin(), plans.end(), [](const Plan &p) { return !p.keys.empty(); });
+}
+
+// An EXECUTE BLOCK running the plans in order, with input parameters typed as the columns they
+// go to. With an UPDATE or DELETE among them its one output row is the position of the first
+// that found no row; without, it has no output, which the engine runs faster than a row source.
 QString blockText(const std::vector<Plan> &plans)
 {
     // The text is a function of the tables, kinds and columns alone; building it costs more
@@ -106,9 +117,11 @@ QString blockText(const std::vector<Plan> &plans)
             body += QStringLiteral("if (row_count = 0) then begin failed = %1; suspend; exit; end\n")
                         .arg(position);
     }
+    const bool checks = checksRows(plans);
     const QString text = QStringLiteral("execute block (") + declarations.join(QStringLiteral(", ")) +
-                         QStringLiteral(")\nreturns (failed integer)\nas\nbegin\n") + body +
-                         QStringLiteral("suspend;\nend");
+                         (checks ? QStringLiteral(")\nreturns (failed integer)\nas\nbegin\n")
+                                 : QStringLiteral(")\nas\nbegin\n")) +
+                         body + (checks ? QStringLiteral("suspend;\nend") : QStringLiteral("end"));
     if (texts.size() >= 256)
         texts.clear();
     texts.insert(shape, text);
@@ -232,6 +245,16 @@ private:
                             ds.keyFields(), &ds);
     }
 
+    // Positions of the link fields in a line dataset and in its header dataset.
+    const std::vector<std::pair<int, int>> &links(ClientDataSet &ds)
+    {
+        auto [it, added] = m_links.try_emplace(&ds);
+        if (added)
+            for (const QString &link : ds.m_linkFields)
+                it->second.emplace_back(ds.field(link).index(), ds.master()->field(link).index());
+        return it->second;
+    }
+
     void report(Operation &op, const DataSetError &error)
     {
         ++m_errors;
@@ -255,8 +278,8 @@ private:
         // Lines always carry the key of their header as it is now (a new document gets its id
         // just before it is saved).
         if (op.master && op.kind != UpdateKind::Delete)
-            for (const QString &link : ds.m_linkFields)
-                r.values[ds.field(link).index()] = ds.master()->field(link).of(*op.master);
+            for (const auto &[line, header] : links(ds))
+                r.values[line] = ds.master()->field(header).of(*op.master);
 
         if (op.kind != UpdateKind::Delete)
             for (int i = 0; i < ds.fieldCount(); ++i) {
@@ -367,7 +390,9 @@ private:
                 for (const auto *list : {&p.values, &p.keys})
                     for (const Slot &s : *list)
                         st.bindAt(position++, s.value);
-            if (st.executeSingleton() && !st.value(0).isNull())
+            if (!checksRows(sent.plans))
+                st.execute();
+            else if (st.executeSingleton() && !st.value(0).isNull())
                 failed = st.value(0).toInt();
         } catch (const DbError &) {
             // The engine undid the whole block. Running its operations one by one finds the
@@ -390,6 +415,7 @@ private:
     int m_maxErrors;
     int m_errors = 0;
     std::vector<Operation> m_ops;
+    std::unordered_map<ClientDataSet *, std::vector<std::pair<int, int>>> m_links;
 };
 
 int ClientDataSet::applyUpdates(int maxErrors)

@@ -123,7 +123,8 @@ DataGrid::DataGrid(ClientDataSet &dataSet, QWidget *parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
-        dataSetMoved(this->dataSet().recNo());
+        if (m_model->hasDataSet())
+            dataSetMoved(this->dataSet().recNo());
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { viewRowChanged(current.row()); });
@@ -212,6 +213,8 @@ int DataGrid::currentColumn() const
 
 void DataGrid::viewRowChanged(int row)
 {
+    if (!m_model->hasDataSet())
+        return;
     ClientDataSet &ds = dataSet();
     if (m_syncing || row < 0 || row == ds.recNo() || !ds.isActive())
         return;
@@ -227,7 +230,12 @@ void DataGrid::viewRowChanged(int row)
     }
     // The record could not be left (a post refused): the grid stays on it.
     QMetaObject::invokeMethod(
-        this, [this] { dataSetMoved(dataSet().recNo()); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (m_model->hasDataSet())
+                dataSetMoved(dataSet().recNo());
+        },
+        Qt::QueuedConnection);
 }
 
 void DataGrid::dataSetMoved(int row)

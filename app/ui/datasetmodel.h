@@ -37,6 +37,8 @@ public:
     explicit DataSetModel(db::ClientDataSet &dataSet, QObject *parent = nullptr);
 
     db::ClientDataSet &dataSet() const { return *m_dataSet; }
+    // False once the dataset was destroyed (a window may free it before its grid).
+    bool hasDataSet() const { return !m_dataSet.isNull(); }
     // With no columns every visible field is one, in field order.
     void setColumns(std::vector<Column> columns);
     const Column &column(int column) const { return m_columns.at(column).config; }

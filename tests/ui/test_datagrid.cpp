@@ -277,3 +277,21 @@ TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows)
 }
 
 } // namespace
+
+// A window may free its dataset before its grid; the grid must then go quietly.
+TEST(DataGridLifetime, DataSetDestroyedBeforeItsGrid)
+{
+    auto *ds = new ClientDataSet(nullptr, QStringLiteral("CMemoria"));
+    ds->addField(QStringLiteral("CODIGO"), db::Value::Type::Text, 10);
+    ds->createDataSet();
+    ds->append();
+    ds->field(QStringLiteral("CODIGO")).setValue(QStringLiteral("A"));
+    ds->post();
+    auto grid = std::make_unique<DataGrid>(*ds);
+    grid->show();
+    QApplication::processEvents();
+    delete ds;
+    QApplication::processEvents();
+    EXPECT_EQ(grid->findChild<QTableView *>()->model()->rowCount(), 0);
+    grid.reset();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class PanelBusqueda;
+class QPushButton;
+
+namespace db {
+class ClientDataSet;
+}
+
+// "Mantenimiento de cuentas": the chart of accounts as a list, with search, deletion, the
+// new-account and modification windows, and the choice of an account for a picker.
+class Tfcuentas : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfcuentas(QWidget *parent = nullptr);
+    ~Tfcuentas() override;
+
+    db::ClientDataSet *CCuentas;
+    DataGrid *DBGrid1;
+    PanelBusqueda *PBuscar;
+    QPushButton *SBEliminar, *SBNueva, *SBModificar, *SBSelecciona, *SBSalir;
+
+    bool modo_busqueda() const { return m_modoBusqueda; }
+
+    void SBBuscarClick();
+    void SBEliminarClick();
+    void SBNuevaClick();
+    void SBModificarClick();
+    void SBSeleccionaClick();
+    void SBSalirClick();
+    // Every activation: the list read again, the same account current, the focus on the grid.
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void releer();
+    bool m_modoBusqueda = false;
+    bool m_conectada = false;
+};
+
+// Opens the list as a child window of the main window.
+Tfcuentas *abrir_cuentas();

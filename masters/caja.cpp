@@ -1,0 +1,77 @@
+#include "caja.h"
+
+#include "cash/dmcja.h"
+#include "comunes.h"
+#include "dm.h"
+#include "modcaja.h"
+#include "nvacaja.h"
+#include "ventanas.h"
+
+namespace {
+
+GridEditor::Config config()
+{
+    return {
+        .name = "fcaja",
+        .caption = QStringLiteral("Cajas"),
+        .size = QSize(417, 247),
+        .dataSet = "CCajas",
+        .commandText = QStringLiteral("select caja_id, caja_nombre, caje_nombre from cajas c "
+                                      "left outer join cajeros cj on (c.caje_id = cj.caje_id)"),
+        .columns = {{QStringLiteral("CAJA_ID"), QStringLiteral("Código"), 55},
+                    {QStringLiteral("CAJA_NOMBRE"), QStringLiteral("Caja"), 170},
+                    {QStringLiteral("CAJE_NOMBRE"), QStringLiteral("Cajero"), 150}},
+        .readOnly = true,
+    };
+}
+
+} // namespace
+
+Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet())
+{
+    addButton(QStringLiteral("F5: Nueva"), Qt::Key_F5, [this] { SBNuevaClick(); });
+    addButton(QStringLiteral("F4:Modificar"), Qt::Key_F4, [this] { SBModificarClick(); });
+    addButton(QStringLiteral("F3:Borrar"), Qt::Key_F3, [this] { SBBorrarClick(); });
+    addButton(QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { ventanas::cerrar(this); });
+    start();
+    maestros::al_activar(this, [this] { reload(); });
+}
+
+void Tfcaja::SBNuevaClick()
+{
+    if (!fdm->valide_acceso(QStringLiteral("CAJA"), 0)) {
+        fdm->dialogs().information(maestros::acceso_no_permitido());
+        return;
+    }
+    maestros::abrir(new Tfnvacaja, this);
+}
+
+void Tfcaja::SBModificarClick()
+{
+    if (CCajas->isEmpty())
+        return;
+    fdmcja->caja_sel = CCajas->field(QStringLiteral("CAJA_ID")).asString();
+    maestros::abrir(new Tfmodcaja, this);
+}
+
+void Tfcaja::SBBorrarClick()
+{
+    if (!fdm->valide_acceso(QStringLiteral("CAJA"), 2)) {
+        fdm->dialogs().information(maestros::acceso_no_permitido());
+        return;
+    }
+    if (CCajas->isEmpty())
+        return;
+    const db::Value caja = CCajas->field(QStringLiteral("CAJA_ID")).value();
+    if (!fdm->dialogs().confirm(QStringLiteral("Desea borrar definitivamente la caja ") +
+                                caja.toString() + QStringLiteral(" ?")))
+        return;
+    try {
+        fdm->Talmera.execute(QStringLiteral("delete from cajas where caja_id = :caja_id"),
+                             {{QStringLiteral("caja_id"), caja}});
+    } catch (const db::DbError &e) {
+        fdm->ManejarError(this, CCajas, e);
+        return;
+    }
+    reload();
+}

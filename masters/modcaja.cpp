@@ -1,0 +1,42 @@
+#include "modcaja.h"
+
+#include "cash/dmcja.h"
+#include "dm.h"
+#include "ventanas.h"
+
+#include <QLineEdit>
+
+Tfmodcaja::Tfmodcaja(QWidget *parent)
+    : FichaCaja("fmodcaja", QStringLiteral("Modificar caja"), parent)
+{
+    bool ok = false;
+    const int caja = fdmcja->caja_sel.trimmed().toInt(&ok);
+    if (!abrir(ok ? db::Value(caja) : db::Value()))
+        return;
+    m_encontrada = !CCajas->isEmpty();
+    if (!m_encontrada)
+        return;
+    try {
+        CCajas->edit();
+    } catch (const std::exception &) {
+    } catch (const db::AbortOperation &) {
+    }
+    ECAJA_NOMBRE->setFocus();
+}
+
+void Tfmodcaja::showEvent(QShowEvent *event)
+{
+    FichaCaja::showEvent(event);
+    if (m_encontrada || m_avisada || !CCajas->isActive())
+        return;
+    m_avisada = true;
+    fdm->dialogs().information(QStringLiteral("Caja no encontrada."));
+    QMetaObject::invokeMethod(this, [this] { ventanas::cerrar(this); }, Qt::QueuedConnection);
+}
+
+void Tfmodcaja::SBGrabarClick()
+{
+    if (!m_encontrada || !cuenta_resuelta())
+        return;
+    grabar();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "fichacaja.h"
+
+// "Modificar caja": the register chosen in the list (caja_sel of fdmcja).
+class Tfmodcaja : public FichaCaja {
+    Q_OBJECT
+public:
+    explicit Tfmodcaja(QWidget *parent = nullptr);
+
+    bool encontrada() const { return m_encontrada; }
+    void SBGrabarClick() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_encontrada = false;
+    bool m_avisada = false;
+};

@@ -1,0 +1,34 @@
+#include "nvacaja.h"
+
+#include "comunes.h"
+#include "dm.h"
+
+#include <QLineEdit>
+
+Tfnvacaja::Tfnvacaja(QWidget *parent) : FichaCaja("fnvacaja", QStringLiteral("Crear caja"), parent)
+{
+    // No register has a NULL code: the statement reads none, and the form starts a new one.
+    if (!abrir(db::Value()))
+        return;
+    try {
+        CCajas->append();
+    } catch (const std::exception &e) {
+        maestros::reportar(this, e);
+        return;
+    } catch (const db::AbortOperation &) {
+        return;
+    }
+    ECAJA_ID->setFocus();
+}
+
+void Tfnvacaja::SBGrabarClick()
+{
+    if (!CCajas->isActive() || !cuenta_resuelta())
+        return;
+    if (CCajas->field(QStringLiteral("CAJA_ID")).isNull() ||
+        CCajas->field(QStringLiteral("CAJE_ID")).isNull()) {
+        fdm->dialogs().information(QStringLiteral("Debe indicar el código de caja y el cajero."));
+        return;
+    }
+    grabar();
+}

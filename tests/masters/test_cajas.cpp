@@ -1,0 +1,231 @@
+#include "clave.h"
+#include "cash/dmcja.h"
+#include "dm.h"
+#include "masters/cajeros.h"
+#include "masters/maestros.h"
+#include "masters/modcaja.h"
+#include "masters/nvacaja.h"
+#include "principal.h"
+#include "support/modulos.h"
+#include "ui/lookupcombo.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Lets queued work run and frees the windows closed so far.
+void asentar()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Types into an edit and leaves it with Enter, as a user does.
+void escribir(QLineEdit *edit, const QString &texto)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, texto);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+class CajasTest : public ModulosTest {
+protected:
+    void SetUp() override
+    {
+        ModulosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        conectar();
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        fprincipal = nullptr;
+        ModulosTest::TearDown();
+    }
+
+    // Signs in through the main window as the launcher would, with the master windows.
+    void ingresar()
+    {
+        if (TestTarget::serverMode()) {
+            db::Connection admin;
+            attachCompany(admin);
+            admin.execute(q("create or alter user \"ADMIN\" password 'admin' using plugin Srp"));
+        }
+        ventana = std::make_unique<Tfprincipal>(
+            QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"),
+                        clave_a_argumento(cifrar_clave(QByteArray("admin"))),
+                        TestTarget::connectionString(dataDir())});
+        fprincipal = ventana.get();
+        ASSERT_EQ(ventana->ingresar(), Tfprincipal::Ingreso::Ingresado)
+            << dialogos->texts().join(q(" | ")).toStdString();
+        registrar_maestros(*ventana);
+        ventana->resize(1100, 760);
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        dialogos->calls.clear();
+    }
+
+    // A register window shown by itself, active so that focus moves as typed.
+    std::unique_ptr<Tfnvacaja> crear_caja()
+    {
+        auto w = std::make_unique<Tfnvacaja>();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+
+    int cajas(const char *condicion)
+    {
+        return fdm->Talmera
+            .queryValue(q("select count(*) from cajas where ") + QString::fromUtf8(condicion))
+            .toInt();
+    }
+
+    std::unique_ptr<Tfprincipal> ventana;
+};
+
+TEST_F(CajasTest, NewRegisterNeedsCodeAndCashier)
+{
+    const QString falta = q("Debe indicar el código de caja y el cajero.");
+    struct Caso {
+        const char *codigo;
+        int cajero; // 0: none chosen
+        bool grabada;
+    };
+    const Caso casos[] = {
+        {"", 4, false},
+        {"9", 0, false},
+        {"9", 4, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.codigo) + "/" + std::to_string(c.cajero));
+        dialogos->calls.clear();
+        auto w = crear_caja();
+        escribir(w->ECAJA_ID, q(c.codigo));
+        escribir(w->ECAJA_NOMBRE, q("CAJA BODEGA"));
+        if (c.cajero)
+            w->CCajas->field(q("CAJE_ID")).setValue(c.cajero);
+        QTest::keyClick(w.get(), Qt::Key_F2);
+        asentar();
+        EXPECT_EQ(dialogos->shown(falta), !c.grabada)
+            << dialogos->texts().join(q(" | ")).toStdString();
+        EXPECT_EQ(w->isVisible(), !c.grabada);
+        EXPECT_EQ(cajas("caja_nombre = 'CAJA BODEGA'"), c.grabada ? 1 : 0);
+    }
+}
+
+TEST_F(CajasTest, UnresolvedAccountSearchIsNeverSaved)
+{
+    auto w = crear_caja();
+    escribir(w->ECAJA_ID, q("9"));
+    escribir(w->ECAJA_NOMBRE, q("CAJA BODEGA"));
+    w->CCajas->field(q("CAJE_ID")).setValue(4);
+
+    // The accounts picker opens on the digits and is cancelled: the search stays in the edit.
+    dialogos->modalResults.push_back(0);
+    escribir(w->ECAJA_CUENTA, q("?123"));
+    ASSERT_EQ(dialogos->calls.size(), 1u);
+    EXPECT_EQ(dialogos->calls[0].kind, ScriptedDialogs::Kind::Modal);
+    EXPECT_EQ(w->ECAJA_CUENTA->text(), q("?123"));
+    EXPECT_TRUE(w->CCajas->field(q("CAJA_CUENTA")).isNull());
+
+    dialogos->calls.clear();
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    asentar();
+    ASSERT_EQ(dialogos->calls.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_TRUE(dialogos->calls[0].text.contains(q("?123")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cajas("caja_id = 9"), 0);
+
+    // Emptied, the register goes without an account.
+    escribir(w->ECAJA_CUENTA, QString());
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    asentar();
+    EXPECT_FALSE(w->isVisible()) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(cajas("caja_id = 9 and caja_cuenta is null and caje_id = 4"), 1);
+}
+
+TEST_F(CajasTest, CashierAddedFromTheRegisterWindowIsOffered)
+{
+    ASSERT_NO_FATAL_FAILURE(ingresar());
+    QPointer<QWidget> abierta = ventana->entradas().ejecutar(q("crear_cajas"));
+    auto *caja = qobject_cast<Tfnvacaja *>(abierta.data());
+    ASSERT_TRUE(caja);
+    EXPECT_EQ(caja->CBCAJE_ID->findText(q("RAFAEL ORDUZ")), -1);
+
+    caja->SBCajeros->click();
+    asentar();
+    QPointer<Tfcajeros> cajeros = ventana->mdi()->findChild<Tfcajeros *>();
+    ASSERT_TRUE(cajeros);
+    EXPECT_EQ(ventana->mdi()->activeSubWindow()->widget(), cajeros.data());
+    cajeros->navigator()->press(DataNavigator::Insert);
+    cajeros->CCajeros->field(q("CAJE_ID")).setValue(9);
+    cajeros->CCajeros->field(q("CAJE_NOMBRE")).setValue(q("RAFAEL ORDUZ"));
+    cajeros->button(q("F2: Grabar"))->click();
+    asentar();
+    EXPECT_FALSE(cajeros);
+    EXPECT_GE(caja->CBCAJE_ID->findText(q("RAFAEL ORDUZ")), 0);
+
+    // Cashiers added elsewhere show when the window is active again.
+    fdm->Talmera.execute(q("insert into cajeros (caje_id, caje_nombre) values (10, 'OTRO')"));
+    QMdiSubWindow *marco = qobject_cast<QMdiSubWindow *>(caja->parentWidget());
+    ASSERT_TRUE(marco);
+    ventana->entradas().ejecutar(q("buscar_cajas"));
+    asentar();
+    EXPECT_NE(ventana->mdi()->activeSubWindow(), marco);
+    ventana->mdi()->setActiveSubWindow(marco);
+    asentar();
+    EXPECT_GE(caja->CBCAJE_ID->findText(q("OTRO")), 0);
+}
+
+TEST_F(CajasTest, ModifyWindowEditsTheChosenRegister)
+{
+    struct Caso {
+        const char *caja;
+        bool encontrada;
+    };
+    for (const Caso &c : {Caso{"2", true}, Caso{"99", false}, Caso{"", false}}) {
+        SCOPED_TRACE(c.caja);
+        dialogos->calls.clear();
+        fdmcja->caja_sel = q(c.caja);
+        auto *w = new Tfmodcaja;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<Tfmodcaja> ventana_mod(w);
+        w->show();
+        asentar(); // a register not found closes its window at once
+        EXPECT_EQ(dialogos->shown(q("Caja no encontrada.")), !c.encontrada);
+        if (!c.encontrada) {
+            asentar();
+            EXPECT_FALSE(ventana_mod);
+            continue;
+        }
+        ASSERT_TRUE(ventana_mod);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(w->ECAJA_NOMBRE->text(), q("CAJA MENOR"));
+        escribir(w->ECAJA_NOMBRE, q("CAJA MENOR PRINCIPAL"));
+        QTest::keyClick(w, Qt::Key_F2);
+        asentar();
+        EXPECT_FALSE(ventana_mod);
+        EXPECT_EQ(cajas("caja_id = 2 and caja_nombre = 'CAJA MENOR PRINCIPAL' and caje_id = 2"), 1);
+    }
+}
+
+} // namespace
