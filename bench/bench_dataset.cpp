@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include "benchsupport.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -37,31 +39,8 @@
 
 namespace {
 
-enum class Mode { Embedded, Server };
+using namespace bench;
 
-const char *modeName(Mode mode)
-{
-    return mode == Mode::Embedded ? "embedded" : "server";
-}
-
-QString serverFile(const char *name)
-{
-    QFile f(qEnvironmentVariable("TALMERA_SERVER_DIR") + QLatin1Char('/') + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-QString scratchFolder()
-{
-    static std::optional<QTemporaryDir> temporary;
-    const QString configured = qEnvironmentVariable("TALMERA_BENCH_DIR");
-    if (!configured.isEmpty())
-        return configured;
-    if (!temporary)
-        temporary.emplace();
-    return temporary->path();
-}
 
 constexpr int kLines = 10;
 constexpr int kPayments = 5;
@@ -297,13 +276,6 @@ struct ReceiptDataSets {
     db::ClientDataSet payments{nullptr, QStringLiteral("CPagos")};
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // Each iteration saves one document each way, in alternating order, so that both paths see the
 // same load of a shared machine; the figures are medians. A document is typed into datasets
@@ -421,14 +393,6 @@ void firstPacket(benchmark::State &state, Mode mode)
     }
 }
 
-long residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 // Resident memory the fetched rows add to the process, and the heap bytes in use for them.
 // On the server this is the dataset alone; in process the engine's page cache grows as well.

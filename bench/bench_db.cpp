@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "benchsupport.h"
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -25,36 +27,8 @@
 
 namespace {
 
-enum class Mode { Embedded, Server };
+using namespace bench;
 
-const char *modeName(Mode mode)
-{
-    return mode == Mode::Embedded ? "embedded" : "server";
-}
-
-QString serverFile(const char *name)
-{
-    QFile f(qEnvironmentVariable("TALMERA_SERVER_DIR") + QLatin1Char('/') + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-bool serverAvailable()
-{
-    return !qEnvironmentVariable("TALMERA_SERVER_DIR").isEmpty();
-}
-
-QString scratchFolder()
-{
-    static std::optional<QTemporaryDir> temporary;
-    const QString configured = qEnvironmentVariable("TALMERA_BENCH_DIR");
-    if (!configured.isEmpty())
-        return configured;
-    if (!temporary)
-        temporary.emplace();
-    return temporary->path();
-}
 
 // One database per mode, created on first use and kept for the whole run so that creating it
 // never falls inside a measurement.

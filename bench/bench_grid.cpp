@@ -4,6 +4,7 @@
 // them painted), with the resident memory per loaded row. The scratch database goes to
 // $TALMERA_BENCH_DIR (or a temporary folder).
 
+#include "benchsupport.h"
 #include "datagrid.h"
 #include "db/clientdataset.h"
 #include "db/connection.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kRows = 1000000;
 using Clock = std::chrono::steady_clock;
 
@@ -40,34 +43,11 @@ struct Scratch {
 };
 
 std::unique_ptr<Scratch> g_scratch;
-std::optional<QTemporaryDir> g_temporary;
 bool g_failed = false;
 double g_openMs = -1, g_lastMs = -1, g_bytesPerRow = -1;
 
-QString scratchFolder()
-{
-    const QString configured = qEnvironmentVariable("TALMERA_BENCH_DIR");
-    if (!configured.isEmpty())
-        return configured;
-    if (!g_temporary)
-        g_temporary.emplace();
-    return g_temporary->path();
-}
 
-long residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
 
 void fail(benchmark::State &state, const QString &message)
 {

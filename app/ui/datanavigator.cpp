@@ -14,13 +14,13 @@ using db::DataSetError;
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonInfo {
     DataNavigator::Button button;
     QStyle::StandardPixmap icon;
     const char *hint;
 };
 
-const ButtonSpec Specs[8] = {
+const ButtonInfo Botones[8] = {
     {DataNavigator::First, QStyle::SP_MediaSkipBackward, "Primer registro"},
     {DataNavigator::Prior, QStyle::SP_MediaSeekBackward, "Registro anterior"},
     {DataNavigator::Next, QStyle::SP_MediaSeekForward, "Siguiente registro"},
@@ -44,13 +44,13 @@ DataNavigator::DataNavigator(ClientDataSet &dataSet, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const ButtonSpec &spec : Specs) {
+    for (const ButtonInfo &info : Botones) {
         auto *b = new QToolButton(this);
-        b->setIcon(style()->standardIcon(spec.icon));
-        b->setToolTip(QString::fromUtf8(spec.hint));
+        b->setIcon(style()->standardIcon(info.icon));
+        b->setToolTip(QString::fromUtf8(info.hint));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        const Button which = spec.button;
+        const Button which = info.button;
         connect(b, &QToolButton::clicked, this, [this, which] { press(which); });
         layout->addWidget(b);
         m_buttons[slot(which)] = b;
@@ -77,8 +77,8 @@ QToolButton *DataNavigator::button(Button which) const
 void DataNavigator::setVisibleButtons(Buttons buttons)
 {
     m_visible = buttons;
-    for (const ButtonSpec &spec : Specs)
-        button(spec.button)->setVisible(buttons.testFlag(spec.button));
+    for (const ButtonInfo &info : Botones)
+        button(info.button)->setVisible(buttons.testFlag(info.button));
 }
 
 void DataNavigator::press(Button which)

@@ -1,0 +1,59 @@
+#include "benchsupport.h"
+
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <optional>
+#include <unistd.h>
+
+namespace bench {
+
+const char *modeName(Mode mode)
+{
+    return mode == Mode::Embedded ? "embedded" : "server";
+}
+
+QString serverFile(const char *name)
+{
+    QFile f(qEnvironmentVariable("TALMERA_SERVER_DIR") + QLatin1Char('/') + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+bool serverAvailable()
+{
+    return !qEnvironmentVariable("TALMERA_SERVER_DIR").isEmpty();
+}
+
+QString scratchFolder()
+{
+    static std::optional<QTemporaryDir> temporary;
+    const QString configured = qEnvironmentVariable("TALMERA_BENCH_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    if (!temporary)
+        temporary.emplace();
+    return temporary->path();
+}
+
+long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace bench

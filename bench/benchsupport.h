@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// What the benchmark programs share: where scratch databases go, how to reach the private
+// server scripts/bench.sh starts, and the figures they compute alike.
+namespace bench {
+
+enum class Mode { Embedded, Server };
+const char *modeName(Mode mode);
+
+// A file the private server's start script wrote ("port", "sysdba.password"); empty without one.
+QString serverFile(const char *name);
+bool serverAvailable();
+// $TALMERA_BENCH_DIR, or a temporary folder kept for the whole run.
+QString scratchFolder();
+// Resident memory of this process.
+long residentBytes();
+// The middle value; 0 for none.
+double median(std::vector<double> values);
+
+} // namespace bench
