@@ -11,6 +11,7 @@ company=empresa1
 
 if [ -f "$data/datos/$company/talmera.fdb" ]; then
     echo "Compañía de demostración existente: $data/datos/$company"
+    "$build/tools/caja-admin" upgrade "$data" "$company"
 else
     "$build/tools/caja-admin" create "$data" "$company" --demo
 fi

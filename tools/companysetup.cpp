@@ -19,15 +19,9 @@ struct DemoUser {
 };
 const DemoUser demoUsers[] = {{"ADMIN", "admin"}, {"CAJERO", "cajero"}};
 
-void runDemoScripts(db::Connection &connection, const QString &folder)
-{
-    for (const db::ScriptFile &file : db::scriptFiles(folder)) {
-        QFile f(file.path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw db::DbError(QStringLiteral("No se pudo leer el archivo %1").arg(file.path));
-        db::runScript(connection, QString::fromUtf8(f.readAll()));
-    }
-}
+// Demo rows are numbered scripts too, recorded in their own version table, so an upgrade of a
+// demo company also brings the rows of areas added since it was created.
+const QString demoVersion = QStringLiteral("DEMO_VERSION");
 
 } // namespace
 
@@ -80,7 +74,7 @@ QStringList CompanySetup::create() const
         general.create(connectionString(generalPath()), user, password);
         db::applyScripts(general, generalScripts);
         if (demo) {
-            runDemoScripts(general, generalScripts + QStringLiteral("/demo"));
+            db::applyScripts(general, generalScripts + QStringLiteral("/demo"), demoVersion);
             general.execute(QStringLiteral("update compania set comp_cod = :cod "
                                            "where comp_cod = 'empresa1'"),
                             {{QStringLiteral("cod"), company}});
@@ -95,7 +89,7 @@ QStringList CompanySetup::create() const
     companyDb.create(connectionString(companyPath()), user, password);
     db::applyScripts(companyDb, companyScripts);
     if (demo)
-        runDemoScripts(companyDb, companyScripts + QStringLiteral("/demo"));
+        db::applyScripts(companyDb, companyScripts + QStringLiteral("/demo"), demoVersion);
     db::grantToPublic(companyDb);
     report << QStringLiteral("creada %1").arg(companyPath());
 
@@ -118,7 +112,9 @@ QStringList CompanySetup::upgrade() const
     for (const auto &[path, scripts] : targets) {
         db::Connection connection;
         connection.attach(connectionString(path), user, password);
-        const int applied = db::applyScripts(connection, scripts);
+        int applied = db::applyScripts(connection, scripts);
+        if (db::schemaVersion(connection, demoVersion) > 0)
+            applied += db::applyScripts(connection, scripts + QStringLiteral("/demo"), demoVersion);
         if (applied > 0)
             db::grantToPublic(connection);
         report << QStringLiteral("%1: %2 scripts aplicados, versión %3")

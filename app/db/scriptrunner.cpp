@@ -97,24 +97,30 @@ void runScript(Connection &connection, const QString &script)
         executeImmediate(connection, statement);
 }
 
-int schemaVersion(Connection &connection)
+static bool tableExists(Connection &connection, const QString &table)
 {
-    const Value exists = connection.queryValue(QStringLiteral(
-        "select count(*) from rdb$relations where rdb$relation_name = 'SCHEMA_VERSION'"));
-    if (exists.toInt() == 0)
-        return 0;
-    return connection.queryValue(QStringLiteral("select max(version) from schema_version")).toInt();
+    return connection
+               .queryValue(QStringLiteral("select count(*) from rdb$relations "
+                                          "where rdb$relation_name = :tabla"),
+                           {{QStringLiteral("tabla"), table.toUpper()}})
+               .toInt() > 0;
 }
 
-int applyScripts(Connection &connection, const QString &folder)
+int schemaVersion(Connection &connection, const QString &versionTable)
 {
-    int current = schemaVersion(connection);
-    if (current == 0 && connection.queryValue(QStringLiteral(
-                            "select count(*) from rdb$relations "
-                            "where rdb$relation_name = 'SCHEMA_VERSION'")).toInt() == 0)
-        executeImmediate(connection,
-                         QStringLiteral("create table schema_version (version integer not null "
-                                        "primary key, aplicado timestamp default current_timestamp)"));
+    if (!tableExists(connection, versionTable))
+        return 0;
+    return connection.queryValue(QStringLiteral("select max(version) from ") + versionTable).toInt();
+}
+
+int applyScripts(Connection &connection, const QString &folder, const QString &versionTable)
+{
+    if (!tableExists(connection, versionTable))
+        executeImmediate(connection, QStringLiteral("create table %1 (version integer not null "
+                                                    "primary key, aplicado timestamp default "
+                                                    "current_timestamp)")
+                                         .arg(versionTable));
+    int current = schemaVersion(connection, versionTable);
     int applied = 0;
     for (const ScriptFile &file : scriptFiles(folder)) {
         if (file.version <= current)
@@ -123,7 +129,7 @@ int applyScripts(Connection &connection, const QString &folder)
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("No se pudo leer el archivo %1").arg(file.path));
         runScript(connection, QString::fromUtf8(f.readAll()));
-        connection.execute(QStringLiteral("insert into schema_version (version) values (:v)"),
+        connection.execute(QStringLiteral("insert into %1 (version) values (:v)").arg(versionTable),
                            {{QStringLiteral("v"), file.version}});
         current = file.version;
         ++applied;

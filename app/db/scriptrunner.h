@@ -24,11 +24,13 @@ std::vector<ScriptFile> scriptFiles(const QString &folder);
 // tables earlier ones created. Values never pass through here: scripts are the program's own.
 void runScript(Connection &connection, const QString &script);
 
-// The version recorded in SCHEMA_VERSION; 0 for a database without it.
-int schemaVersion(Connection &connection);
+// The version recorded in the version table (one of the program's own names, SCHEMA_VERSION
+// unless given); 0 for a database without it.
+int schemaVersion(Connection &connection, const QString &versionTable = QStringLiteral("SCHEMA_VERSION"));
 // Applies the scripts of the folder newer than the recorded version, recording each one.
 // Returns how many were applied.
-int applyScripts(Connection &connection, const QString &folder);
+int applyScripts(Connection &connection, const QString &folder,
+                 const QString &versionTable = QStringLiteral("SCHEMA_VERSION"));
 // Grants every table, view, procedure and generator of the database to PUBLIC, so users other
 // than the owner (sign-in uses each user's own name) can work with them.
 void grantToPublic(Connection &connection);

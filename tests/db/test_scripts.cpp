@@ -33,6 +33,10 @@ TEST_F(SchemaTest, TemplateHoldsReferenceRowsAndVersion)
                             {{q("m"), q("GENERAL")}, {q("c"), q("GENERAL")},
                              {q("p"), q("NOMBRE COMPAÑIA")}}).toString(),
               q("DISTRIBUCIONES LA CEIBA S.A.S."));
+    // Demo rows keep their own version, so upgrades of a demo company bring new areas' rows.
+    const auto demo = db::scriptFiles(q(":/db/company/demo"));
+    ASSERT_FALSE(demo.empty());
+    EXPECT_EQ(db::schemaVersion(cn, q("DEMO_VERSION")), demo.back().version);
     // Nothing newer to apply.
     EXPECT_EQ(db::applyScripts(cn, q(":/db/company")), 0);
 
