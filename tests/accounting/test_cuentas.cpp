@@ -10,6 +10,7 @@
 #include "dm.h"
 #include "support/modulos.h"
 #include "ui/datagrid.h"
+#include "support/texto.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -22,11 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class CuentasTest : public ModulosTest {
 protected:

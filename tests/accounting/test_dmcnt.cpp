@@ -2,15 +2,11 @@
 #include "db/clientdataset.h"
 #include "dm.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class DmcntTest : public ModulosTest {
 protected:

@@ -1,6 +1,7 @@
 #include "db/clientdataset.h"
 #include "dm.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,11 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString rechazoAcceso = q("Acceso no permitido. Comuníquese con el administrador del sistema.");
 

@@ -3,17 +3,13 @@
 #include "dm.h"
 #include "principal.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString rechazo = q(
     "Acceso no permitido. Ingrese al módulo principal o especifique un nombre de usuario válido.");

@@ -8,6 +8,7 @@
 #include "support/modulos.h"
 #include "teclas.h"
 #include "ventanas.h"
+#include "support/texto.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,11 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString rechazo = q("Acceso no permitido. Comuníquese con el administrador del sistema.");
 const QString rechazoMinuscula =

@@ -1,6 +1,7 @@
 #include "db/clientdataset.h"
 #include "db/transaction.h"
 #include "support/testdatabase.h"
+#include "support/texto.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,6 @@ using db::DataSetError;
 using db::Value;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-Currency money(const char *text)
-{
-    return *Currency::parse(q(text));
-}
 
 // A document with two line sets, as a receipt has paid documents and payment lines. A trigger
 // records the transaction of every write so a test can tell a save used exactly one.

@@ -3,6 +3,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "support/testdatabase.h"
+#include "support/texto.h"
 
 #include <QProcess>
 
@@ -12,11 +13,6 @@ using db::Transaction;
 using db::Value;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class FirebirdTest : public DatabaseTest {
 protected:

@@ -4,17 +4,13 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "support/testdatabase.h"
+#include "support/texto.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 using SchemaTest = DatabaseTest;
 

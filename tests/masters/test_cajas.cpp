@@ -8,6 +8,7 @@
 #include "principal.h"
 #include "support/modulos.h"
 #include "ui/lookupcombo.h"
+#include "support/texto.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Lets queued work run and frees the windows closed so far.
 void asentar()

@@ -6,6 +6,7 @@
 #include "masters/tarjetas.h"
 #include "support/modulos.h"
 #include "ui/datagrid.h"
+#include "support/texto.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -17,11 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 void asentar()
 {

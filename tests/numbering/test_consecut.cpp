@@ -6,6 +6,7 @@
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ventanas.h"
+#include "support/texto.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,11 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QStringList tiposCaja = {q("Cambio de documentos en caja"), q("Comprobante de egreso"),
                                q("Consignación de tarjetas"),     q("Recibo de caja"),

@@ -1,5 +1,6 @@
 #include "dm.h"
 #include "numbering/numeracion.h"
+#include "support/texto.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <limits>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 Currency monto(const char *texto)
 {

@@ -10,15 +10,11 @@
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class NumeracionTest : public ModulosTest {
 protected:

@@ -3,15 +3,11 @@
 #include "documentos.h"
 #include "numbering/protocolonumeracion.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A document window's header, reduced to its prefix and number, driven as the window's field
 // binders drive it.

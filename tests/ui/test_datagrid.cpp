@@ -3,6 +3,7 @@
 #include "gridmenu.h"
 #include "support/scripteddialogs.h"
 #include "support/testdatabase.h"
+#include "support/texto.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,11 +21,6 @@
 using db::ClientDataSet;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class DataGridTest : public DatabaseTest {
 protected:

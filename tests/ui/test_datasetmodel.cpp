@@ -1,6 +1,7 @@
 #include "datasetmodel.h"
 #include "support/scripteddialogs.h"
 #include "support/testdatabase.h"
+#include "support/texto.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -13,16 +14,6 @@ using db::ClientDataSet;
 using db::DataSetError;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-Currency money(const char *text)
-{
-    return *Currency::parse(q(text));
-}
 
 // Qt's model checker, its complaints turned into test failures.
 class ModelChecker {

@@ -1,5 +1,6 @@
 #include "exportadores.h"
 #include "gridprint.h"
+#include "support/texto.h"
 
 #include <QRegularExpression>
 
@@ -9,11 +10,6 @@
 #include <cstring>
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 QByteArray b(const char *s)
 {

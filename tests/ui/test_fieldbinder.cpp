@@ -1,6 +1,7 @@
 #include "fieldbinder.h"
 #include "support/scripteddialogs.h"
 #include "support/testdatabase.h"
+#include "support/texto.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,11 +18,6 @@ using db::ClientDataSet;
 using db::DataSetError;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Types text as a user does, one key per character; QTest::keyClicks cannot send ñ or é.
 void type(QWidget *widget, const QString &text)

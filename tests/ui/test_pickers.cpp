@@ -3,6 +3,7 @@
 #include "fieldbinder.h"
 #include "lookupcombo.h"
 #include "support/scripteddialogs.h"
+#include "support/texto.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -16,11 +17,6 @@ using db::DataSetError;
 using db::Value;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // An in-memory list of movements: an account code and a payment form per row.
 class PickerTest : public ::testing::Test {
