@@ -4,7 +4,7 @@
 #include "db/dataseterror.h"
 #include "dm.h"
 #include "dmcnt.h"
-#include "principal.h"
+#include "escritorio.h"
 #include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
@@ -173,7 +173,7 @@ void Tfcentros::closeEvent(QCloseEvent *event)
 Tfcentros *abrir_centros()
 {
     auto *ventana = new Tfcentros;
-    ventanas::abrir(fprincipal->mdi(), ventana, ventanas::Colocacion::Centrada, QSize(280, 382));
+    ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Centrada, QSize(280, 382));
     return ventana;
 }
 
@@ -182,7 +182,7 @@ std::optional<std::pair<QString, QString>> elegir_centro()
     fdm->modo_busqueda = true;
     fdmcnt->proyecto_sel.clear();
     fdmcnt->subcentro_sel.clear();
-    Tfcentros ventana(fprincipal);
+    Tfcentros ventana(ventana_principal());
     ventanas::centrar_dialogo(&ventana);
     const int resultado = fdm->dialogs().showModal(&ventana);
     std::pair<QString, QString> elegido{fdmcnt->proyecto_sel, fdmcnt->subcentro_sel};

@@ -5,7 +5,7 @@
 #include "modcuenta.h"
 #include "nvacuenta.h"
 #include "panelbusqueda.h"
-#include "principal.h"
+#include "escritorio.h"
 #include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/gridmenu.h"
@@ -246,7 +246,7 @@ void Tfcuentas::SBSalirClick()
 Tfcuentas *abrir_cuentas()
 {
     auto *ventana = new Tfcuentas;
-    ventanas::abrir(fprincipal->mdi(), ventana, ventanas::Colocacion::Cascada);
+    ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Cascada);
     return ventana;
 }
 
@@ -255,7 +255,7 @@ std::optional<QString> elegir_cuenta(const QString &busqueda)
     fdmcnt->busqueda_sel = busqueda;
     fdm->modo_busqueda = true;
     fdmcnt->cuenta_sel.clear();
-    Tfcuentas ventana(fprincipal);
+    Tfcuentas ventana(ventana_principal());
     ventanas::centrar_dialogo(&ventana);
     const int resultado = fdm->dialogs().showModal(&ventana);
     const QString elegida = fdmcnt->cuenta_sel;

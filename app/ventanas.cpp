@@ -1,6 +1,6 @@
 #include "ventanas.h"
 
-#include "principal.h"
+#include "escritorio.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -96,9 +96,10 @@ void cerrar(QWidget *ventana)
 
 void centrar_dialogo(QWidget *dialogo)
 {
-    if (!fprincipal || !fprincipal->mdi())
+    QMdiArea *mdi = area_principal();
+    if (!mdi)
         return;
-    QWidget *viewport = fprincipal->mdi()->viewport();
+    QWidget *viewport = mdi->viewport();
     const QSize tamano = dialogo->frameGeometry().size().expandedTo(dialogo->sizeHint());
     dialogo->move(viewport->mapToGlobal(centrada(viewport->size(), tamano)));
 }
