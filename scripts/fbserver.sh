@@ -4,11 +4,12 @@
 # instance is used or touched.
 #   scripts/fbserver.sh start DIR   -> writes DIR/port and DIR/sysdba.password
 #   scripts/fbserver.sh stop DIR        -> ends the server and waits until it is gone
+#   scripts/fbserver.sh restart DIR     -> stops it and starts it again on the same port
 #   scripts/fbserver.sh leftovers DIR   -> pids of private servers still running under DIR
 #   scripts/fbserver.sh stop-under DIR  -> stops each of them
 set -euo pipefail
 
-cmd=${1:?start|stop}
+cmd=${1:?start|stop|restart|leftovers|stop-under}
 dir=${2:?folder}
 [ -d "$dir" ] && dir=$(cd "$dir" && pwd)
 fbroot=/usr/lib/x86_64-linux-gnu/firebird/3.0
@@ -42,9 +43,12 @@ stop() {
     pids=$(server_pids "$root")
     if [ -n "$pids" ]; then
         # The guard first: it brings its engine down; the engine alone when no guard is left.
-        local guard
-        guard=$(cat "$root/fbguard.pid" 2>/dev/null || true)
-        if [ -n "$guard" ] && grep -qx "$guard" <<< "$pids"; then
+        # (fbguard's pid file holds the engine's pid, not its own.)
+        local guard="" p
+        for p in $pids; do
+            [ "$(cat "/proc/$p/comm" 2>/dev/null)" = fbguard ] && guard=$p
+        done
+        if [ -n "$guard" ]; then
             kill -TERM "$guard" 2>/dev/null || true
         else
             # shellcheck disable=SC2086
@@ -61,7 +65,27 @@ stop() {
             fi
         fi
     fi
-    rm -f "$root/fbguard.pid" "$root/firebird.pid"
+    rm -f "$root/fbguard.pid" "$root/server.pids"
+}
+
+# Starts the guard (and through it the engine) of a prepared folder and waits for its port.
+launch() {
+    local port
+    port=$(cat "$dir/port")
+    export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock"
+    /usr/sbin/fbguard -daemon -onetime -pidfile "$dir/fbguard.pid" >> "$dir/setup.log" 2>&1
+    for _ in $(seq 100); do
+        if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
+            # Both pids, guard and engine (fbguard's own pid file holds the engine's).
+            server_pids "$dir" > "$dir/server.pids"
+            echo "servidor Firebird privado en 127.0.0.1/$port"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "el servidor Firebird privado no arrancó; ver $dir/setup.log" >&2
+    cat "$dir/setup.log" >&2
+    return 1
 }
 
 free_port() {
@@ -79,9 +103,15 @@ stop)
 leftovers)
     server_pids "$dir" under
     ;;
+restart)
+    # The same server going away and coming back: same folder, port and password.
+    [ -f "$dir/port" ] || { echo "no hay servidor en $dir" >&2; exit 1; }
+    stop "$dir"
+    launch
+    ;;
 stop-under)
     for p in $(server_pids "$dir" under); do
-        tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | sed -n 's/^FIREBIRD=//p'
+        tr '\0' '\n' 2>/dev/null < "/proc/$p/environ" | sed -n 's/^FIREBIRD=//p'
     done | sort -u | while read -r root; do stop "$root"; done
     ;;
 start)
@@ -119,21 +149,9 @@ CONF
     umask 077
     echo "$password" > "$dir/sysdba.password"
     echo "$port" > "$dir/port"
-    /usr/sbin/fbguard -daemon -onetime -pidfile "$dir/fbguard.pid" >> "$dir/setup.log" 2>&1
-    for _ in $(seq 100); do
-        if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
-            guard=$(cat "$dir/fbguard.pid")
-            server_pids "$dir" | grep -vx "$guard" > "$dir/firebird.pid" || true
-            echo "servidor Firebird privado en 127.0.0.1/$port"
-            exit 0
-        fi
-        sleep 0.1
-    done
-    echo "el servidor Firebird privado no arrancó; ver $dir/setup.log" >&2
-    cat "$dir/setup.log" >&2
-    exit 1
+    launch
     ;;
 *)
-    echo "uso: $0 start|stop|leftovers|stop-under DIR" >&2; exit 2
+    echo "uso: $0 start|stop|restart|leftovers|stop-under DIR" >&2; exit 2
     ;;
 esac
