@@ -57,22 +57,24 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // The password is taken as the raw bytes the shell passed, before any text decoding.
+    // The password is taken as the raw bytes the shell passed, before any text decoding. It goes
+    // to the program through its standard input: arguments are visible to every local user.
     QStringList arguments{QStringLiteral("ENTRADA"), QString::fromLocal8Bit(argv[1]),
-                          QString::fromLocal8Bit(argv[2]),
-                          clave_a_argumento(cifrar_clave(QByteArray(argv[3])))};
+                          QString::fromLocal8Bit(argv[2]), claveEnEntrada};
     if (argc == 5)
         arguments << QString::fromLocal8Bit(argv[4]);
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.start(caja, arguments);
     if (!process.waitForStarted(-1)) {
         std::fprintf(stderr, "No se pudo iniciar %s: %s\n", qPrintable(caja),
                      qPrintable(process.errorString()));
         return 1;
     }
+    process.write(clave_a_argumento(cifrar_clave(QByteArray(argv[3]))).toLatin1() + '\n');
+    process.waitForBytesWritten(-1);
+    process.closeWriteChannel();
     process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit) {
         std::fprintf(stderr, "El programa %s terminó de forma anormal.\n", qPrintable(caja));
