@@ -2,6 +2,7 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/roles.h"
+#include "db/scriptrunner.h"
 #include "support/testdatabase.h"
 #include "support/texto.h"
 
@@ -128,6 +129,42 @@ TEST(CompanyCreate, FailureRemovesWhatItMadeAndTakenNamesAreRefused)
         EXPECT_EQ(e.message(), q("No se pudo crear la compañía empresa2: disco lleno"));
     }
     EXPECT_EQ(contents(dir.path()), before);
+}
+
+using UpgradeTest = DatabaseTest;
+
+TEST_F(UpgradeTest, BringsACompanyOfGrantsToPublicOntoTheRolesAndGrantsNewUsers)
+{
+    if (TestTarget::serverMode()) {
+        db::Connection admin;
+        attachCompany(admin);
+        admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
+        admin.execute(q("create or alter user PEDRO password 'pedro' using plugin Srp"));
+    }
+    // As companies were made before the roles.
+    {
+        db::Connection owner;
+        attachCompany(owner);
+        db::runInOneTransaction(owner, {q("grant all on usuario to public"),
+                                        q("revoke CAJA_USUARIO from user CAJERO")});
+    }
+    CompanySetup setup = setupIn(dataDir(), "empresa1");
+    setup.demo = false;
+    const QStringList report = setup.upgrade();
+    EXPECT_TRUE(report.last().startsWith(setup.companyPath() + q(": 0 scripts aplicados")))
+        << report.join(u'|').toStdString();
+    db::Connection plain;
+    plain.attach(companyDatabase(), q("CAJERO"), q("cajero"));
+    EXPECT_THROW(plain.execute(q("update usuario set sucu_id = 0")), db::DbError);
+    expectSignIn(setup);
+
+    setup.grant(q("pedro"), true);
+    for (const QString &database : {companyDatabase(), generalDatabase()}) {
+        db::Connection cn;
+        db::attachWithRole(cn, database, q("PEDRO"), q("pedro"));
+        EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+                  db::adminRole);
+    }
 }
 
 } // namespace
