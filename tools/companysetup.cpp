@@ -58,11 +58,6 @@ private:
     bool m_done = false;
 };
 
-db::DbError failure(const QString &message)
-{
-    return db::DbError(message);
-}
-
 } // namespace
 
 QString CompanySetup::generalPath() const
@@ -140,13 +135,9 @@ void CompanySetup::build(db::Connection &connection, const QString &path, bool g
 {
     connection.create(connectionString(path), user, password);
     const QString scripts = general ? generalScripts : companyScripts;
-    const auto step = [this](int) {
-        if (afterStep)
-            afterStep();
-    };
-    db::applyScripts(connection, scripts, schemaVersion, step);
+    db::applyScripts(connection, scripts, schemaVersion, afterStep);
     if (demo) {
-        db::applyScripts(connection, scripts + QStringLiteral("/demo"), demoVersion, step);
+        db::applyScripts(connection, scripts + QStringLiteral("/demo"), demoVersion, afterStep);
         if (general)
             connection.execute(QStringLiteral("update compania set comp_cod = :cod "
                                               "where comp_cod = 'empresa1'"),
@@ -177,7 +168,7 @@ void CompanySetup::grantUsers(db::Connection &connection, const Users &users)
 QStringList CompanySetup::create() const
 {
     if (company.isEmpty() || company.contains(QLatin1Char('/')) || company.startsWith(QLatin1Char('.')))
-        throw failure(QStringLiteral("Nombre de compañía no válido: %1").arg(company));
+        throw db::DbError(QStringLiteral("Nombre de compañía no válido: %1").arg(company));
     QStringList report;
     Undo undo;
 
@@ -192,19 +183,19 @@ QStringList CompanySetup::create() const
             existing = QFileInfo(existing).path();
         }
         if (!missing.isEmpty() && !QFileInfo(existing).isWritable())
-            throw failure(QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).")
+            throw db::DbError(QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).")
                               .arg(existing));
         if (!QDir().mkpath(folder))
-            throw failure(QStringLiteral("No se pudo crear la carpeta %1.").arg(folder));
+            throw db::DbError(QStringLiteral("No se pudo crear la carpeta %1.").arg(folder));
         for (const QString &made : missing)
             undo.add([made] { QDir().rmdir(made); });
         for (const QString &dir : {QFileInfo(generalPath()).path(), folder})
             if (!QFileInfo(dir).isWritable())
-                throw failure(
+                throw db::DbError(
                     QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).").arg(dir));
         const QStorageInfo storage(folder);
         if (storage.isValid() && storage.bytesAvailable() < minimumFreeBytes)
-            throw failure(QStringLiteral("No hay espacio suficiente en %1: se necesitan al menos "
+            throw db::DbError(QStringLiteral("No hay espacio suficiente en %1: se necesitan al menos "
                                          "%2 MB libres.")
                               .arg(storage.rootPath())
                               .arg(minimumFreeBytes / (1024 * 1024)));
@@ -213,7 +204,7 @@ QStringList CompanySetup::create() const
     try {
         const State companyState = state(companyPath());
         if (companyState == State::Exists)
-            throw failure(QStringLiteral("La compañía ya existe: %1").arg(companyPath()));
+            throw db::DbError(QStringLiteral("La compañía ya existe: %1").arg(companyPath()));
         const State generalState = state(generalPath());
 
         // On this machine a database is built beside its place and renamed into it when
@@ -278,7 +269,7 @@ QStringList CompanySetup::create() const
 
         for (const auto &[built, path] : moves) {
             if (!QFile::rename(built, path))
-                throw failure(QFile::exists(path)
+                throw db::DbError(QFile::exists(path)
                                   ? QStringLiteral("Ya existe el archivo %1.").arg(path)
                                   : QStringLiteral("No se pudo mover %1 a %2.").arg(built, path));
             undo.add([path] { QFile::remove(path); });
@@ -305,14 +296,10 @@ QStringList CompanySetup::upgrade() const
         const QString scripts = general ? generalScripts : companyScripts;
         db::Connection connection;
         attach(connection, path);
-        const auto step = [this](int) {
-            if (afterStep)
-                afterStep();
-        };
-        int applied = db::applyScripts(connection, scripts, schemaVersion, step);
+        int applied = db::applyScripts(connection, scripts, schemaVersion, afterStep);
         if (db::schemaVersion(connection, demoVersion) > 0)
             applied += db::applyScripts(connection, scripts + QStringLiteral("/demo"),
-                                        demoVersion, step);
+                                        demoVersion, afterStep);
         // Companies made before the roles come onto them here; granting again changes nothing.
         db::grantRoles(connection, general);
         if (general)

@@ -14,10 +14,10 @@ class Connection;
 // Creates and upgrades the databases of a company: DATADIR/datos/general.fdb, shared by all
 // companies, and DATADIR/datos/COMPANY/talmera.fdb.
 struct CompanySetup {
-    QString dataDir;  // as the engine sees it (the server's path in server mode)
-    QString company;  // folder name of the company
-    QString server;   // "host" or "host/port"; empty for the embedded engine
-    QString user;     // administrator of the databases (SYSDBA on a server)
+    QString dataDir; // as the engine sees it (the server's path in server mode)
+    QString company; // folder name of the company
+    QString server;  // "host" or "host/port"; empty for the embedded engine
+    QString user;    // administrator of the databases (SYSDBA on a server)
     QString password;
     bool demo = false;
     // Called after every script applied and every database completed; lets a test stop the

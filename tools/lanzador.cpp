@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,12 @@ int main(int argc, char **argv) {
     if (argc < 4 || argc > 5)
         return usage();
 
+    // The password is taken as the raw bytes the shell passed, before any text decoding, and
+    // wiped from this process's arguments: they stay readable by every local user in the process
+    // list for the whole session.
+    const QByteArray password(argv[3]);
+    std::memset(argv[3], 0, std::strlen(argv[3]));
+
     const QString caja = findCaja();
     if (caja.isEmpty()) {
         const QString where =
@@ -57,8 +64,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // The password is taken as the raw bytes the shell passed, before any text decoding. It goes
-    // to the program through its standard input: arguments are visible to every local user.
+    // The password goes to the program through its standard input, never among its arguments.
     QStringList arguments{QStringLiteral("ENTRADA"), QString::fromLocal8Bit(argv[1]),
                           QString::fromLocal8Bit(argv[2]), claveEnEntrada};
     if (argc == 5)
@@ -72,7 +78,7 @@ int main(int argc, char **argv) {
                      qPrintable(process.errorString()));
         return 1;
     }
-    process.write(clave_a_argumento(cifrar_clave(QByteArray(argv[3]))).toLatin1() + '\n');
+    process.write(clave_a_argumento(cifrar_clave(password)).toLatin1() + '\n');
     process.waitForBytesWritten(-1);
     process.closeWriteChannel();
     process.waitForFinished(-1);

@@ -11,22 +11,19 @@ namespace db {
 
 namespace {
 
-QString quoted(const QString &name)
-{
+QString quoted(const QString &name) {
     QString text = name.trimmed();
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString currentRole(Connection &connection)
-{
+QString currentRole(Connection &connection) {
     return connection.queryValue(QStringLiteral("select current_role from rdb$database"))
         .toString()
         .trimmed();
 }
 
-QStringList names(Transaction &tr, const QString &sql)
-{
+QStringList names(Transaction &tr, const QString &sql) {
     QStringList result;
     Statement st(tr, sql);
     st.execute();
@@ -37,8 +34,7 @@ QStringList names(Transaction &tr, const QString &sql)
 
 } // namespace
 
-QStringList protectedTables()
-{
+QStringList protectedTables() {
     return {QStringLiteral("USUARIO"),        QStringLiteral("ACCESO_USUARIO"),
             QStringLiteral("CONFIGURACION"),  QStringLiteral("NOMBRES_CAMPOS"),
             QStringLiteral("USO_CUENTAS"),    QStringLiteral("USO_CENTROS"),
@@ -46,15 +42,13 @@ QStringList protectedTables()
 }
 
 void attachWithRole(Connection &connection, const QString &database, const QString &user,
-                    const QString &password)
-{
+                    const QString &password) {
     connection.attach(database, user, password, adminRole);
     if (currentRole(connection) != adminRole)
         connection.attach(database, user, password, userRole);
 }
 
-void grantRoles(Connection &connection, bool generalDatabase)
-{
+void grantRoles(Connection &connection, bool generalDatabase) {
     const QStringList guarded = generalDatabase ? QStringList() : protectedTables();
     QStringList statements;
     {
@@ -93,7 +87,8 @@ void grantRoles(Connection &connection, bool generalDatabase)
             const QString p = quoted(procedure);
             statements << QStringLiteral("revoke execute on procedure %1 from public").arg(p);
             for (const QString &role : {userRole, adminRole})
-                statements << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, role);
+                statements
+                    << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, role);
         }
         for (const QString &generator : generators) {
             const QString g = quoted(generator);
@@ -120,8 +115,7 @@ void grantRoles(Connection &connection, bool generalDatabase)
                 const QString kind = users.value(0).toInt() == 2 ? QStringLiteral("trigger")
                                                                  : QStringLiteral("procedure");
                 statements << QStringLiteral("grant insert, update, delete on %1 to %2 %3")
-                                  .arg(quoted(table), kind,
-                                       quoted(users.value(1).toString()));
+                                  .arg(quoted(table), kind, quoted(users.value(1).toString()));
             }
         }
         tr.commit();
@@ -129,8 +123,7 @@ void grantRoles(Connection &connection, bool generalDatabase)
     runInOneTransaction(connection, statements);
 }
 
-void grantUserRole(Connection &connection, const QString &user, bool admin)
-{
+void grantUserRole(Connection &connection, const QString &user, bool admin) {
     // GRANT takes no parameters, so the name is checked before it becomes an identifier.
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_$.@-]{1,31}$"));
     const QString name = user.trimmed().toUpper();

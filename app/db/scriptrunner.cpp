@@ -96,6 +96,9 @@ static void executeImmediate(Connection &connection, const QString &sql)
     tr.commit();
 }
 
+namespace {
+
+// A statement that reads or writes rows; anything else defines objects.
 bool isDataStatement(const QString &statement)
 {
     static const QRegularExpression data(
@@ -103,8 +106,6 @@ bool isDataStatement(const QString &statement)
         QRegularExpression::CaseInsensitiveOption);
     return data.match(statement).hasMatch();
 }
-
-namespace {
 
 // The two units of a script. Firebird cannot use a table in the transaction that created it
 // ("Table unknown"), so definitions commit first and the rows follow in a second transaction.
@@ -141,13 +142,6 @@ void runInOneTransaction(Connection &connection, const QStringList &statements)
     runUnit(connection, statements);
 }
 
-void runScript(Connection &connection, const QString &script)
-{
-    const ScriptParts parts = splitParts(script);
-    runUnit(connection, parts.definitions);
-    runUnit(connection, parts.data);
-}
-
 static bool tableExists(Connection &connection, const QString &table)
 {
     return connection
@@ -178,7 +172,7 @@ static bool definitionsDone(Connection &connection, const QString &versionTable,
 }
 
 int applyScripts(Connection &connection, const QString &folder, const QString &versionTable,
-                 const std::function<void(int)> &afterScript)
+                 const std::function<void()> &afterScript)
 {
     if (!tableExists(connection, versionTable))
         executeImmediate(connection, QStringLiteral("create table %1 (version integer not null "
@@ -210,7 +204,7 @@ int applyScripts(Connection &connection, const QString &folder, const QString &v
         }
         ++applied;
         if (afterScript)
-            afterScript(file.version);
+            afterScript();
     }
     return applied;
 }

@@ -21,27 +21,20 @@ struct ScriptFile {
 // The numbered scripts "NNN_name.sql" of a folder (a Qt resource folder works too), in order.
 std::vector<ScriptFile> scriptFiles(const QString &folder);
 
-// True for a statement that reads or writes rows (INSERT, UPDATE, EXECUTE ...); anything else
-// defines objects.
-bool isDataStatement(const QString &statement);
-
-// Runs statements of the program's own (DDL or DML) in one transaction, committed once.
+// Runs statements of the program's own (DDL or DML) in one transaction, committed once. Values
+// never pass through here.
 void runInOneTransaction(Connection &connection, const QStringList &statements);
-
-// Runs a script as two units: its definitions in one transaction, then its rows in another
-// (Firebird cannot use a table in the transaction that created it). Values never pass through
-// here: scripts are the program's own.
-void runScript(Connection &connection, const QString &script);
 
 // The version recorded in the version table (one of the program's own names, SCHEMA_VERSION
 // unless given); 0 for a database without it.
 int schemaVersion(Connection &connection, const QString &versionTable = QStringLiteral("SCHEMA_VERSION"));
 // Applies the scripts of the folder newer than the recorded version, in order. A script is one
-// transaction with its version row; one that both defines objects and writes rows is two, the
-// first recording its definitions as done, so a re-run after a failed second part redoes only
-// the rows. Calls afterScript with each version applied. Returns how many were applied.
+// transaction with its version row; one that both defines objects and writes rows is two, all
+// its definitions first (Firebird cannot use a table in the transaction that created it), then
+// all its rows. The first records the definitions as done, so a re-run after failed rows redoes
+// only the rows. Calls afterScript after each script. Returns how many were applied.
 int applyScripts(Connection &connection, const QString &folder,
                  const QString &versionTable = QStringLiteral("SCHEMA_VERSION"),
-                 const std::function<void(int)> &afterScript = {});
+                 const std::function<void()> &afterScript = {});
 
 } // namespace db

@@ -13,8 +13,9 @@ namespace {
 
 const QString kPassword = QStringLiteral("Señal 7 \"$x\" \\ ,;");
 
-// A stand-in "caja" that writes its arguments, one a line, and the first line of its standard
-// input beside itself and exits with 7.
+// A stand-in "caja" that writes beside itself its arguments, one a line, the first line of its
+// standard input and the arguments of the launcher as the process list shows them, and exits
+// with 7.
 void writeFakeCaja(const QString &path) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -23,6 +24,7 @@ void writeFakeCaja(const QString &path) {
                ": > \"$0.args\"\n"
                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n"
                "IFS= read -r line; printf '%s' \"$line\" > \"$0.stdin\"\n"
+               "tr '\\0' '\\n' < /proc/$PPID/cmdline > \"$0.parent\"\n"
                "exit 7\n");
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
@@ -101,6 +103,12 @@ TEST(Lanzador, StartsTheProgramWithThePasswordOnItsInputAndItsExitCode) {
         EXPECT_EQ(QString::fromUtf8(descifrar_clave(*scrambled)), kPassword);
         for (const QString &arg : args)
             EXPECT_FALSE(arg.contains(line)) << arg.toStdString();
+        // Nor does the launcher keep it among its own arguments while the program runs.
+        QFile parent(c.recorder + QStringLiteral(".parent"));
+        ASSERT_TRUE(parent.open(QIODevice::ReadOnly));
+        const QByteArray launcherArgs = parent.readAll();
+        EXPECT_TRUE(launcherArgs.contains("empresa1")) << launcherArgs.data();
+        EXPECT_FALSE(launcherArgs.contains(kPassword.left(5).toUtf8())) << launcherArgs.data();
         EXPECT_EQ(args.mid(4), c.extra);
     }
 }

@@ -9,8 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4 || argc > 5) {
         std::fputs("uso: create_helper DATADIR COMPANIA PASO [SERVIDOR]\n", stderr);

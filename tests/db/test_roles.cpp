@@ -17,8 +17,7 @@ constexpr long noPermission = 335544352; // isc_no_priv
 // The demo users, as server logins too when the tests run against the server.
 class RolesTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure() || !TestTarget::serverMode())
             return;
@@ -29,8 +28,7 @@ protected:
     }
 
     // The error of one statement run in its own transaction; empty when it succeeds.
-    static std::optional<db::DbError> fails(db::Connection &cn, const QString &sql)
-    {
+    static std::optional<db::DbError> fails(db::Connection &cn, const QString &sql) {
         try {
             cn.execute(sql);
         } catch (const db::DbError &e) {
@@ -49,8 +47,7 @@ const char *const protectedWrites[] = {
     "delete from uso_cuentas",
 };
 
-TEST_F(RolesTest, CashierOwnLoginCannotChangeUsersRightsOrSettings)
-{
+TEST_F(RolesTest, CashierOwnLoginCannotChangeUsersRightsOrSettings) {
     // As a plain SQL client would try: with his role, claiming the administrator's, with none.
     for (const QString &role : {db::userRole, db::adminRole, QString()}) {
         SCOPED_TRACE(role.toStdString());
@@ -70,8 +67,7 @@ TEST_F(RolesTest, CashierOwnLoginCannotChangeUsersRightsOrSettings)
     }
 }
 
-TEST_F(RolesTest, CashierSignedInSavesWhatTheWindowsWrite)
-{
+TEST_F(RolesTest, CashierSignedInSavesWhatTheWindowsWrite) {
     db::Connection cn;
     db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
     EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
@@ -89,12 +85,13 @@ TEST_F(RolesTest, CashierSignedInSavesWhatTheWindowsWrite)
         tr.commit();
     }
     EXPECT_EQ(cn.queryValue(q("select user_anocnt || '/' || user_percnt from usuario "
-                              "where user_cod = 'CAJERO'")).toString(),
+                              "where user_cod = 'CAJERO'"))
+                  .toString(),
               q("2031/7"));
     const auto other = fails(cn, q("execute procedure guarde_periodo_usuario('ADMIN', '2031', 7)"));
     ASSERT_TRUE(other.has_value());
-    EXPECT_TRUE(other->message().contains(
-        q("Solo el propio usuario puede cambiar su periodo contable.")));
+    EXPECT_TRUE(
+        other->message().contains(q("Solo el propio usuario puede cambiar su periodo contable.")));
 
     db::Connection general;
     db::attachWithRole(general, generalDatabase(), q("CAJERO"), q("cajero"));
@@ -103,8 +100,7 @@ TEST_F(RolesTest, CashierSignedInSavesWhatTheWindowsWrite)
               q("María Fernanda Gómez Peña"));
 }
 
-TEST_F(RolesTest, AdministratorChangesRightsAndSettings)
-{
+TEST_F(RolesTest, AdministratorChangesRightsAndSettings) {
     db::Connection cn;
     db::attachWithRole(cn, companyDatabase(), q("ADMIN"), q("admin"));
     EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
@@ -117,8 +113,7 @@ TEST_F(RolesTest, AdministratorChangesRightsAndSettings)
         fails(general, q("update usuario set usua_nombre = 'CAJERA' where usua_cod = 'CAJERO'")));
 }
 
-TEST_F(RolesTest, GrantingTheAdministratorRoleTakesBackTheUserRole)
-{
+TEST_F(RolesTest, GrantingTheAdministratorRoleTakesBackTheUserRole) {
     db::Connection owner;
     attachCompany(owner);
     db::grantUserRole(owner, q("cajero"), true);
@@ -137,8 +132,7 @@ TEST_F(RolesTest, GrantingTheAdministratorRoleTakesBackTheUserRole)
 }
 
 // A code other rows use cannot vanish nor change; the engine says where it is used.
-TEST_F(RolesTest, CodesInUseAreKeptByTheDatabase)
-{
+TEST_F(RolesTest, CodesInUseAreKeptByTheDatabase) {
     db::Connection cn;
     db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
     cn.execute(q("insert into proyectos (proy_cod, proy_nom) values ('P9', 'PRUEBA')"));

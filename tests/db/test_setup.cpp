@@ -14,8 +14,7 @@
 
 namespace {
 
-CompanySetup setupIn(const QString &dataDir, const char *company)
-{
+CompanySetup setupIn(const QString &dataDir, const char *company) {
     CompanySetup setup;
     setup.dataDir = dataDir;
     setup.company = q(company);
@@ -27,15 +26,14 @@ CompanySetup setupIn(const QString &dataDir, const char *company)
 }
 
 // Signs in to both databases as the cashier does and reads his row.
-void expectSignIn(const CompanySetup &setup)
-{
+void expectSignIn(const CompanySetup &setup) {
     db::Connection company;
     db::attachWithRole(company, TestTarget::connectionString(setup.companyPath()), q("CAJERO"),
                        q("cajero"));
     EXPECT_EQ(company.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
               db::userRole);
-    EXPECT_EQ(company.queryValue(q("select sucu_id from usuario where user_cod = 'CAJERO'")).toInt(),
-              3);
+    EXPECT_EQ(
+        company.queryValue(q("select sucu_id from usuario where user_cod = 'CAJERO'")).toInt(), 3);
     db::Connection general;
     db::attachWithRole(general, TestTarget::connectionString(setup.generalPath()), q("CAJERO"),
                        q("cajero"));
@@ -45,8 +43,7 @@ void expectSignIn(const CompanySetup &setup)
 }
 
 // Every file and folder under the data directory, relative to it.
-QStringList contents(const QString &dataDir)
-{
+QStringList contents(const QString &dataDir) {
     QStringList names;
     QDir dir(dataDir);
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
@@ -55,15 +52,14 @@ QStringList contents(const QString &dataDir)
         for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
             names << q("datos/") + name;
             if (QFileInfo(dir.filePath(name)).isDir())
-                for (const QString &inner : QDir(dir.filePath(name))
-                                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                for (const QString &inner :
+                     QDir(dir.filePath(name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
                     names << q("datos/") + name + q("/") + inner;
         }
     return names;
 }
 
-TEST(CompanyCreate, KilledPartWayASecondCreateSucceedsAndSignsIn)
-{
+TEST(CompanyCreate, KilledPartWayASecondCreateSucceedsAndSignsIn) {
     // Steps: 1-2 scripts of the general database, 3 general complete, 4-13 scripts of the
     // company, 14 company complete, 15 general moved into place.
     for (int stop : {1, 3, 9, 14, 15}) {
@@ -84,7 +80,8 @@ TEST(CompanyCreate, KilledPartWayASecondCreateSucceedsAndSignsIn)
 
         QStringList report;
         ASSERT_NO_THROW(report = setup.create());
-        EXPECT_TRUE(report.contains(q("creada ") + setup.companyPath())) << report.join(u'|').toStdString();
+        EXPECT_TRUE(report.contains(q("creada ") + setup.companyPath()))
+            << report.join(u'|').toStdString();
         EXPECT_EQ(contents(dir.path()),
                   (QStringList{q("datos"), q("datos/empresa1"), q("datos/empresa1/talmera.fdb"),
                                q("datos/general.fdb")}));
@@ -92,8 +89,7 @@ TEST(CompanyCreate, KilledPartWayASecondCreateSucceedsAndSignsIn)
     }
 }
 
-TEST(CompanyCreate, FailureRemovesWhatItMadeAndTakenNamesAreRefused)
-{
+TEST(CompanyCreate, FailureRemovesWhatItMadeAndTakenNamesAreRefused) {
     QTemporaryDir dir;
     CompanySetup first = setupIn(dir.path(), "empresa1");
     // A general database without tables, as an older create stopped early left it, is replaced.
@@ -104,7 +100,8 @@ TEST(CompanyCreate, FailureRemovesWhatItMadeAndTakenNamesAreRefused)
                      TestTarget::adminPassword());
     }
     const QStringList report = first.create();
-    EXPECT_TRUE(report.contains(q("creada ") + first.generalPath())) << report.join(u'|').toStdString();
+    EXPECT_TRUE(report.contains(q("creada ") + first.generalPath()))
+        << report.join(u'|').toStdString();
     expectSignIn(first);
 
     try {
@@ -133,8 +130,7 @@ TEST(CompanyCreate, FailureRemovesWhatItMadeAndTakenNamesAreRefused)
 
 using UpgradeTest = DatabaseTest;
 
-TEST_F(UpgradeTest, BringsACompanyOfGrantsToPublicOntoTheRolesAndGrantsNewUsers)
-{
+TEST_F(UpgradeTest, BringsACompanyOfGrantsToPublicOntoTheRolesAndGrantsNewUsers) {
     if (TestTarget::serverMode()) {
         db::Connection admin;
         attachCompany(admin);
