@@ -27,6 +27,8 @@ const db::DbError *databaseError(const std::exception &error)
     return dynamic_cast<const db::DbError *>(&error);
 }
 
+constexpr long sinPermiso = 335544352; // isc_no_priv: refused by the user's role
+
 // The message of an exception raised in PSQL: the line after "exception N" and the exception's
 // name, before the trigger or procedure and line the engine appends.
 QString textoExcepcion(const QString &message)
@@ -185,6 +187,9 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     // A rule of the database speaks to the user itself: its text is shown as it came.
     if (dbError && dbError->hasCode(db::gds::exception))
         return textoExcepcion(raw);
+    if (dbError && dbError->hasCode(sinPermiso))
+        return QStringLiteral("Su usuario no tiene permiso para esta operación en la base de "
+                              "datos. Pida al administrador que revise sus derechos.");
     if (dataSet && sender) {
         const QString table = dataSet->sourceName().mid(1);
         if (dbError && (dbError->hasCode(db::gds::unique_key_violation) ||
