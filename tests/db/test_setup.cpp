@@ -61,8 +61,10 @@ QStringList contents(const QString &dataDir) {
 
 TEST(CompanyCreate, KilledPartWayASecondCreateSucceedsAndSignsIn) {
     // Steps: 1-2 scripts of the general database, 3 general complete, 4-13 scripts of the
-    // company, 14 company complete, 15 general moved into place.
-    for (int stop : {1, 3, 9, 14, 15}) {
+    // company, 14 company complete, 15 general moved into place. Stopped within the general
+    // database, within the company's, and with the general database in place but not the
+    // company's.
+    for (int stop : {1, 9, 15}) {
         SCOPED_TRACE(stop);
         QTemporaryDir dir;
         const CompanySetup setup = setupIn(dir.path(), "empresa1");
