@@ -47,10 +47,9 @@ Value convert(const Field &field, const Value &value)
     }
 }
 
-QString withoutControlCharacters(QString text)
+bool isControl(QChar c)
 {
-    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    return text;
+    return c.category() == QChar::Other_Control;
 }
 
 // The value as the field keeps it, which is what a save writes: amounts rounded to the column's
@@ -68,8 +67,11 @@ Value coerce(const Field &field, const Value &value)
                 .withDecimals(field.scale > 0 ? field.scale : 2);
         }
         // Text columns with a length are single-line; long texts (blobs) keep their lines.
-        if (field.type() == Value::Type::Text && field.size > 0)
-            return Value(withoutControlCharacters(v.toString()));
+        if (field.type() == Value::Type::Text && field.size > 0) {
+            QString text = v.toString();
+            if (std::any_of(text.cbegin(), text.cend(), isControl))
+                return Value(text.removeIf(isControl));
+        }
         return v;
     } catch (const std::overflow_error &) {
         throw DataSetError(DataSetError::Kind::InvalidValue,

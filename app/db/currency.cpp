@@ -121,6 +121,14 @@ Currency Currency::operator*(int64_t n) const {
 }
 
 Currency Currency::fromScaled(int64_t value, int scale) {
+    // The columns' own scales (0 to 4 decimals), on the path of every fetched amount.
+    if (scale <= 0 && scale >= -4) {
+        static constexpr int64_t factor[] = {1, 10, 100, 1000, 10000};
+        int64_t v;
+        if (__builtin_mul_overflow(value, factor[4 + scale], &v))
+            overflow();
+        return Currency(v);
+    }
     return Currency(narrow(shifted(value, 4 + scale)));
 }
 

@@ -140,10 +140,11 @@ QString blockText(const std::vector<Plan> &plans)
 
 // Errors the engine raises for a whole block when another transaction holds a row: running the
 // block's changes one by one would only wait for the same lock again.
-bool isLockError(const DbError &error)
+static bool isLockError(const DbError &error)
 {
-    for (long code : {gds::lock_conflict, gds::update_conflict, 335544510L /* lock_timeout */,
-                      335544451L /* update_conflict */})
+    constexpr long lockTimeout = 335544510;    // isc_lock_timeout
+    constexpr long concurrentUpdate = 335544451; // isc_update_conflict
+    for (long code : {gds::lock_conflict, gds::update_conflict, lockTimeout, concurrentUpdate})
         if (error.hasCode(code))
             return true;
     return false;
