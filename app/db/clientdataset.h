@@ -74,7 +74,6 @@ struct ApplyResult {
     int errors() const { return int(failures.size()); }
 };
 
-
 // A client dataset: reads rows through a statement in packets, caches edits, inserts and deletes
 // of a header and its nested detail datasets, and writes them all in one transaction.
 class ClientDataSet : public QObject {
