@@ -500,7 +500,7 @@ void fetchAll(benchmark::State &state, Mode mode)
 
 // The fetch of the million rows through a dataset against a plain client-library loop that
 // fetches the same rows into one fixed buffer and keeps nothing: same process, same read-only
-// read-committed transaction, alternating which goes first; the ratio is of the medians.
+// read-committed transaction, alternating which goes first; the ratio is of the medians of five runs each.
 long rawFetch(db::Connection &cn)
 {
     db::Transaction tr(cn, db::Transaction::Mode::ReadOnly);
@@ -668,7 +668,7 @@ void registerBenchmarks()
     for (Mode mode : {Mode::Server, Mode::Embedded})
         benchmark::RegisterBenchmark(
             (std::string("dataset_fetch_vs_raw_1m/") + modeName(mode)).c_str(), fetchVsRaw, mode)
-            ->Iterations(3)
+            ->Iterations(5)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     for (Mode mode : {Mode::Embedded, Mode::Server}) {

@@ -125,9 +125,14 @@ const uint8_t *RowStore::keep(const packet::Buffer &packet)
 
 RecordPtr RowStore::newRecord(const packet::Buffer *packet)
 {
-    RecordPtr r(new (arena.allocate(sizeof(Record))) Record);
-    if (packet)
-        r->packet = keep(*packet);
+    // The packet right behind its record: one allocation, read together.
+    const size_t size = packet ? packet->size() : 0;
+    auto *memory = static_cast<std::byte *>(arena.allocate(sizeof(Record) + size));
+    RecordPtr r(new (memory) Record);
+    if (packet) {
+        std::memcpy(memory + sizeof(Record), packet->data(), size);
+        r->packet = reinterpret_cast<const uint8_t *>(memory + sizeof(Record));
+    }
     return r;
 }
 
@@ -873,9 +878,10 @@ void ClientDataSet::validateForPost(const Record &record)
 {
     QStringList empty;
     for (const auto &f : m_fields) {
+        if (!f->required || f->calculated)
+            continue;
         const Value v = f->of(record);
-        if (f->required && !f->calculated &&
-            (v.isNull() || (v.type() == Value::Type::Text && v.toString().isEmpty())))
+        if (v.isNull() || (v.type() == Value::Type::Text && v.toString().isEmpty()))
             empty << f->name();
     }
     if (!empty.isEmpty())
@@ -883,24 +889,27 @@ void ClientDataSet::validateForPost(const Record &record)
                            QStringLiteral("Field value required: %1").arg(empty.join(QStringLiteral(", "))),
                            empty, this);
     lookupPrimaryKey();
-    const QStringList keys = keyFields();
-    if (keys.isEmpty())
+    std::vector<std::pair<const Field *, Value>> key;
+    for (const auto &f : m_fields)
+        if (f->key) {
+            key.emplace_back(f.get(), f->of(record));
+            if (key.back().second.isNull())
+                return;
+        }
+    if (key.empty())
         return;
     for (const auto &other : m_store->rows) {
         if (other.get() == &record)
             continue;
-        bool same = true;
-        for (const QString &k : keys) {
-            const Field &f = field(k);
-            if (f.of(record).isNull() || f.of(record) != f.of(*other)) {
-                same = false;
-                break;
-            }
-        }
-        if (same)
+        const bool same = std::all_of(key.begin(), key.end(), [&](const auto &k) {
+            return k.first->of(*other) == k.second;
+        });
+        if (same) {
+            const QStringList keys = keyFields();
             throw DataSetError(DataSetError::Kind::KeyViolation,
                                QStringLiteral("key violation: %1").arg(keys.join(QStringLiteral(", "))),
                                keys, this);
+        }
     }
 }
 
