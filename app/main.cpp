@@ -13,13 +13,18 @@ int main(int argc, char **argv)
     app.processEvents();
 
     crear_modulos(&app);
+    const SenalesTerminacion senales(terminar_por_senal);
     Tfprincipal principal(app.arguments().mid(1));
     fprincipal = &principal;
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });
     registrar_maestros(principal);
-    principal.showMaximized();
-    const int result = app.exec();
+    int result = 0;
+    // A signal during sign-in ended only the sign-in's own loop.
+    if (!terminado_por_senal()) {
+        principal.showMaximized();
+        result = app.exec();
+    }
     fprincipal = nullptr;
     return result;
 }

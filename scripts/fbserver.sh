@@ -4,9 +4,10 @@
 # instance is used or touched.
 #   scripts/fbserver.sh start DIR   -> writes DIR/port and DIR/sysdba.password
 #   scripts/fbserver.sh stop DIR
+#   scripts/fbserver.sh restart DIR -> stops it and starts it again on the same port
 set -euo pipefail
 
-cmd=${1:?start|stop}
+cmd=${1:?start|stop|restart}
 dir=${2:?folder}
 fbroot=/usr/lib/x86_64-linux-gnu/firebird/3.0
 [ -d "$fbroot" ] || fbroot=$(dirname "$(dirname "$(readlink -f "$(command -v isql-fb)")")")/lib/firebird/3.0
@@ -34,6 +35,22 @@ free_port() {
         if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo "$p"; return; fi
     done
     echo "no free port" >&2; exit 1
+}
+
+launch() {
+    port=$(cat "$dir/port")
+    /usr/sbin/fbguard -daemon -onetime -pidfile "$dir/fbguard.pid" >> "$dir/setup.log" 2>&1
+    for _ in $(seq 100); do
+        if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
+            pgrep -P "$(cat "$dir/fbguard.pid")" > "$dir/firebird.pid" || true
+            echo "servidor Firebird privado en 127.0.0.1/$port"
+            exit 0
+        fi
+        sleep 0.1
+    done
+    echo "el servidor Firebird privado no arrancó; ver $dir/setup.log" >&2
+    cat "$dir/setup.log" >&2
+    exit 1
 }
 
 case "$cmd" in
@@ -73,20 +90,16 @@ CONF
     umask 077
     echo "$password" > "$dir/sysdba.password"
     echo "$port" > "$dir/port"
-    /usr/sbin/fbguard -daemon -onetime -pidfile "$dir/fbguard.pid" >> "$dir/setup.log" 2>&1
-    for _ in $(seq 100); do
-        if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
-            pgrep -P "$(cat "$dir/fbguard.pid")" > "$dir/firebird.pid" || true
-            echo "servidor Firebird privado en 127.0.0.1/$port"
-            exit 0
-        fi
-        sleep 0.1
-    done
-    echo "el servidor Firebird privado no arrancó; ver $dir/setup.log" >&2
-    cat "$dir/setup.log" >&2
-    exit 1
+    launch
+    ;;
+restart)
+    # The same server going away and coming back: same folder, port and password.
+    [ -f "$dir/port" ] || { echo "no hay servidor en $dir" >&2; exit 1; }
+    stop
+    export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock"
+    launch
     ;;
 *)
-    echo "uso: $0 start|stop DIR" >&2; exit 2
+    echo "uso: $0 start|stop|restart DIR" >&2; exit 2
     ;;
 esac

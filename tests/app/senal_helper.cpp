@@ -1,0 +1,30 @@
+// Signs in to a company, shows a window, reports "ready" and runs until a signal ends it; then
+// reports whether the window is still open and the connection still attached.
+#include "aplicacion.h"
+#include "dm.h"
+
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fputs("uso: senal_helper DIRECTORIO BASE USUARIO CLAVE\n", stderr);
+        return 2;
+    }
+    TalmeraApplication app(argc, argv);
+    crear_modulos(&app);
+    const SenalesTerminacion senales(terminar_por_senal);
+    fdm->directorio_instalacion = QString::fromUtf8(argv[1]);
+    fdm->usuario = QStringLiteral("CAJERO");
+    fdm->Talmera.attach(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]),
+                        QString::fromUtf8(argv[4]));
+    QWidget ventana;
+    ventana.show();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const int result = app.exec();
+    std::printf("ventana %d conexion %d\n", int(ventana.isVisible()), int(fdm->Talmera.isAttached()));
+    return result;
+}
