@@ -18,6 +18,12 @@ stop() {
         if kill -0 "$pid" 2>/dev/null; then
             kill "$pid"
             for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            # A server still closing its attachments can take longer: it is ended outright, so
+            # that "stopped" holds when this returns.
+            if kill -0 "$pid" 2>/dev/null; then
+                kill -9 "$pid" 2>/dev/null || true
+                for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            fi
         fi
         rm -f "$dir/fbguard.pid"
     fi
