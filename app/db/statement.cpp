@@ -1,5 +1,6 @@
 #include "db/statement.h"
 
+#include "db/dates.h"
 #include "db/dberror.h"
 #include "db/prepared.h"
 #include "db/transaction.h"
@@ -267,7 +268,8 @@ Value readValue(Transaction &tr, const XSQLVAR &var)
         ISC_TIMESTAMP v;
         memcpy(&v, d, sizeof v);
         const QDate date = QDate::fromJulianDay(qint64(v.timestamp_date) + mjdOffset);
-        return Value(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(v.timestamp_time / 10))));
+        return Value(
+            dates::timestamp(date, QTime::fromMSecsSinceStartOfDay(int(v.timestamp_time / 10))));
     }
     case SQL_BLOB: {
         ISC_QUAD id;

@@ -1,4 +1,5 @@
 #include "db/connection.h"
+#include "db/dates.h"
 #include "db/dberror.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -87,7 +88,9 @@ TEST_F(FirebirdTest, EveryColumnTypeRoundTrips)
     EXPECT_EQ(st.value(q("grande")).toInt64(), int64_t(9007199254740993));
     EXPECT_EQ(st.value(q("letra")).toString(), q("é  ")); // CHAR keeps its declared width
     EXPECT_EQ(st.value(q("fecha")).toDate(), date);
-    EXPECT_EQ(st.value(q("momento")).toDateTime(), moment);
+    // A timestamp without zone comes back as it was written, date and time.
+    EXPECT_EQ(st.value(q("momento")).toDateTime().date(), moment.date());
+    EXPECT_EQ(st.value(q("momento")).toDateTime().time(), moment.time());
     EXPECT_EQ(st.value(q("notas")).toString(), longText);
     EXPECT_EQ(st.column(st.indexOf(q("texto"))).length, 80);
     EXPECT_EQ(st.column(st.indexOf(q("monto"))).scale, 2);
@@ -102,6 +105,18 @@ TEST_F(FirebirdTest, EveryColumnTypeRoundTrips)
     ASSERT_TRUE(nulls.next());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(nulls.value(i).isNull()) << i;
+}
+
+TEST_F(FirebirdTest, TimestampsAreNotMovedByTheLocalTimeZone)
+{
+    // Half past midnight of 1992-05-03 does not exist in Bogota (daylight saving began), and
+    // the suite runs with TZ=America/Bogota; the database holds it all the same.
+    cn.execute(q("insert into prueba (id, momento) values (1, timestamp '1992-05-03 00:30:00')"));
+    const QDateTime leido = cn.queryValue(q("select momento from prueba where id = 1")).toDateTime();
+    EXPECT_EQ(dates::toText(leido), q("1992/05/03 00:30:00"));
+    cn.execute(q("update prueba set momento = :m where id = 1"), {{q("m"), leido}});
+    EXPECT_EQ(cn.queryValue(q("select cast(momento as varchar(30)) from prueba where id = 1")).toString(),
+              q("1992-05-03 00:30:00.0000"));
 }
 
 TEST_F(FirebirdTest, FailureOnLastStatementLeavesNothingWritten)
