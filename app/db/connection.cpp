@@ -10,9 +10,34 @@
 
 #include <ibase.h>
 
+#include <csignal>
+
 namespace db {
 
 namespace {
+
+// The client library puts handlers of its own for SIGINT and SIGTERM in place on its first
+// attachment; they detach every attachment under the running program. The program's own
+// handling (or the system's default) is put back.
+class KeepSignalHandlers {
+public:
+    KeepSignalHandlers()
+    {
+        for (int i = 0; i < 2; ++i)
+            sigaction(kSignals[i], nullptr, &m_saved[i]);
+    }
+    ~KeepSignalHandlers()
+    {
+        for (int i = 0; i < 2; ++i)
+            sigaction(kSignals[i], &m_saved[i], nullptr);
+    }
+    KeepSignalHandlers(const KeepSignalHandlers &) = delete;
+    KeepSignalHandlers &operator=(const KeepSignalHandlers &) = delete;
+
+private:
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    struct sigaction m_saved[2];
+};
 
 class DpbBuilder {
 public:
@@ -111,6 +136,7 @@ void Connection::open(const QString &database, const QString &user, const QStrin
     const QByteArray path = database.toUtf8();
     ISC_STATUS_ARRAY status;
     ++m_engineCalls;
+    const KeepSignalHandlers keep;
     const ISC_STATUS failed =
         create ? isc_create_database(status, short(path.size()), path.constData(), &m_handle,
                                      short(dpb.bytes().size()), dpb.bytes().constData(), 0)

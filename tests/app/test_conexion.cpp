@@ -260,7 +260,7 @@ TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder)
                     TestTarget::adminPassword()});
         ASSERT_TRUE(hijo.waitForStarted());
         ASSERT_TRUE(hijo.waitForReadyRead(60000)) << hijo.readAllStandardError().toStdString();
-        ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("ready"));
+        ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("ready 1"));
         ASSERT_EQ(::kill(pid_t(hijo.processId()), senal), 0);
         ASSERT_TRUE(hijo.waitForFinished(60000));
         EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
