@@ -138,7 +138,6 @@ TEST_F(ConexionTest, ValuesThatDoNotFitAreReportedByTheirCaption)
     EXPECT_NE(grabar(), 0);
     EXPECT_EQ(ultimoMensaje(), q("El valor del campo Nombre es demasiado largo."));
     EXPECT_EQ(cajeros->field(q("CAJE_NOMBRE")).asString(), QString(41, QLatin1Char('X')));
-
     EXPECT_EQ(nombreGuardado(fdm->Talmera), q("MARTHA LUCIA PINZON"));
 
     // A text that does not convert, typed into a number field: its display name, not the column.
