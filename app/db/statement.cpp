@@ -326,6 +326,18 @@ bool textFits(const XSQLVAR &described, const QByteArray &utf8)
     return chars <= described.sqllen / bytesPerChar(charset);
 }
 
+// Whether digits typed for an integer parameter (a code) are within its range; other text is
+// left to the server's conversion.
+bool integerTextFits(int base, int scale, const QByteArray &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    if (scale != 0 || !digits.match(QLatin1String(text)).hasMatch())
+        return true;
+    bool ok = false;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    return ok && numberFits(base, 0, number, 0);
+}
+
 // Fills one input descriptor from a value. The server converts to the parameter's own type,
 // so values keep their exact form (Currency as a scaled integer, text as UTF8). False when the
 // value cannot fit the parameter as described (too long, out of its range).
@@ -412,6 +424,8 @@ bool bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArr
             var.sqlsubtype = 1;
         if (textTarget)
             fits = textFits(described, storage);
+        else if (value.type() == Value::Type::Text)
+            fits = integerTextFits(base, described.sqlscale, storage);
         if (storage.isEmpty())
             storage.reserve(1);
         break;

@@ -257,6 +257,10 @@ TEST_F(FirebirdTest, ValuesThatDoNotFitTheirParameter)
         {"select id from prueba where corto = :v", Value(int64_t(5)), true},
         {"select id from prueba where corto = :v", Value(int64_t(70000)), false},
         {"select id from prueba where id = :v", Value(int64_t(1) << 40), false},
+        // Codes typed as text for an integer column.
+        {"select id from prueba where corto = :v", Value(q(" 5 ")), true},
+        {"select id from prueba where corto = :v", Value(q("70000")), false},
+        {"select id from prueba where id = :v", Value(q("99999999999999999999999")), false},
     };
     for (const Case &c : queries) {
         SCOPED_TRACE(c.sql + (q(" ") + c.value.toString()).toStdString());
