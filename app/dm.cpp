@@ -177,7 +177,9 @@ QString Tfdm::titulo_campo(db::ClientDataSet *dataSet, const QString &nombre)
         return {};
     // Saves name each value's placeholder after its field, updates and keys with a prefix.
     db::Field *field = dataSet->findField(nombre);
-    if (!field && (nombre.startsWith(QLatin1String("N_")) || nombre.startsWith(QLatin1String("K_"))))
+    const bool prefijo =
+        nombre.startsWith(QLatin1String("N_")) || nombre.startsWith(QLatin1String("K_"));
+    if (!field && prefijo)
         field = dataSet->findField(nombre.mid(2));
     if (!field)
         return {};

@@ -632,8 +632,9 @@ bool Statement::bindInputs()
     const XSQLVAR &d = p.described[misfit];
     const bool text = (d.sqltype & ~1) == SQL_TEXT || (d.sqltype & ~1) == SQL_VARYING;
     const QString name = p.paramNames.value(misfit);
-    DbError error(text ? QStringLiteral("El valor del parámetro %1 es demasiado largo.").arg(name)
-                       : QStringLiteral("El valor del parámetro %1 está fuera de rango.").arg(name),
+    DbError error((text ? QStringLiteral("El valor del parámetro %1 es demasiado largo.")
+                        : QStringLiteral("El valor del parámetro %1 está fuera de rango."))
+                      .arg(name),
                   text ? gds::string_truncation : gds::numeric_out_of_range);
     error.setParameter(name);
     throw error;

@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     std::printf("ready %d\n", int(antes.sa_handler == despues.sa_handler));
     std::fflush(stdout);
     const int result = app.exec();
-    std::printf("ventana %d conexion %d\n", int(ventana.isVisible()), int(fdm->Talmera.isAttached()));
+    std::printf("ventana %d conexion %d\n", int(ventana.isVisible()),
+                int(fdm->Talmera.isAttached()));
     return result;
 }

@@ -269,7 +269,8 @@ TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder)
     }
     QFile log(dataDir() + q("/ERRORES.TXT"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QStringList lineas = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lineas =
+        QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lineas.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lineas[i].endsWith(q(",CAJERO,Programa terminado por la señal ") +

@@ -112,11 +112,13 @@ TEST_F(FirebirdTest, TimestampsAreNotMovedByTheLocalTimeZone)
     // Half past midnight of 1992-05-03 does not exist in Bogota (daylight saving began), and
     // the suite runs with TZ=America/Bogota; the database holds it all the same.
     cn.execute(q("insert into prueba (id, momento) values (1, timestamp '1992-05-03 00:30:00')"));
-    const QDateTime leido = cn.queryValue(q("select momento from prueba where id = 1")).toDateTime();
+    const QDateTime leido =
+        cn.queryValue(q("select momento from prueba where id = 1")).toDateTime();
     EXPECT_EQ(dates::toText(leido), q("1992/05/03 00:30:00"));
     cn.execute(q("update prueba set momento = :m where id = 1"), {{q("m"), leido}});
-    EXPECT_EQ(cn.queryValue(q("select cast(momento as varchar(30)) from prueba where id = 1")).toString(),
-              q("1992-05-03 00:30:00.0000"));
+    const QString guardado =
+        cn.queryValue(q("select cast(momento as varchar(30)) from prueba where id = 1")).toString();
+    EXPECT_EQ(guardado, q("1992-05-03 00:30:00.0000"));
 }
 
 TEST_F(FirebirdTest, FailureOnLastStatementLeavesNothingWritten)
@@ -276,9 +278,12 @@ TEST_F(FirebirdTest, ValuesThatDoNotFitTheirParameter)
         Value value;
         long code;
     } writes[] = {
-        {"insert into prueba (id, letra) values (2, :letra)", Value(q("ABCD")), db::gds::string_truncation},
-        {"insert into prueba (id, letra) values (2, :letra)", Value(q("ñáéí")), db::gds::string_truncation},
-        {"insert into prueba (id, corto) values (2, :corto)", Value(int64_t(-40000)), db::gds::numeric_out_of_range},
+        {"insert into prueba (id, letra) values (2, :letra)", Value(q("ABCD")),
+         db::gds::string_truncation},
+        {"insert into prueba (id, letra) values (2, :letra)", Value(q("ñáéí")),
+         db::gds::string_truncation},
+        {"insert into prueba (id, corto) values (2, :corto)", Value(int64_t(-40000)),
+         db::gds::numeric_out_of_range},
         // A block is a row source too, but it writes: never skipped.
         {"execute block (letra char(3) = :letra) returns (n integer) as begin "
          "insert into prueba (id, letra) values (2, :letra); n = 1; suspend; end",
