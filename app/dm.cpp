@@ -225,10 +225,23 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     const db::DbError *dbError = databaseError(error);
     const auto *dsError = dynamic_cast<const db::DataSetError *>(&error);
 
+    // An error that escaped to the unhandled path still knows its dataset.
+    db::ClientDataSet *origen = dataSet ? dataSet : dsError ? dsError->dataSet() : nullptr;
     if (dbError) {
-        const QString base = traducir_error_base(dataSet, *dbError);
+        const QString base = traducir_error_base(origen, *dbError);
         if (!base.isEmpty())
             return base;
+    }
+    if (origen && dsError && dsError->kind() == db::DataSetError::Kind::InvalidValue &&
+        !dsError->fields().isEmpty()) {
+        // The text names the field by its label, which is the column when none was given.
+        QString text = dsError->message();
+        if (db::Field *field = origen->findField(dsError->fields().front())) {
+            const QString campo = titulo_campo(origen, field->name());
+            if (!campo.isEmpty() && text.endsWith(field->label()))
+                text = text.left(text.size() - field->label().size()) + campo;
+        }
+        return text;
     }
     if (dataSet && sender) {
         const QString table = dataSet->sourceName().mid(1);
@@ -257,17 +270,6 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
             for (const QString &f : dsError->fields())
                 list += nombre_campo(f) + QLatin1Char(' ');
             return QStringLiteral("Ya existe un registro con el mismo ") + list;
-        }
-        case db::DataSetError::Kind::InvalidValue: {
-            // The text names the field by its label, which is the column when none was given.
-            db::Field *field = dsError->fields().isEmpty()
-                                   ? nullptr
-                                   : dataSet->findField(dsError->fields().front());
-            const QString campo = field ? titulo_campo(dataSet, field->name()) : QString();
-            QString text = dsError->message();
-            if (field && !campo.isEmpty() && text.endsWith(field->label()))
-                text = text.left(text.size() - field->label().size()) + campo;
-            return text;
         }
         default:
             return raw;

@@ -123,6 +123,8 @@ TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption)
         EXPECT_EQ(fdm->traducir_error(cajeros, cajeros, c.error), c.esperado);
         EXPECT_EQ(fdm->traducir_error(nullptr, cajeros, db::DataSetError(c.error, cajeros)),
                   c.esperado);
+        EXPECT_EQ(fdm->traducir_error(nullptr, nullptr, db::DataSetError(c.error, cajeros)),
+                  c.esperado);
         if (c.error.parameter().isEmpty()) {
             EXPECT_EQ(fdm->traducir_error(nullptr, nullptr, c.error), c.esperado);
         }
@@ -145,8 +147,10 @@ TEST_F(ConexionTest, ValuesThatDoNotFitAreReportedByTheirCaption)
         cajeros->field(q("CAJE_ID")).parse(q("uno"));
         ADD_FAILURE() << "'uno' taken as a number";
     } catch (const db::DataSetError &e) {
-        EXPECT_EQ(fdm->traducir_error(nullptr, cajeros, e),
-                  q("'uno' no es un valor válido para el campo Cajero"));
+        const QString esperado = q("'uno' no es un valor válido para el campo Cajero");
+        EXPECT_EQ(fdm->traducir_error(nullptr, cajeros, e), esperado);
+        // A grid cell's error reaches the handler of unhandled errors without its dataset.
+        EXPECT_EQ(fdm->traducir_error(cajeros, nullptr, e), esperado);
     }
 }
 
