@@ -64,8 +64,6 @@ public:
     // last attach, attaches again. True when a new attachment is in place; throws a DbError
     // that isConnectionLost() when the server is still unreachable.
     bool recover(const DbError &failure);
-    // True when the last attachment was lost and the next transaction will attach again.
-    bool isLost() const { return m_lost; }
     // Attaches again after a lost connection; throws when there is no attachment to use.
     void ensureAttached();
     QString database() const { return m_database; }
