@@ -10,6 +10,14 @@
 #include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
+#include "instalacion.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 TalmeraApplication::TalmeraApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -45,4 +53,82 @@ void crear_modulos(QObject *owner)
     fdmcja = new Tfdmcja(owner);
     fdmbnc = new Tfdmbnc(owner);
     fdmter = new Tfdmter(owner);
+}
+
+namespace {
+
+int pipeSenales[2] = {-1, -1};
+bool terminado = false;
+const int senalesTerminacion[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void anotarSenal(int senal)
+{
+    const int guardado = errno;
+    const unsigned char numero = static_cast<unsigned char>(senal);
+    [[maybe_unused]] const ssize_t escrito = write(pipeSenales[1], &numero, 1);
+    errno = guardado;
+}
+
+} // namespace
+
+SenalesTerminacion::SenalesTerminacion(std::function<void(int)> terminar)
+    : m_terminar(std::move(terminar))
+{
+    if (pipe2(pipeSenales, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_notifier = new QSocketNotifier(pipeSenales[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] {
+        unsigned char numero = 0;
+        for (unsigned char leido = 0; read(pipeSenales[0], &leido, 1) == 1;)
+            numero = leido;
+        if (numero == 0)
+            return;
+        m_notifier->setEnabled(false); // one ending is enough
+        m_terminar(numero);
+    });
+    struct sigaction accion = {};
+    accion.sa_handler = anotarSenal;
+    sigemptyset(&accion.sa_mask);
+    accion.sa_flags = SA_RESTART;
+    for (int senal : senalesTerminacion)
+        sigaction(senal, &accion, nullptr);
+}
+
+SenalesTerminacion::~SenalesTerminacion()
+{
+    for (int senal : senalesTerminacion)
+        signal(senal, SIG_DFL);
+    delete m_notifier;
+    for (int &fd : pipeSenales) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+}
+
+bool terminado_por_senal()
+{
+    return terminado;
+}
+
+void terminar_por_senal(int senal)
+{
+    terminado = true;
+    const char *nombre = senal == SIGTERM ? "SIGTERM" : senal == SIGINT ? "SIGINT" : "SIGHUP";
+    if (fdm)
+        ErrorLog(fdm->directorio_instalacion)
+            .append(fdm->usuario, QStringLiteral("Programa terminado por la señal %1")
+                                      .arg(QLatin1String(nombre)));
+    QApplication::closeAllWindows();
+    if (fdm) {
+        for (db::Connection *cn : {&fdm->Talmera, &fdm->ConGeneral}) {
+            try {
+                cn->detach();
+            } catch (const std::exception &error) {
+                ErrorLog(fdm->directorio_instalacion)
+                    .append(fdm->usuario, QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    QCoreApplication::exit(0);
 }

@@ -59,6 +59,11 @@ Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDial
     CBorrar = new db::ClientDataSet(this, QStringLiteral("CBorrar"));
     for (db::ClientDataSet *ds : {CConfiguracion, CAccesous, CBorrar})
         ds->setConnection(&Talmera);
+    const TiemposEspera espera = leer_tiempos_espera();
+    for (db::Connection *cn : {&Talmera, &ConGeneral, &ConReplica}) {
+        cn->setLockTimeout(espera.bloqueo);
+        cn->setConnectTimeout(espera.conexion);
+    }
 
     // Creation, in the module's order: flags, period names, date format, datasets.
     sin_mensaje = false;
@@ -177,6 +182,53 @@ void Tfdm::abrir_general(const QString &ruta)
 
 // --- errors ---------------------------------------------------------------------------------
 
+QString Tfdm::titulo_campo(db::ClientDataSet *dataSet, const QString &nombre)
+{
+    if (!dataSet || nombre.isEmpty())
+        return {};
+    // Saves name each value's placeholder after its field, updates and keys with a prefix.
+    db::Field *field = dataSet->findField(nombre);
+    const bool prefijo =
+        nombre.startsWith(QLatin1String("N_")) || nombre.startsWith(QLatin1String("K_"));
+    if (!field && prefijo)
+        field = dataSet->findField(nombre.mid(2));
+    if (!field)
+        return {};
+    return field->displayLabel.isEmpty() ? nombre_campo(field->name()) : field->displayLabel;
+}
+
+QString Tfdm::traducir_error_base(db::ClientDataSet *dataSet, const db::DbError &error)
+{
+    if (error.isLockConflict())
+        return QStringLiteral("Otro usuario está modificando el mismo registro. Espere un momento "
+                              "y grabe de nuevo.");
+    const bool inalcanzable = error.hasCode(db::gds::net_connect_err) ||
+                              error.hasCode(db::gds::net_lookup_err) ||
+                              error.hasCode(db::gds::connect_reject);
+    if (error.hasCode(db::gds::conn_lost) || (error.isConnectionLost() && !inalcanzable))
+        return QStringLiteral("Se perdió la conexión con el servidor de base de datos. Los datos de "
+                              "la ventana se conservan: cuando el servidor vuelva a estar "
+                              "disponible, intente de nuevo.");
+    if (inalcanzable) {
+        if (error.hasCode(db::gds::net_lookup_err))
+            return QStringLiteral("No se encontró el equipo servidor con nombre ") +
+                   quoted(error.message(), QStringLiteral("host "));
+        return QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique "
+                              "Servidor en panel de control y puerto TCP 3050.");
+    }
+    if (error.isValueError()) {
+        const QString campo = titulo_campo(dataSet, error.parameter());
+        const QString sujeto = campo.isEmpty() ? QStringLiteral("Un valor")
+                                               : QStringLiteral("El valor del campo ") + campo;
+        if (error.hasCode(db::gds::string_truncation))
+            return sujeto + QStringLiteral(" es demasiado largo.");
+        if (error.hasCode(db::gds::convert_error))
+            return sujeto + QStringLiteral(" no tiene un formato válido.");
+        return sujeto + QStringLiteral(" está fuera del rango permitido.");
+    }
+    return {};
+}
+
 QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
                              const std::exception &error)
 {
@@ -190,6 +242,24 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     if (dbError && dbError->hasCode(sinPermiso))
         return QStringLiteral("Su usuario no tiene permiso para esta operación en la base de "
                               "datos. Pida al administrador que revise sus derechos.");
+    // An error that escaped to the unhandled path still knows its dataset.
+    db::ClientDataSet *origen = dataSet ? dataSet : dsError ? dsError->dataSet() : nullptr;
+    if (dbError) {
+        const QString base = traducir_error_base(origen, *dbError);
+        if (!base.isEmpty())
+            return base;
+    }
+    if (origen && dsError && dsError->kind() == db::DataSetError::Kind::InvalidValue &&
+        !dsError->fields().isEmpty()) {
+        // The text names the field by its label, which is the column when none was given.
+        QString text = dsError->message();
+        if (db::Field *field = origen->findField(dsError->fields().front())) {
+            const QString campo = titulo_campo(origen, field->name());
+            if (!campo.isEmpty() && text.endsWith(field->label()))
+                text = text.left(text.size() - field->label().size()) + campo;
+        }
+        return text;
+    }
     if (dataSet && sender) {
         const QString table = dataSet->sourceName().mid(1);
         if (dbError && (dbError->hasCode(db::gds::unique_key_violation) ||
@@ -228,13 +298,6 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
         if (dbError->hasCode(db::gds::io_error))
             return QStringLiteral("No se encontró el archivo o la ruta ") +
                    quoted(raw, QStringLiteral("file "));
-        if (dbError->hasCode(db::gds::network_error)) {
-            if (dbError->hasCode(db::gds::net_lookup_err))
-                return QStringLiteral("No se encontró el equipo servidor con nombre ") +
-                       quoted(raw, QStringLiteral("host "));
-            return QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique "
-                                  "Servidor en panel de control y puerto TCP 3050.");
-        }
     }
     return QStringLiteral("Se presento el siguiente error: ") + raw;
 }

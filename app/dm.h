@@ -102,6 +102,9 @@ public:
     void ENoManejada(QObject *sender, const std::exception &error);
     // The Spanish sentence shown for an error (no side effects).
     QString traducir_error(QObject *sender, db::ClientDataSet *dataSet, const std::exception &error);
+    // The caption users know a field by (its label, else its display name) from a field or
+    // statement parameter name; empty when the dataset has no such field.
+    QString titulo_campo(db::ClientDataSet *dataSet, const QString &nombre);
 
     void mostrar_advertencia(const QString &texto);
     void mostrar_alerta(const QString &texto);
@@ -109,6 +112,8 @@ public:
     void quitar_mensaje();
 
 private:
+    // Locks, lost connections and values that do not fit, on any path; empty for other errors.
+    QString traducir_error_base(db::ClientDataSet *dataSet, const db::DbError &error);
     int duracion_advertencias();
     std::unique_ptr<Dialogs> m_dialogs;
     BarraEstado m_barra;

@@ -1,5 +1,7 @@
 #include "instalacion.h"
 
+#include "db/connection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,22 @@ QString leer_directorio_instalacion() {
     const QSettings settings(QSettings::SystemScope, QStringLiteral("VTQ"),
                              QStringLiteral("Talmera"));
     return settings.value(QStringLiteral("Directorio")).toString();
+}
+
+TiemposEspera leer_tiempos_espera() {
+    const QSettings settings(QSettings::SystemScope, QStringLiteral("VTQ"),
+                             QStringLiteral("Talmera"));
+    return leer_tiempos_espera(settings);
+}
+
+TiemposEspera leer_tiempos_espera(const QSettings &settings) {
+    auto seconds = [&](const char *key, int fallback) {
+        bool ok = false;
+        const int value = settings.value(QLatin1String(key)).toString().trimmed().toInt(&ok);
+        return ok && value > 0 ? value : fallback;
+    };
+    return {seconds("EsperaBloqueo", db::Connection::kDefaultLockTimeout),
+            seconds("EsperaConexion", db::Connection::kDefaultConnectTimeout)};
 }
 
 std::optional<QString> leer_conexion_cfg(const QString &installDir) {

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QSettings;
+
 // Files of the installation directory: where it is, the data directory, the printer map and the
 // error log. No windows here: callers show the messages.
 
@@ -12,6 +14,17 @@
 // settings VTQ/Talmera (on Linux VTQ/Talmera.conf in the first folder of $XDG_CONFIG_DIRS,
 // /etc/xdg by default). Empty when it is not recorded.
 QString leer_directorio_instalacion();
+
+// Time-outs of the connections, in seconds, from the same system-wide settings as "Directorio":
+// "EsperaBloqueo", the longest a save waits for a record another user is modifying, and
+// "EsperaConexion", the longest an attachment to the server may take. A missing, non-numeric or
+// non-positive value takes the default.
+struct TiemposEspera {
+    int bloqueo;
+    int conexion;
+};
+TiemposEspera leer_tiempos_espera();
+TiemposEspera leer_tiempos_espera(const QSettings &settings);
 
 // The data directory written in "conexion.cfg" of the installation directory: the first line
 // without its line ending (CR LF, LF or CR). nullopt when the file cannot be opened.

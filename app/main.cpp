@@ -16,6 +16,7 @@ int main(int argc, char **argv)
     app.processEvents();
 
     crear_modulos(&app);
+    const SenalesTerminacion senales(terminar_por_senal);
     QFile entrada;
     entrada.open(stdin, QIODevice::ReadOnly);
     Tfprincipal principal(argumentos_con_clave(app.arguments().mid(1), entrada));
@@ -23,8 +24,12 @@ int main(int argc, char **argv)
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });
     registrar_maestros(principal.entradas());
-    principal.showMaximized();
-    const int result = app.exec();
+    int result = 0;
+    // A signal during sign-in ended only the sign-in's own loop.
+    if (!terminado_por_senal()) {
+        principal.showMaximized();
+        result = app.exec();
+    }
     fprincipal = nullptr;
     return result;
 }

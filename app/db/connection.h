@@ -5,12 +5,15 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace db {
 
+class DbError;
 class PreparedStatement;
 class Transaction;
 
@@ -23,9 +26,15 @@ using Params = std::vector<Param>;
 
 // One attachment to a Firebird database. A plain path opens the file with the embedded engine
 // in this process; "host:path" and "host/port:path" reach a server. UTF8, dialect 3.
-// Prepared statements are cached here and reused across transactions.
+// Prepared statements are cached here and reused across transactions, the least recently used
+// dropped beyond a bound. An attachment lost to the network or a server restart is replaced by
+// a new one when the next transaction starts.
 class Connection {
 public:
+    static constexpr int kDefaultLockTimeout = 5;     // seconds
+    static constexpr int kDefaultConnectTimeout = 10; // seconds
+    static constexpr int kDefaultStatementCache = 256;
+
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
@@ -38,8 +47,28 @@ public:
     // Creates the database (UTF8, dialect 3) and stays attached to it.
     void create(const QString &database, const QString &user, const QString &password,
                 int pageSize = 8192);
+    // A failure leaves the handle in place (open transactions, say), so detach can be retried;
+    // only an attachment the server no longer knows is let go.
     void detach();
     bool isAttached() const { return m_handle != 0; }
+
+    // Seconds a write waits for a row another transaction holds before it fails with a lock
+    // conflict; the same bound keeps reads from waiting forever.
+    void setLockTimeout(int seconds) { m_lockTimeout = std::max(1, seconds); }
+    int lockTimeout() const { return m_lockTimeout; }
+    // Seconds an attachment to a server may take before it fails; applies from the next attach.
+    void setConnectTimeout(int seconds) { m_connectTimeout = std::max(1, seconds); }
+    int connectTimeout() const { return m_connectTimeout; }
+    // Prepared statements kept for reuse, at most; the least recently used go first.
+    void setStatementCacheLimit(int statements);
+    int cachedStatements() const { return m_cachedCount; }
+
+    // Called when a transaction cannot start: with a lost attachment and the credentials of the
+    // last attach, attaches again. True when a new attachment is in place; throws a DbError
+    // that isConnectionLost() when the server is still unreachable.
+    bool recover(const DbError &failure);
+    // Attaches again after a lost connection; throws when there is no attachment to use.
+    void ensureAttached();
     QString database() const { return m_database; }
     QString user() const { return m_user; }
     // True when the connection string names a server ("host:path", "host/port:path").
@@ -66,10 +95,22 @@ private:
     std::unique_ptr<PreparedStatement> acquire(Transaction &tr, const QString &sql);
     void release(std::unique_ptr<PreparedStatement> statement);
     void dropCache();
+    void trimCache();
+    void open(const QString &database, const QString &user, const QString &password,
+              const QString &role, bool create, int pageSize);
+    void reattach();
 
     unsigned m_handle = 0;
     QString m_database;
     QString m_user;
+    // Kept in memory only to attach again after a lost connection; never written anywhere.
+    QString m_password;
+    QString m_role;
+    bool m_lost = false;
+    int m_lockTimeout = kDefaultLockTimeout;
+    int m_connectTimeout = kDefaultConnectTimeout;
+    int m_cacheLimit = kDefaultStatementCache;
+    int m_cachedCount = 0;
     quint64 m_engineCalls = 0;
     quint64 m_generation = 0;
     // std::hash<QString> hashes without a seed, which takes Qt's slow path: microseconds for
@@ -80,7 +121,13 @@ private:
             return qHash(text, QHashSeed::globalSeed());
         }
     };
-    std::unordered_map<QString, std::vector<std::unique_ptr<PreparedStatement>>, TextHash> m_cache;
+    struct CacheEntry {
+        QString text;
+        std::vector<std::unique_ptr<PreparedStatement>> pool;
+    };
+    // Most recently used first; the map finds an entry of the list by its text.
+    std::list<CacheEntry> m_lru;
+    std::unordered_map<QString, std::list<CacheEntry>::iterator, TextHash> m_cache;
 };
 
 } // namespace db

@@ -30,4 +30,9 @@ QString toText(const QDateTime &timestamp) {
     return timestamp.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
 }
 
+QDateTime timestamp(const QDate &date, const QTime &time) {
+    // UTC has no gaps or overlaps, so the face value is kept exactly.
+    return QDateTime(date, time, Qt::UTC);
+}
+
 } // namespace dates

@@ -14,4 +14,7 @@ QDate fromText(const QString &text);
 // The eight-digit form "yyyymmdd" of configuration values; invalid date when malformed.
 QDate fromCompact(const QString &digits);
 QString toText(const QDateTime &timestamp); // "yyyy/mm/dd hh:mm:ss"
+// A timestamp without zone, as the database keeps it: the date and time as they are, never
+// shifted by the local time zone (a wall time that a daylight-saving change skips stays).
+QDateTime timestamp(const QDate &date, const QTime &time);
 } // namespace dates

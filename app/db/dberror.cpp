@@ -21,6 +21,31 @@ bool DbError::hasCode(long code) const
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
+bool DbError::isLockConflict() const
+{
+    return hasCode(gds::lock_conflict) || hasCode(gds::lock_timeout) ||
+           hasCode(gds::update_conflict) || hasCode(gds::concurrent_update);
+}
+
+bool DbError::isConnectionLost() const
+{
+    for (long code : {gds::network_error, gds::net_read_err, gds::net_write_err, gds::conn_lost,
+                      gds::lost_db_connection, gds::shutdown, gds::att_shutdown,
+                      gds::bad_db_handle})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
+bool DbError::isValueError() const
+{
+    for (long code : {gds::arith_except, gds::convert_error, gds::string_truncation,
+                      gds::numeric_out_of_range, gds::integer_overflow})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
 DbError DbError::fromStatus(const intptr_t *status, const QString &context)
 {
     const ISC_STATUS *sv = reinterpret_cast<const ISC_STATUS *>(status);

@@ -1,5 +1,7 @@
 #include "db/rowpacket.h"
 
+#include "db/dates.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -144,7 +146,7 @@ Value read(const uint8_t *p, int index)
     case Timestamp: {
         const QDate date = QDate::fromJulianDay(getSigned(p));
         const QTime time = QTime::fromMSecsSinceStartOfDay(int(getVarint(p)));
-        return Value(QDateTime(date, time, Qt::UTC));
+        return Value(dates::timestamp(date, time));
     }
     default:
         return Value(Currency::fromRaw(getSigned(p))).withDecimals(tag - Decimal);

@@ -1,5 +1,6 @@
 #include "db/statement.h"
 
+#include "db/dates.h"
 #include "db/dberror.h"
 #include "db/prepared.h"
 #include "db/transaction.h"
@@ -373,8 +374,8 @@ Value readValue(Transaction &tr, const XSQLVAR &var)
         ISC_TIMESTAMP v;
         memcpy(&v, d, sizeof v);
         const QDate date = QDate::fromJulianDay(qint64(v.timestamp_date) + mjdOffset);
-        return Value(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(v.timestamp_time / 10)),
-                               Qt::UTC));
+        return Value(
+            dates::timestamp(date, QTime::fromMSecsSinceStartOfDay(int(v.timestamp_time / 10))));
     }
     case SQL_BLOB: {
         ISC_QUAD id;
@@ -394,9 +395,59 @@ template <typename T> QByteArray rawBytes(const T &v)
     return QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
+// Whether a number (an integer, or Currency's ten-thousandths with `fromScale` 4) can be held by
+// an integer parameter of `base` type and `scale` (<= 0) once the server converts it.
+bool numberFits(int base, int scale, int64_t value, int fromScale)
+{
+    __int128 units = value;
+    for (int i = 0; i < -scale; ++i)
+        units *= 10;
+    for (int i = 0; i < fromScale; ++i)
+        units /= 10;
+    switch (base) {
+    case SQL_SHORT:
+        return units >= INT16_MIN && units <= INT16_MAX;
+    case SQL_LONG:
+        return units >= INT32_MIN && units <= INT32_MAX;
+    case SQL_INT64:
+        return units >= INT64_MIN && units <= INT64_MAX;
+    default:
+        return true;
+    }
+}
+
+// Whether UTF8 text fits a text parameter: its characters, trailing blanks aside (the engine
+// drops those without complaint), at most the declared length.
+bool textFits(const XSQLVAR &described, const QByteArray &utf8)
+{
+    const int charset = described.sqlsubtype & 0xFF;
+    qsizetype end = utf8.size();
+    while (end > 0 && utf8[end - 1] == ' ')
+        --end;
+    if (charset == 1)
+        return end <= described.sqllen;
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i < end; ++i)
+        chars += (uchar(utf8[i]) & 0xC0) != 0x80;
+    return chars <= described.sqllen / bytesPerChar(charset);
+}
+
+// Whether digits typed for an integer parameter (a code) are within its range; other text is
+// left to the server's conversion.
+bool integerTextFits(int base, int scale, const QByteArray &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    if (scale != 0 || !digits.match(QLatin1String(text)).hasMatch())
+        return true;
+    bool ok = false;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    return ok && numberFits(base, 0, number, 0);
+}
+
 // Fills one input descriptor from a value. The server converts to the parameter's own type,
-// so values keep their exact form (Currency as a scaled integer, text as UTF8).
-void bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArray &storage,
+// so values keep their exact form (Currency as a scaled integer, text as UTF8). False when the
+// value cannot fit the parameter as described (too long, out of its range).
+bool bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArray &storage,
                short &nullFlag, const Value &value)
 {
     var.sqltype = short(described.sqltype | 1);
@@ -411,27 +462,30 @@ void bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArr
         nullFlag = -1;
         storage = QByteArray(std::max<int>(var.sqllen, 8) + 2, '\0');
         var.sqldata = storage.data();
-        return;
+        return true;
     }
     if (base == SQL_BLOB) {
         const QByteArray data = value.type() == Value::Type::Bytes ? value.toBytes()
                                                                    : value.toString().toUtf8();
         storage = rawBytes(writeBlob(tr, data));
         var.sqldata = storage.data();
-        return;
+        return true;
     }
+    bool fits = true;
     switch (value.type()) {
     case Value::Type::Integer:
         var.sqltype = SQL_INT64 + 1;
         var.sqlscale = 0;
         var.sqllen = 8;
         storage = rawBytes(int64_t(value.toInt64()));
+        fits = numberFits(base, described.sqlscale, value.toInt64(), 0);
         break;
     case Value::Type::Decimal:
         var.sqltype = SQL_INT64 + 1;
         var.sqlscale = -4;
         var.sqllen = 8;
         storage = rawBytes(value.toCurrency().raw());
+        fits = numberFits(base, described.sqlscale, value.toCurrency().raw(), 4);
         break;
     case Value::Type::Double:
         var.sqltype = SQL_DOUBLE + 1;
@@ -474,6 +528,10 @@ void bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArr
         var.sqlsubtype = textTarget ? described.sqlsubtype : 4;
         if (value.type() == Value::Type::Text && (described.sqlsubtype & 0xFF) == 1)
             var.sqlsubtype = 1;
+        if (textTarget)
+            fits = textFits(described, storage);
+        else if (value.type() == Value::Type::Text)
+            fits = integerTextFits(base, described.sqlscale, storage);
         if (storage.isEmpty())
             storage.reserve(1);
         break;
@@ -482,6 +540,7 @@ void bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArr
         break;
     }
     var.sqldata = storage.data();
+    return fits;
 }
 
 } // namespace
@@ -657,24 +716,46 @@ bool Statement::isSelect() const
            m_prepared->type == isc_info_sql_stmt_select_for_upd;
 }
 
-void Statement::bindInputs()
+bool Statement::bindInputs()
 {
     PreparedStatement &p = *m_prepared;
+    int misfit = -1;
     // Unbound parameters travel as NULL.
     for (int i = 0; i < p.in->sqld; ++i)
-        bindValue(m_transaction, p.in->sqlvar[i], p.described[i], p.inData[i], p.inNull[i],
-                  m_isBound[i] ? m_bound[i] : Value());
+        if (!bindValue(m_transaction, p.in->sqlvar[i], p.described[i], p.inData[i], p.inNull[i],
+                       m_isBound[i] ? m_bound[i] : Value()) &&
+            misfit < 0)
+            misfit = i;
+    if (misfit < 0)
+        return true;
+    // A query compares its parameters with columns of their type: a value the parameter cannot
+    // hold matches no row, which is the answer a look-up of an unknown code gives. Anything
+    // else would store or pass on a value that does not fit.
+    static const QRegularExpression block(QStringLiteral("^\\s*execute\\s+block\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (isSelect() && !block.match(p.key).hasMatch())
+        return false;
+    const XSQLVAR &d = p.described[misfit];
+    const bool text = (d.sqltype & ~1) == SQL_TEXT || (d.sqltype & ~1) == SQL_VARYING;
+    const QString name = p.paramNames.value(misfit);
+    DbError error((text ? QStringLiteral("El valor del parámetro %1 es demasiado largo.")
+                        : QStringLiteral("El valor del parámetro %1 está fuera de rango."))
+                      .arg(name),
+                  text ? gds::string_truncation : gds::numeric_out_of_range);
+    error.setParameter(name);
+    throw error;
 }
 
 void Statement::execute()
 {
     close();
-    bindInputs();
+    m_row.clear();
+    if (!bindInputs())
+        return;
     PreparedStatement &p = *m_prepared;
     ISC_STATUS_ARRAY status;
     Connection &cn = m_transaction.connection();
     cn.countCall();
-    m_row.clear();
     if (p.type == isc_info_sql_stmt_exec_procedure) {
         if (isc_dsql_execute2(status, m_transaction.handle(), &p.handle, 1, p.in, p.out))
             throw DbError::fromStatus(status);
@@ -690,11 +771,12 @@ void Statement::execute()
 bool Statement::executeSingleton()
 {
     close();
-    bindInputs();
+    m_row.clear();
+    if (!bindInputs())
+        return false;
     PreparedStatement &p = *m_prepared;
     ISC_STATUS_ARRAY status;
     m_transaction.connection().countCall();
-    m_row.clear();
     // With an output descriptor the engine runs a row source as a singleton: it fetches the
     // row and checks there is no second one before it answers.
     const ISC_STATUS rc =

@@ -66,7 +66,9 @@ public:
     bool isSelect() const;
 
 private:
-    void bindInputs();
+    // Binds every input; false for a query with a value its parameter cannot hold (it yields
+    // no row), throws DbError naming the parameter for any other statement.
+    bool bindInputs();
     void fetchRow();
     Transaction &m_transaction;
     std::unique_ptr<PreparedStatement> m_prepared;

@@ -18,18 +18,34 @@ struct Teb {
 
 Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection)
 {
-    static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                     isc_tpb_rec_version, isc_tpb_wait};
-    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                   isc_tpb_rec_version, isc_tpb_wait};
     const bool write = mode == Mode::ReadWrite;
+    const int timeout = connection.lockTimeout();
+    // Waits for a row another transaction holds, but only for the connection's lock time-out.
+    const char tpb[] = {isc_tpb_version3,
+                        char(write ? isc_tpb_write : isc_tpb_read),
+                        isc_tpb_read_committed,
+                        isc_tpb_rec_version,
+                        isc_tpb_wait,
+                        isc_tpb_lock_timeout,
+                        4,
+                        char(timeout & 0xFF),
+                        char((timeout >> 8) & 0xFF),
+                        char((timeout >> 16) & 0xFF),
+                        char((timeout >> 24) & 0xFF)};
+    connection.ensureAttached();
     Teb teb;
     teb.db_ptr = connection.handle();
-    teb.tpb_len = write ? sizeof writeTpb : sizeof readTpb;
-    teb.tpb_ptr = write ? writeTpb : readTpb;
-    if (!connection.isAttached())
-        throw DbError(QStringLiteral("No hay conexión con la base de datos."));
+    teb.tpb_len = sizeof tpb;
+    teb.tpb_ptr = tpb;
     ISC_STATUS_ARRAY status;
+    connection.countCall();
+    if (!isc_start_multiple(status, &m_handle, 1, &teb))
+        return;
+    m_handle = 0;
+    const DbError failure = DbError::fromStatus(status);
+    // Nothing ran yet, so after a lost connection the transaction starts on a new attachment.
+    if (!connection.recover(failure))
+        throw failure;
     connection.countCall();
     if (isc_start_multiple(status, &m_handle, 1, &teb)) {
         m_handle = 0;

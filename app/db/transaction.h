@@ -4,8 +4,9 @@
 
 namespace db {
 
-// A transaction with the system's fixed settings: read committed, record version, wait.
-// Rolls back on destruction unless committed, so an exception never leaves half a save behind.
+// A transaction with the system's fixed settings: read committed, record version, wait (for
+// the connection's lock time-out at most). Rolls back on destruction unless committed, so an
+// exception never leaves half a save behind. Starting one re-attaches a lost connection.
 class Transaction {
 public:
     enum class Mode { ReadWrite, ReadOnly };

@@ -22,7 +22,7 @@ Value::Value(const QTime &v)
 Value::Value(const QDateTime &v)
 {
     if (v.isValid())
-        m_data = v.timeSpec() == Qt::UTC ? v : QDateTime(v.date(), v.time(), Qt::UTC);
+        m_data = v.timeSpec() == Qt::UTC ? v : dates::timestamp(v.date(), v.time());
 }
 
 static DbError conversionError(const QString &text, const char *target)

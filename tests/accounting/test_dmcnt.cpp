@@ -50,6 +50,8 @@ TEST_F(DmcntTest, ValideCuentaMapsEveryErrorOfTheServerCheck)
         {"11", false, "La cuenta es de nivel inferior al mínimo afectable."},
         {"111005", false, "La cuenta indicada tiene auxiliares definidos."},
         {"11100502", true, nullptr},
+        // Longer than the chart's codes: the check's own answer, not a failed call.
+        {"110505000000000000001", false, "El código de cuenta está incompleto o demasiado largo."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.cuenta);
@@ -75,8 +77,13 @@ TEST_F(DmcntTest, CentresAndAccountNames)
     EXPECT_TRUE(dialogos->calls.empty());
     EXPECT_FALSE(fdmcnt->valide_centro(q("01"), q("09")));
     EXPECT_EQ(dialogos->texts(), QStringList{q("Proyecto-Centro no encontrado.")});
+    // Codes longer than the routine's inputs are unknown codes.
+    dialogos->calls.clear();
+    EXPECT_FALSE(fdmcnt->valide_centro(q("01"), q("00002")));
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Proyecto-Centro no encontrado.")});
     EXPECT_EQ(fdmcnt->nom_cuenta(q("110505")), q("CAJA GENERAL"));
     EXPECT_EQ(fdmcnt->nom_cuenta(q("11050")), q(""));
+    EXPECT_EQ(fdmcnt->nom_cuenta(q("110505000000000000001")), q(""));
 }
 
 // Books that start in March 2020: the periods move forward freely and back down to the first

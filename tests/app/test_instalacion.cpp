@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,4 +145,28 @@ TEST(Instalacion, InstallationDirectoryComesFromSystemSettings) {
 
     writeFile(dir.filePath("VTQ/Talmera.conf"), "[General]\nDirectorio=/opt/talmera caja\n");
     EXPECT_EQ(leer_directorio_instalacion().toStdString(), "/opt/talmera caja");
+}
+
+TEST(Instalacion, WaitTimesComeFromSettingsWithDefaults) {
+    QTemporaryDir dir;
+    struct Case {
+        const char *ini;
+        int bloqueo;
+        int conexion;
+    } cases[] = {
+        {"", 5, 10},
+        {"EsperaBloqueo=1\nEsperaConexion=30\n", 1, 30},
+        {"EsperaBloqueo= 2 \n", 2, 10},
+        {"EsperaBloqueo=0\nEsperaConexion=-3\n", 5, 10},
+        {"EsperaBloqueo=mucho\nEsperaConexion=2.5\n", 5, 10},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("t%1.conf").arg(++n));
+        writeFile(path, QByteArray("[General]\n") + c.ini);
+        const QSettings settings(path, QSettings::IniFormat);
+        const TiemposEspera espera = leer_tiempos_espera(settings);
+        EXPECT_EQ(espera.bloqueo, c.bloqueo) << c.ini;
+        EXPECT_EQ(espera.conexion, c.conexion) << c.ini;
+    }
 }

@@ -1,4 +1,5 @@
 #include "db/connection.h"
+#include "db/dates.h"
 #include "db/dberror.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -107,6 +108,20 @@ TEST_F(FirebirdTest, EveryColumnTypeRoundTrips)
         EXPECT_TRUE(nulls.value(i).isNull()) << i;
 }
 
+TEST_F(FirebirdTest, TimestampsAreNotMovedByTheLocalTimeZone)
+{
+    // Half past midnight of 1992-05-03 does not exist in Bogota (daylight saving began), and
+    // the suite runs with TZ=America/Bogota; the database holds it all the same.
+    cn.execute(q("insert into prueba (id, momento) values (1, timestamp '1992-05-03 00:30:00')"));
+    const QDateTime leido =
+        cn.queryValue(q("select momento from prueba where id = 1")).toDateTime();
+    EXPECT_EQ(dates::toText(leido), q("1992/05/03 00:30:00"));
+    cn.execute(q("update prueba set momento = :m where id = 1"), {{q("m"), leido}});
+    const QString guardado =
+        cn.queryValue(q("select cast(momento as varchar(30)) from prueba where id = 1")).toString();
+    EXPECT_EQ(guardado, q("1992-05-03 00:30:00.0000"));
+}
+
 TEST_F(FirebirdTest, FailureOnLastStatementLeavesNothingWritten)
 {
     EXPECT_THROW(
@@ -201,6 +216,143 @@ TEST_F(FirebirdTest, PreparedStatementsAreReusedAcrossTransactions)
     ASSERT_TRUE(a.next());
     EXPECT_EQ(a.value(0).toInt(), 62);
     EXPECT_EQ(b.value(0).toInt(), 61);
+}
+
+TEST_F(FirebirdTest, StatementCacheDropsTheLeastRecentlyUsed)
+{
+    cn.setStatementCacheLimit(2);
+    const QString a = q("select count(*) from prueba where id = :v");
+    const QString b = q("select count(*) from prueba where corto = :v");
+    const QString c = q("select count(*) from prueba where grande = :v");
+    // Calls into the engine of one look-up: start, execute, first fetch, commit, plus a prepare
+    // when the text is not in the cache.
+    auto calls = [&](const QString &sql) {
+        const quint64 before = cn.engineCalls();
+        cn.queryValue(sql, {{q("v"), 1}});
+        return cn.engineCalls() - before;
+    };
+    EXPECT_EQ(calls(a), 5u);
+    EXPECT_EQ(calls(b), 5u);
+    EXPECT_EQ(calls(a), 4u); // a is now the most recent
+    EXPECT_EQ(calls(c), 5u); // b goes
+    EXPECT_EQ(cn.cachedStatements(), 2);
+    EXPECT_EQ(calls(a), 4u);
+    EXPECT_EQ(calls(b), 5u);
+    cn.setStatementCacheLimit(0);
+    EXPECT_EQ(cn.cachedStatements(), 0);
+    EXPECT_EQ(calls(a), 5u);
+}
+
+// Values a parameter cannot hold: a query matches nothing (a look-up of an unknown code), any
+// other statement fails naming the parameter before anything is sent.
+TEST_F(FirebirdTest, ValuesThatDoNotFitTheirParameter)
+{
+    cn.execute(q("insert into prueba (id, letra, corto) values (1, 'ABC', 5)"));
+    struct Case {
+        const char *sql;
+        Value value;
+        bool row;
+    } queries[] = {
+        {"select id from prueba where letra = :v", Value(q("ABC")), true},
+        {"select id from prueba where letra = :v", Value(q("ABC     ")), true}, // blanks drop
+        {"select id from prueba where letra = :v", Value(q("ABCD")), false},
+        {"select id from prueba where texto like :v", Value(QString(90, QLatin1Char('x'))), false},
+        {"select id from prueba where corto = :v", Value(int64_t(5)), true},
+        {"select id from prueba where corto = :v", Value(int64_t(70000)), false},
+        {"select id from prueba where id = :v", Value(int64_t(1) << 40), false},
+        // Codes typed as text for an integer column.
+        {"select id from prueba where corto = :v", Value(q(" 5 ")), true},
+        {"select id from prueba where corto = :v", Value(q("70000")), false},
+        {"select id from prueba where id = :v", Value(q("99999999999999999999999")), false},
+    };
+    for (const Case &c : queries) {
+        SCOPED_TRACE(c.sql + (q(" ") + c.value.toString()).toStdString());
+        Transaction tr(cn, Transaction::Mode::ReadOnly);
+        db::Statement st(tr, q(c.sql));
+        st.bind(q("v"), c.value);
+        st.execute();
+        EXPECT_EQ(st.next(), c.row);
+    }
+
+    struct Write {
+        const char *sql;
+        Value value;
+        long code;
+    } writes[] = {
+        {"insert into prueba (id, letra) values (2, :letra)", Value(q("ABCD")),
+         db::gds::string_truncation},
+        {"insert into prueba (id, letra) values (2, :letra)", Value(q("ñáéí")),
+         db::gds::string_truncation},
+        {"insert into prueba (id, corto) values (2, :corto)", Value(int64_t(-40000)),
+         db::gds::numeric_out_of_range},
+        // A block is a row source too, but it writes: never skipped.
+        {"execute block (letra char(3) = :letra) returns (n integer) as begin "
+         "insert into prueba (id, letra) values (2, :letra); n = 1; suspend; end",
+         Value(q("ABCD")), db::gds::string_truncation},
+    };
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.sql);
+        Transaction tr(cn);
+        db::Statement st(tr, q(w.sql));
+        const QString name = st.parameterNames().front();
+        st.bind(name, w.value);
+        try {
+            st.executeSingleton();
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.hasCode(w.code)) << e.message().toStdString();
+            EXPECT_TRUE(e.isValueError());
+            EXPECT_EQ(e.parameter(), name);
+        }
+    }
+    // Characters count, not bytes: three accented letters fit a CHAR(3).
+    cn.execute(q("insert into prueba (id, letra) values (2, :letra)"), {{q("letra"), q("ñáé")}});
+    EXPECT_EQ(cn.queryValue(q("select letra from prueba where id = 2")).toString(), q("ñáé"));
+    EXPECT_EQ(count(q("prueba")), 2);
+}
+
+TEST_F(FirebirdTest, LockWaitsEndAfterTheTimeOut)
+{
+    cn.execute(q("insert into prueba (id, texto) values (1, 'uno')"));
+    db::Connection otro;
+    attachCompany(otro);
+    Transaction retiene(otro);
+    retiene.execute(q("update prueba set texto = texto where id = 1"));
+
+    cn.setLockTimeout(1);
+    {
+        Transaction tr(cn);
+        try {
+            tr.execute(q("update prueba set texto = 'dos' where id = 1"));
+            ADD_FAILURE() << "the update did not wait for the lock";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+            EXPECT_FALSE(e.isConnectionLost());
+        }
+    }
+    // Reads never wait for the writer.
+    EXPECT_EQ(cn.queryValue(q("select texto from prueba where id = 1")).toString(), q("uno"));
+    retiene.commit();
+    cn.execute(q("update prueba set texto = 'dos' where id = 1"));
+    EXPECT_EQ(cn.queryValue(q("select texto from prueba where id = 1")).toString(), q("dos"));
+}
+
+TEST_F(FirebirdTest, FailedDetachKeepsTheHandleForARetry)
+{
+    {
+        Transaction tr(cn);
+        try {
+            cn.detach();
+            ADD_FAILURE() << "detached with a transaction open";
+        } catch (const db::DbError &e) {
+            EXPECT_FALSE(e.isConnectionLost()) << e.message().toStdString();
+        }
+        EXPECT_TRUE(cn.isAttached());
+    }
+    cn.detach();
+    EXPECT_FALSE(cn.isAttached());
+    attachCompany(cn);
+    EXPECT_EQ(count(q("prueba")), 0);
 }
 
 TEST_F(FirebirdTest, KilledClientLeavesNoRowBehind)
