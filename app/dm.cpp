@@ -127,6 +127,22 @@ QString Tfdm::configuracion(const QString &modulo, const QString &categoria,
     return CConfiguracion->field(0).asString();
 }
 
+bool Tfdm::valide_acceso(const OpcionAcceso &opcion)
+{
+    return valide_acceso(QString::fromUtf8(opcion.modulo), opcion.opcion);
+}
+
+bool Tfdm::acceso_editacomproba(const QString &codigo, const OpcionAcceso &opcion)
+{
+    return acceso_editacomproba(codigo, QString::fromUtf8(opcion.modulo), opcion.opcion);
+}
+
+QString Tfdm::configuracion(const ClaveConfiguracion &clave)
+{
+    return configuracion(QString::fromUtf8(clave.modulo), QString::fromUtf8(clave.categoria),
+                         QString::fromUtf8(clave.propiedad));
+}
+
 QString Tfdm::nombre_impresora(const QString &codigo)
 {
     const QString path = directorio_instalacion + QStringLiteral("/impresoras.cfg");
@@ -264,9 +280,7 @@ void Tfdm::ENoManejada(QObject *sender, const std::exception &error)
 
 int Tfdm::duracion_advertencias()
 {
-    const QString text =
-        configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                      QStringLiteral("DURACION DE LAS ADVERTENCIAS"));
+    const QString text = configuracion(conf::duracion_advertencias);
     bool ok = false;
     const int tenths = text.trimmed().toInt(&ok);
     if (!ok)
