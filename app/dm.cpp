@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "escritorio.h"
 #include "instalacion.h"
 #include "ui/qtdialogs.h"
 
@@ -40,7 +41,7 @@ QString quoted(const QString &message, const QString &after)
 
 } // namespace
 
-Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDialogs>())
+Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDialogs>(&ventana_principal))
 {
     setObjectName(QStringLiteral("fdm"));
     CConfiguracion = new db::ClientDataSet(this, QStringLiteral("CConfiguracion"));
@@ -224,6 +225,10 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     if (dbError) {
         if (dbError->hasCode(db::gds::login))
             return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
+        // Checked before the I/O error it comes with: the file is there, another program has it.
+        if (dbError->hasCode(db::gds::already_opened))
+            return QStringLiteral("La base de datos ") + quoted(raw, QStringLiteral("file ")) +
+                   QStringLiteral(" está en uso por otro programa. Ciérrelo e intente de nuevo.");
         if (dbError->hasCode(db::gds::io_error))
             return QStringLiteral("No se encontró el archivo o la ruta ") +
                    quoted(raw, QStringLiteral("file "));
