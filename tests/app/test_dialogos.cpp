@@ -20,11 +20,13 @@
 
 namespace {
 
-QString sinAtajo(QString texto) {
+QString sinAtajo(QString texto)
+{
     return texto.remove(QLatin1Char('&'));
 }
 
-TEST(TraduccionesTest, StandardButtonsReadSpanish) {
+TEST(TraduccionesTest, StandardButtonsReadSpanish)
+{
     ASSERT_TRUE(instalar_traducciones(*QCoreApplication::instance()));
     QMessageBox caja(QMessageBox::Question, q("Tesorería"), q("¿Desea continuar?"),
                      QMessageBox::Yes | QMessageBox::No);
@@ -39,7 +41,8 @@ TEST(TraduccionesTest, StandardButtonsReadSpanish) {
 // window and closes itself (freeing itself) while the first box is open.
 class IngresoRealTest : public ModulosTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -47,7 +50,8 @@ protected:
         dialogos = nullptr;
     }
 
-    Tfprincipal::Ingreso ingresar(const QStringList &argumentos) {
+    Tfprincipal::Ingreso ingresar(const QStringList &argumentos)
+    {
         // Not shown: showing starts the sign-in by itself; here the test starts it.
         ventana = std::make_unique<Tfprincipal>(argumentos);
         QPointer<Tfacercade> splash = new Tfacercade(60000);
@@ -80,7 +84,8 @@ protected:
     QStringList textos;
 };
 
-TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly) {
+TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly)
+{
     const QString cifrada = clave_a_argumento(cifrar_clave(QByteArray("admin")));
     const QString datos = TestTarget::connectionString(dataDir());
     struct Caso {
@@ -100,7 +105,8 @@ TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly) {
          {},
          2},
     };
-    for (const Caso &c : casos) {
+    for (const Caso &c : casos)
+    {
         textos.clear();
         EXPECT_EQ(ingresar(c.argumentos), c.esperado) << textos.join(q(" | ")).toStdString();
         ASSERT_EQ(textos.size(), c.mensajes) << textos.join(q(" | ")).toStdString();
