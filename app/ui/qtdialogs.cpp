@@ -45,9 +45,8 @@ QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
                             const QStringList &filters, int *chosenFilter)
 {
     QString selected = filters.value(0);
-    const QString path = QFileDialog::getSaveFileName(padre(), title,
-                                                      proposedName, filters.join(QStringLiteral(";;")),
-                                                      &selected);
+    const QString path = QFileDialog::getSaveFileName(
+        padre(), title, proposedName, filters.join(QStringLiteral(";;")), &selected);
     if (chosenFilter)
         *chosenFilter = int(filters.indexOf(selected));
     return path;
