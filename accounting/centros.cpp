@@ -131,7 +131,7 @@ void Tfcentros::termine(bool aceptada)
 
 void Tfcentros::SBGrabarClick()
 {
-    if (!fdm->valide_acceso(q("CONTABILIDAD"), 20)) {
+    if (!fdm->valide_acceso(acceso::grabar_centros)) {
         fdm->dialogs().information(q("Acceso no permitido. NO se grabarán los cambios."));
         SBCancelarClick();
         return;

@@ -171,11 +171,9 @@ void Tfdmcnt::mes_mas()
 
 void Tfdmcnt::mes_menos()
 {
-    const QString general = QStringLiteral("GENERAL");
-    const QString modulo = QStringLiteral("CONTABILIDAD");
-    const int anoInicio = fdm->configuracion(modulo, general, q("AÑO DE INICIO")).toInt();
+    const int anoInicio = fdm->configuracion(conf::ano_inicio).toInt();
     if (anocnt.toInt() <= anoInicio) {
-        const int mesInicio = fdm->configuracion(modulo, general, q("MES DE INICIO")).toInt();
+        const int mesInicio = fdm->configuracion(conf::mes_inicio).toInt();
         if (percnt > mesInicio - 1)
             --percnt;
         else

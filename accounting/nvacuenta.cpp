@@ -32,12 +32,9 @@ QString q(const char *texto)
 Tfnvacuenta::Tfnvacuenta(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(q("Nueva cuenta"));
-    m_rechazada = !fdm->valide_acceso(q("CONTABILIDAD"), 0);
-    if (m_rechazada) {
-        fdm->dialogs().information(
-            q("Acceso no permitido. comuníquese con el administrador del sistema."));
+    m_rechazada = !acceso_permitido(acceso::crear_cuenta, Rechazo::MensajeMinuscula);
+    if (m_rechazada)
         return;
-    }
 
     CCuentas = new db::ClientDataSet(this, q("CCuentas"));
     CCuentas->setConnection(&fdm->Talmera);

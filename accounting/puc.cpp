@@ -37,8 +37,7 @@ int Tfpuc::tipo_puc(const QString &configurado)
 Tfpuc::Tfpuc(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(q("Plan Unico de Cuentas"));
-    tipo =
-        tipo_puc(fdm->configuracion(q("CONTABILIDAD"), q("GENERAL"), q("TIPO DE PUC A UTILIZAR")));
+    tipo = tipo_puc(fdm->configuracion(conf::tipo_puc));
 
     CPuc = new db::ClientDataSet(this, q("CPuc"));
     CPuc->setConnection(&fdm->Talmera);

@@ -19,10 +19,27 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 TalmeraApplication::TalmeraApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tesorería - Talmera"));
     setOrganizationName(QStringLiteral("VTQ"));
+    instalar_traducciones(*this);
+}
+
+bool instalar_traducciones(QCoreApplication &app)
+{
+    auto *traductor = new QTranslator(&app);
+    if (!traductor->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete traductor;
+        return false;
+    }
+    app.installTranslator(traductor);
+    return true;
 }
 
 bool TalmeraApplication::notify(QObject *receiver, QEvent *event)

@@ -14,6 +14,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Loads Qt's own Spanish texts (standard buttons, file and printer dialogs, context menus) from
+// the system's Qt translations; false when they are not installed.
+bool instalar_traducciones(QCoreApplication &app);
+
 // Creates the data modules in the suite's order, each reachable through its global.
 void crear_modulos(QObject *owner);
 

@@ -1,6 +1,7 @@
 #include "dm.h"
 
 #include "db/roles.h"
+#include "escritorio.h"
 #include "instalacion.h"
 #include "ui/qtdialogs.h"
 
@@ -51,7 +52,7 @@ QString quoted(const QString &message, const QString &after)
 
 } // namespace
 
-Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDialogs>())
+Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDialogs>(&ventana_principal))
 {
     setObjectName(QStringLiteral("fdm"));
     CConfiguracion = new db::ClientDataSet(this, QStringLiteral("CConfiguracion"));
@@ -141,6 +142,22 @@ QString Tfdm::configuracion(const QString &modulo, const QString &categoria,
         return {};
     }
     return CConfiguracion->field(0).asString();
+}
+
+bool Tfdm::valide_acceso(const OpcionAcceso &opcion)
+{
+    return valide_acceso(QString::fromUtf8(opcion.modulo), opcion.opcion);
+}
+
+bool Tfdm::acceso_editacomproba(const QString &codigo, const OpcionAcceso &opcion)
+{
+    return acceso_editacomproba(codigo, QString::fromUtf8(opcion.modulo), opcion.opcion);
+}
+
+QString Tfdm::configuracion(const ClaveConfiguracion &clave)
+{
+    return configuracion(QString::fromUtf8(clave.modulo), QString::fromUtf8(clave.categoria),
+                         QString::fromUtf8(clave.propiedad));
 }
 
 QString Tfdm::nombre_impresora(const QString &codigo)
@@ -295,6 +312,10 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     if (dbError) {
         if (dbError->hasCode(db::gds::login))
             return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
+        // Checked before the I/O error it comes with: the file is there, another program has it.
+        if (dbError->hasCode(db::gds::already_opened))
+            return QStringLiteral("La base de datos ") + quoted(raw, QStringLiteral("file ")) +
+                   QStringLiteral(" está en uso por otro programa. Ciérrelo e intente de nuevo.");
         if (dbError->hasCode(db::gds::io_error))
             return QStringLiteral("No se encontró el archivo o la ruta ") +
                    quoted(raw, QStringLiteral("file "));
@@ -344,9 +365,7 @@ void Tfdm::ENoManejada(QObject *sender, const std::exception &error)
 
 int Tfdm::duracion_advertencias()
 {
-    const QString text =
-        configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                      QStringLiteral("DURACION DE LAS ADVERTENCIAS"));
+    const QString text = configuracion(conf::duracion_advertencias);
     bool ok = false;
     const int tenths = text.trimmed().toInt(&ok);
     if (!ok)

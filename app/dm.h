@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barraestado.h"
+#include "catalogo.h"
 #include "db/clientdataset.h"
 #include "db/connection.h"
 #include "ui/dialogs.h"
@@ -71,6 +72,10 @@ public:
     bool valide_acceso(const QString &modulo, int opcion);
     bool acceso_editacomproba(const QString &usuario, const QString &modulo, int opcion);
     QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
+    // The same, by the names of the catalogue (catalogo.h).
+    bool valide_acceso(const OpcionAcceso &opcion);
+    bool acceso_editacomproba(const QString &usuario, const OpcionAcceso &opcion);
+    QString configuracion(const ClaveConfiguracion &clave);
     QString nombre_impresora(const QString &codigo);
     QString valide_usuario(const QString &codigo);
     QString nombre_campo(const QString &columna);

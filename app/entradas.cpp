@@ -9,51 +9,48 @@
 
 namespace {
 
-using R = Entrada::Rechazo;
-
 const Entrada tabla[] = {
-    {"crear_cajas", 0, "crear_cajas"},
-    {"buscar_cajas", 1, "buscar_cajas"},
-    {"crear_tercero", 10, "crear_tercero"},
-    {"buscar_terceros", 11, "buscar_terceros", nullptr, R::Mensaje, true},
-    {"crear_recicaja", 20, "crear_recicaja", "buscar_recicajas"},
-    {"buscar_recicajas", 21, "buscar_recicajas"},
-    {"crear_reciprovisional", 30, "crear_reciprovisional", "buscar_reciprovisionales"},
-    {"buscar_reciprovisionales", 31, "buscar_reciprovisionales"},
-    {"crear_egreso", 40, "crear_egreso", "buscar_egresos"},
-    {"buscar_egresos", 41, "buscar_egresos"},
-    {"crear_camdoc", 50, "crear_camdoc", "buscar_camdocumentos"},
-    {"buscar_camdocumentos", 51, "buscar_camdocumentos"},
-    {"crear_trascaja", 60, "crear_trascaja", "buscar_trascajas"},
-    {"buscar_trascajas", 61, "buscar_trascajas"},
-    {"crear_constarjeta", 70, "crear_constarjeta", "buscar_constarjetas"},
-    {"buscar_constarjetas", 71, "buscar_constarjetas"},
-    {"ver_movimiento", 120, "ver_movimiento", nullptr, R::MensajeMinuscula},
-    {"cajeros", -1, "cajeros"},
-    {"formas_pago", 80, "formas_pago"},
-    {"numeracion", 81, "numeracion"},
-    {"tarjetas", 82, "tarjetas"},
+    {"crear_cajas", &acceso::crear_caja, "crear_cajas"},
+    {"buscar_cajas", &acceso::buscar_cajas, "buscar_cajas"},
+    {"crear_tercero", &acceso::crear_tercero, "crear_tercero"},
+    {"buscar_terceros", &acceso::buscar_terceros, "buscar_terceros", nullptr, Rechazo::Mensaje,
+     true},
+    {"crear_recicaja", &acceso::crear_recicaja, "crear_recicaja", "buscar_recicajas"},
+    {"buscar_recicajas", &acceso::buscar_recicajas, "buscar_recicajas"},
+    {"crear_reciprovisional", &acceso::crear_reciprovisional, "crear_reciprovisional",
+     "buscar_reciprovisionales"},
+    {"buscar_reciprovisionales", &acceso::buscar_reciprovisionales, "buscar_reciprovisionales"},
+    {"crear_egreso", &acceso::crear_egreso, "crear_egreso", "buscar_egresos"},
+    {"buscar_egresos", &acceso::buscar_egresos, "buscar_egresos"},
+    {"crear_camdoc", &acceso::crear_camdoc, "crear_camdoc", "buscar_camdocumentos"},
+    {"buscar_camdocumentos", &acceso::buscar_camdocumentos, "buscar_camdocumentos"},
+    {"crear_trascaja", &acceso::crear_trascaja, "crear_trascaja", "buscar_trascajas"},
+    {"buscar_trascajas", &acceso::buscar_trascajas, "buscar_trascajas"},
+    {"crear_constarjeta", &acceso::crear_constarjeta, "crear_constarjeta", "buscar_constarjetas"},
+    {"buscar_constarjetas", &acceso::buscar_constarjetas, "buscar_constarjetas"},
+    {"ver_movimiento", &acceso::ver_movimiento, "ver_movimiento", nullptr,
+     Rechazo::MensajeMinuscula},
+    {"cajeros", nullptr, "cajeros"},
+    {"formas_pago", &acceso::formas_pago, "formas_pago"},
+    {"numeracion", &acceso::numeracion, "numeracion"},
+    {"tarjetas", &acceso::tarjetas, "tarjetas"},
     // The menu bar and the maintenance menu window check different options for these two.
-    {"formatos_impresion", 84, "formatos_impresion"},
-    {"mnu_formatos_impresion", 83, "formatos_impresion"},
-    {"interfaz_contable", 85, "interfaz_contable"},
-    {"mnu_interfaz_contable", 84, "interfaz_contable"},
-    {"recalculo_saldos", -1, "recalculo_saldos"},
-    {"saldo_caja", 90, "saldo_caja"},
-    {"resumen_movimiento", 91, "resumen_movimiento"},
-    {"documentos_caja", 92, "documentos_caja"},
-    {"cronologico", 100, "cronologico"},
-    {"consecutivos", 101, "consecutivos"},
-    {"egresos_clasificados", -1, "egresos_clasificados"},
-    {"movimiento_caja", 110, "movimiento_caja"},
-    {"movimiento_documento", 111, "movimiento_documento"},
-    {"cuadre_caja", 112, "documentos_caja"},
+    {"formatos_impresion", &acceso::formatos_impresion, "formatos_impresion"},
+    {"mnu_formatos_impresion", &acceso::formatos_desde_mantenimiento, "formatos_impresion"},
+    {"interfaz_contable", &acceso::interfaz_contable, "interfaz_contable"},
+    {"mnu_interfaz_contable", &acceso::interfaz_desde_mantenimiento, "interfaz_contable"},
+    {"recalculo_saldos", nullptr, "recalculo_saldos"},
+    {"saldo_caja", &acceso::saldo_caja, "saldo_caja"},
+    {"resumen_movimiento", &acceso::resumen_movimiento, "resumen_movimiento"},
+    {"documentos_caja", &acceso::documentos_caja, "documentos_caja"},
+    {"cronologico", &acceso::cronologico, "cronologico"},
+    {"consecutivos", &acceso::consecutivos, "consecutivos"},
+    {"egresos_clasificados", nullptr, "egresos_clasificados"},
+    {"movimiento_caja", &acceso::movimiento_caja, "movimiento_caja"},
+    {"movimiento_documento", &acceso::movimiento_documento, "movimiento_documento"},
+    {"cuadre_caja", &acceso::cuadre_caja, "documentos_caja"},
 };
 
-const QString rechazo =
-    QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
-const QString rechazoMinuscula =
-    QStringLiteral("Acceso no permitido. comuníquese con el administrador del sistema.");
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");
 
 } // namespace
@@ -92,11 +89,10 @@ QWidget *Entradas::ejecutar(const QString &rutina)
     Q_ASSERT_X(e, "Entradas::ejecutar", qPrintable(rutina));
     if (!e)
         return nullptr;
-    if (e->opcion >= 0 && !fdm->valide_acceso(QStringLiteral("CAJA"), e->opcion)) {
+    if (e->opcion && !fdm->valide_acceso(*e->opcion)) {
         if (e->alterna)
             return ejecutar(QLatin1String(e->alterna));
-        const bool minuscula = e->rechazo == Entrada::Rechazo::MensajeMinuscula;
-        fdm->dialogs().information(minuscula ? rechazoMinuscula : rechazo);
+        rechazar_acceso(e->rechazo);
         return nullptr;
     }
     const auto it = m_ventanas.constFind(QLatin1String(e->ventana));

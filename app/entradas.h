@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogo.h"
 #include "ventanas.h"
 
 #include <QHash>
@@ -19,13 +20,9 @@ using FabricaVentana = std::function<QWidget *(QWidget *parent)>;
 
 // One way into a window from the main window, its buttons and its menu windows.
 struct Entrada {
-    enum class Rechazo {
-        Mensaje,          // "Acceso no permitido. Comuníquese ..."
-        MensajeMinuscula, // the same with "comuníquese" in lower case
-    };
     const char *rutina;
-    int opcion;          // access option of module "CAJA"; -1: opens for every user
-    const char *ventana; // the window it opens: the name its factory is registered under
+    const OpcionAcceso *opcion;    // nullptr: opens for every user
+    const char *ventana;           // the window it opens: the name its factory is registered under
     const char *alterna = nullptr; // routine run instead when refused (no message)
     Rechazo rechazo = Rechazo::Mensaje;
     bool solo_consulta = false; // opens the window for consultation only (fdm->solo_consulta)

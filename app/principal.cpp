@@ -250,8 +250,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         fdm->nombre_usuario = fdm->valide_usuario(usuario_entrada);
         fdm->ConGeneral.detach();
 
-        fdm->color_principal = fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("GENERAL"),
-                                                  QStringLiteral("COLOR VENTANA PRINCIPAL"));
+        fdm->color_principal = fdm->configuracion(conf::color_ventana_principal);
         aplicar_color(fdm->color_principal);
 
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
@@ -266,8 +265,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         fdm->sucursal = usuario.value(QStringLiteral("SUCU_ID")).toInt();
         usuario.close();
         EUsuario->setText(fdm->usuario);
-        ECompania->setText(fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                              QStringLiteral("NOMBRE COMPAÑIA")));
+        ECompania->setText(fdm->configuracion(conf::nombre_compania));
         if (fdm->sucursal != 0) {
             db::Statement agencia(tr, QStringLiteral("select sucu_nombre from sucursales where sucu_id = :id"));
             agencia.bind(QStringLiteral("id"), fdm->sucursal).execute();
@@ -279,8 +277,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         }
         tr.commit();
 
-        const QString busqueda = fdm->configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                                    QStringLiteral("DURACION DE LAS BUSQUEDAS"));
+        const QString busqueda = fdm->configuracion(conf::duracion_busquedas);
         bool ok = false;
         const int segundos = busqueda.trimmed().toInt(&ok);
         if (!ok)
@@ -294,9 +291,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         fdm->mes = QDate::currentDate().month();
         PanelFecha->setText(QStringLiteral("Fecha y hora: ") +
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
-        if (fdm->configuracion(QStringLiteral("CAJA"), QStringLiteral("GENERAL"),
-                               QStringLiteral("MOSTRAR EL MOVIMIENTO POR CAJA AL ENTRAR AL MODULO")) ==
-            QLatin1String("SI")) {
+        if (fdm->configuracion(conf::movimiento_al_entrar) == QLatin1String("SI")) {
             m_entradas->ejecutar(QStringLiteral("ver_movimiento"));
         }
     } catch (const std::exception &error) {

@@ -39,10 +39,8 @@ Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet(
 
 void Tfcaja::SBNuevaClick()
 {
-    if (!fdm->valide_acceso(QStringLiteral("CAJA"), 0)) {
-        fdm->dialogs().information(maestros::acceso_no_permitido());
+    if (!acceso_permitido(acceso::crear_caja))
         return;
-    }
     maestros::abrir(new Tfnvacaja, this);
 }
 
@@ -56,10 +54,8 @@ void Tfcaja::SBModificarClick()
 
 void Tfcaja::SBBorrarClick()
 {
-    if (!fdm->valide_acceso(QStringLiteral("CAJA"), 2)) {
-        fdm->dialogs().information(maestros::acceso_no_permitido());
+    if (!acceso_permitido(acceso::borrar_caja))
         return;
-    }
     if (CCajas->isEmpty())
         return;
     const db::Value caja = CCajas->field(QStringLiteral("CAJA_ID")).value();

@@ -49,9 +49,7 @@ Tfcobrador::Tfcobrador(QWidget *parent)
                               CSucursales->field(QStringLiteral("SUCU_NOMBRE")).asString());
         CSucursales->close();
         // Collectors shared with the salespeople are kept where the salespeople are.
-        if (fdm->configuracion(QStringLiteral("CARTERA"), QStringLiteral("COMISIONES"),
-                               QStringLiteral("UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES")) ==
-            QLatin1String("SI"))
+        if (fdm->configuracion(conf::unificar_vendedores_cobradores) == QLatin1String("SI"))
             m_sinGrabar = QStringLiteral(
                 "Los cambios no se pueden grabar: los códigos de vendedores y cobradores están "
                 "unificados (CARTERA, COMISIONES, \"UNIFICAR CODIGOS DE VENDEDORES Y "

@@ -60,11 +60,6 @@ private:
 
 } // namespace
 
-QString acceso_no_permitido()
-{
-    return QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
-}
-
 void abrir(QWidget *ventana, QWidget *desde)
 {
     QMdiArea *mdi = nullptr;

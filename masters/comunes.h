@@ -14,9 +14,6 @@ class Field;
 // Small services shared by the cash master windows.
 namespace maestros {
 
-// "Acceso no permitido. Comuníquese con el administrador del sistema."
-QString acceso_no_permitido();
-
 // Shows `ventana` centred at its own size as a child of the MDI area that holds `desde`, else
 // of the main window's; as a top-level window when there is neither.
 void abrir(QWidget *ventana, QWidget *desde = nullptr);

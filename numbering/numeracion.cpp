@@ -306,8 +306,7 @@ void Tfdm::valide_fecha(db::Field &fecha)
         return;
     QScopedValueRollback guard(validando, true);
 
-    const QString bloqueo = configuracion(QStringLiteral("CONTABILIDAD"), QStringLiteral("GENERAL"),
-                                          QStringLiteral("FECHA DE BLOQUEO"));
+    const QString bloqueo = configuracion(conf::fecha_bloqueo);
     if (bloqueo.isEmpty())
         return;
     const QDate limite = dates::fromCompact(bloqueo);
@@ -322,9 +321,7 @@ void Tfdm::valide_fecha(db::Field &fecha)
         fecha.setValue(hoy < limite ? limite : hoy);
         return;
     }
-    const QString maximo =
-        configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                      QStringLiteral("MAXIMO NUMERO DE DIAS PARA DOCUMENTOS FUTUROS"));
+    const QString maximo = configuracion(conf::dias_documentos_futuros);
     bool ok = false;
     const int dias = maximo.trimmed().toInt(&ok);
     if (!ok)
@@ -339,10 +336,7 @@ void Tfdm::valide_fecha(db::Field &fecha)
 
 QString Tfdm::numero_a_letras(const Currency &monto)
 {
-    const QString moneda =
-        configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                      QStringLiteral("NOMBRE DE LA MONEDA A USAR EN LOS MONTOS EN LETRAS"));
-    const QString final = configuracion(QStringLiteral("GENERAL"), QStringLiteral("GENERAL"),
-                                        QStringLiteral("FINAL DE LA CADENA DE MONTOS EN LETRAS"));
+    const QString moneda = configuracion(conf::moneda_en_letras);
+    const QString final = configuracion(conf::final_en_letras);
     return monto_en_letras(monto, moneda, final);
 }

@@ -12,6 +12,7 @@ constexpr long unique_key_violation = 335544665;
 constexpr long foreign_key = 335544466;
 constexpr long login = 335544472;
 constexpr long io_error = 335544344;
+constexpr long already_opened = 335545107; // embedded: the file is open in another process
 constexpr long network_error = 335544721;
 constexpr long net_lookup_err = 335544704; // host name not found
 constexpr long net_connect_err = 335544722;

@@ -5,7 +5,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <QWidget>
@@ -22,22 +22,22 @@ QString titleOr(const QString &title)
 void QtDialogs::error(const QString &text, const QString &title)
 {
     QApplication::beep();
-    QMessageBox::critical(QApplication::activeWindow(), titleOr(title), text);
+    QMessageBox::critical(padre(), titleOr(title), text);
 }
 
 void QtDialogs::information(const QString &text, const QString &title)
 {
-    QMessageBox::information(QApplication::activeWindow(), titleOr(title), text);
+    QMessageBox::information(padre(), titleOr(title), text);
 }
 
 void QtDialogs::warning(const QString &text, const QString &title)
 {
-    QMessageBox::warning(QApplication::activeWindow(), titleOr(title), text);
+    QMessageBox::warning(padre(), titleOr(title), text);
 }
 
 bool QtDialogs::confirm(const QString &text, const QString &title)
 {
-    return QMessageBox::question(QApplication::activeWindow(), titleOr(title), text,
+    return QMessageBox::question(padre(), titleOr(title), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -45,9 +45,8 @@ QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
                             const QStringList &filters, int *chosenFilter)
 {
     QString selected = filters.value(0);
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), title,
-                                                      proposedName, filters.join(QStringLiteral(";;")),
-                                                      &selected);
+    const QString path = QFileDialog::getSaveFileName(
+        padre(), title, proposedName, filters.join(QStringLiteral(";;")), &selected);
     if (chosenFilter)
         *chosenFilter = int(filters.indexOf(selected));
     return path;
@@ -55,7 +54,7 @@ QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
 
 bool QtDialogs::printerSetup(QPrinter *printer)
 {
-    QPrintDialog dialog(printer, QApplication::activeWindow());
+    QPageSetupDialog dialog(printer, padre());
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -167,6 +167,41 @@ TEST_F(CuentasTest, NewAccountRefusedWithoutTheAccessOption)
               QStringList{q("Acceso no permitido. comuníquese con el administrador del sistema.")});
 }
 
+TEST_F(CuentasTest, NameSearchIgnoresCaseAndAccents)
+{
+    sql("insert into cuentas (cuen_cod, cuen_nom) values ('11059901', 'Caja Norte')");
+    sql("insert into cuentas (cuen_cod, cuen_nom) values ('11059902', 'Depósitos Judiciales')");
+    Tfcuentas ventana;
+    ventana.PBuscar->opcionNombre()->setChecked(true);
+    struct Caso {
+        const char *buscado;
+        bool cualquierPosicion;
+        const char *esperado;
+    } casos[] = {
+        {"caja", true, "Caja Norte"},
+        {"CAJA NOR", true, "Caja Norte"},
+        {"cája", true, "Caja Norte"},
+        {"depositos", true, "Depósitos Judiciales"},
+        // From a name on, in name order: the first name found is the one typed.
+        {"caja norte", false, "Caja Norte"},
+        {"DEPOSITOS JUDICIALES", false, "Depósitos Judiciales"},
+    };
+    for (const Caso &c : casos) {
+        ventana.PBuscar->cualquierPosicion()->setChecked(c.cualquierPosicion);
+        ventana.PBuscar->texto()->setText(q(c.buscado));
+        ventana.PBuscar->botonBuscar()->click();
+        ventana.CCuentas->fetchAll();
+        QStringList nombres;
+        for (int i = 0; i < ventana.CCuentas->recordCount(); ++i)
+            nombres << ventana.CCuentas->valueAt(i, 1).toString(); // CUEN_NOM
+        if (c.cualquierPosicion) {
+            EXPECT_TRUE(nombres.contains(q(c.esperado))) << c.buscado;
+        } else {
+            EXPECT_EQ(nombres.value(0), q(c.esperado)) << c.buscado;
+        }
+    }
+}
+
 TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents)
 {
     // The demo's bank accounts and cards use 530505 and 530515: freed first, or the database

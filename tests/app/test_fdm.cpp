@@ -52,6 +52,70 @@ TEST_F(FdmTest, AccessRightsAndConfigurationCompareExactly)
     EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró la configuración NO EXISTE ' OR '1'='1")});
 }
 
+TEST_F(FdmTest, EveryCatalogueKeyAndOptionReadsItsRow)
+{
+    // A new company carries a row for every key the program reads: a misspelt name in the
+    // catalogue shows "No se encontró la configuración".
+    const ClaveConfiguracion *claves[] = {
+        &conf::nombre_compania,
+        &conf::duracion_busquedas,
+        &conf::duracion_advertencias,
+        &conf::dias_documentos_futuros,
+        &conf::moneda_en_letras,
+        &conf::final_en_letras,
+        &conf::previsualizar_impresion,
+        &conf::control_anulacion,
+        &conf::color_ventana_principal,
+        &conf::movimiento_al_entrar,
+        &conf::movimientos_mensual_o_diaria,
+        &conf::esperar_copias,
+        &conf::esperar_copias_documentos,
+        &conf::inhabilitar_fecha_caja,
+        &conf::numeracion_formas_pago,
+        &conf::prefijo_banco_formas_pago,
+        &conf::formas_pago_negativas,
+        &conf::validar_efectivo,
+        &conf::egresos_en_cero,
+        &conf::concepto_con_proveedor,
+        &conf::formato_cheque,
+        &conf::retenciones_cartera,
+        &conf::inhabilitar_fecha_cartera,
+        &conf::unificar_vendedores_cobradores,
+        &conf::retenciones_cxpagar,
+        &conf::inhabilitar_fecha_cxpagar,
+        &conf::redondeo_totales_cxpagar,
+        &conf::consecutivos_por_cuenta,
+        &conf::retencion_iva_simplificado,
+        &conf::puntos_por_vendedor,
+        &conf::fecha_bloqueo,
+        &conf::ano_inicio,
+        &conf::mes_inicio,
+        &conf::tipo_puc,
+        &conf::comprobantes_descuadrados,
+        &conf::redondeo_comprobantes,
+        &conf::saldo_al_digitar,
+        &conf::inhabilitar_porcentaje_retencion,
+        &conf::modificar_comprobantes_otros,
+        &conf::papel_comprobantes,
+        &conf::ciudad_a_sugerir,
+        &conf::grupo_proveedores,
+        &conf::letras_en_nit,
+        &conf::modificar_digito_nit,
+    };
+    for (const ClaveConfiguracion *c : claves)
+        fdm->configuracion(*c);
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+
+    sql("insert into acceso_usuario values ('CAJERO', 'C. X PAGAR', 51, 'S')");
+    EXPECT_TRUE(fdm->valide_acceso(acceso::consultar_anticipo_proveedor));
+    EXPECT_TRUE(fdm->valide_acceso(acceso::crear_recicaja)); // granted to the demo cashier
+    EXPECT_FALSE(acceso_permitido(acceso::crear_caja));
+    EXPECT_FALSE(acceso_permitido(acceso::editar_comprobante, Rechazo::MensajeMinuscula));
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{rechazoAcceso,
+                           q("Acceso no permitido. comuníquese con el administrador del sistema.")}));
+}
+
 TEST_F(FdmTest, PrinterNamesComeFromTheMap)
 {
     QFile map(dataDir() + q("/impresoras.cfg"));

@@ -7,6 +7,7 @@
 #include "support/texto.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,27 @@ TEST_F(IngresoTest, ConnectionErrorsAskBeforeTryingAgain)
     const QByteArray contenido = log.readAll();
     EXPECT_EQ(contenido.count('\n'), 1);
     EXPECT_FALSE(contenido.contains("equivocada"));
+}
+
+TEST_F(IngresoTest, CompanyOpenInAnotherProgramIsReportedAsInUse)
+{
+    if (TestTarget::serverMode())
+        GTEST_SKIP() << "through a server every program shares the file";
+    // Another process holds the company open with its own embedded engine.
+    QProcess otro;
+    otro.start(q(KILL_HELPER),
+               {companyDatabase(), TestTarget::adminUser(), TestTarget::adminPassword(), q("0")});
+    ASSERT_TRUE(otro.waitForStarted());
+    ASSERT_TRUE(otro.waitForReadyRead(60000)) << otro.readAllStandardError().toStdString();
+    dialogos->confirmAnswers = {false};
+    EXPECT_EQ(ingresar({q("ENTRADA"), q("ADMIN"), q("empresa1"), cifrada("admin"), datos()}),
+              Tfprincipal::Ingreso::Fallido);
+    otro.kill();
+    otro.waitForFinished();
+    ASSERT_EQ(dialogos->calls.size(), 2u) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(dialogos->calls[0].text, q("La base de datos ") + companyDatabase() +
+                                           q(" está en uso por otro programa. Ciérrelo e intente "
+                                             "de nuevo."));
 }
 
 } // namespace

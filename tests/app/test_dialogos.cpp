@@ -1,0 +1,124 @@
+#include "acercade.h"
+#include "aplicacion.h"
+#include "clave.h"
+#include "dm.h"
+#include "escritorio.h"
+#include "principal.h"
+#include "support/modulos.h"
+#include "support/texto.h"
+#include "ui/qtdialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString sinAtajo(QString texto)
+{
+    return texto.remove(QLatin1Char('&'));
+}
+
+TEST(TraduccionesTest, StandardButtonsReadSpanish)
+{
+    ASSERT_TRUE(instalar_traducciones(*QCoreApplication::instance()));
+    QMessageBox caja(QMessageBox::Question, q("Tesorería"), q("¿Desea continuar?"),
+                     QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(sinAtajo(caja.button(QMessageBox::Yes)->text()), q("Sí"));
+    EXPECT_EQ(sinAtajo(caja.button(QMessageBox::No)->text()), q("No"));
+    QDialogButtonBox botones(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(sinAtajo(botones.button(QDialogButtonBox::Ok)->text()), q("Aceptar"));
+    EXPECT_EQ(sinAtajo(botones.button(QDialogButtonBox::Cancel)->text()), q("Cancelar"));
+}
+
+// Sign-in with Qt's real message boxes, as the program runs: the start-up splash is the active
+// window and closes itself (freeing itself) while the first box is open.
+class IngresoRealTest : public ModulosTest {
+protected:
+    void SetUp() override
+    {
+        ModulosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fdm->setDialogs(std::make_unique<QtDialogs>(&ventana_principal));
+        dialogos = nullptr;
+    }
+
+    Tfprincipal::Ingreso ingresar(const QStringList &argumentos)
+    {
+        // Not shown: showing starts the sign-in by itself; here the test starts it.
+        ventana = std::make_unique<Tfprincipal>(argumentos);
+        QPointer<Tfacercade> splash = new Tfacercade(60000);
+        splash->show();
+        splash->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), splash.data());
+        splash->Timer1.start(0);
+
+        // Answers each box once the splash is gone: "No" where it asks, else its only button.
+        QTimer contestador;
+        contestador.setInterval(1);
+        QObject::connect(&contestador, &QTimer::timeout, [&] {
+            auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (splash || !caja)
+                return;
+            textos << caja->text();
+            if (QAbstractButton *no = caja->button(QMessageBox::No))
+                no->click();
+            else
+                caja->accept();
+        });
+        contestador.start();
+        const Tfprincipal::Ingreso resultado = ventana->ingresar();
+        EXPECT_TRUE(splash.isNull());
+        return resultado;
+    }
+
+    std::unique_ptr<Tfprincipal> ventana;
+    QStringList textos;
+};
+
+TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly)
+{
+    const QString cifrada = clave_a_argumento(cifrar_clave(QByteArray("admin")));
+    const QString datos = TestTarget::connectionString(dataDir());
+    struct Caso {
+        QStringList argumentos;
+        Tfprincipal::Ingreso esperado;
+        QString primero; // the first message shown
+        int mensajes;
+    } casos[] = {
+        {{q("ENTRADA"), q("ADMIN"), q("empresa1")},
+         Tfprincipal::Ingreso::Rechazado,
+         q("Acceso no permitido. Ingrese al módulo principal o especifique un nombre de "
+           "usuario válido."),
+         1},
+        // An unknown company: the error, then the question whether to try again (No).
+        {{q("ENTRADA"), q("ADMIN"), q("noexiste"), cifrada, datos},
+         Tfprincipal::Ingreso::Fallido,
+         {},
+         2},
+    };
+    for (const Caso &c : casos)
+    {
+        textos.clear();
+        EXPECT_EQ(ingresar(c.argumentos), c.esperado) << textos.join(q(" | ")).toStdString();
+        ASSERT_EQ(textos.size(), c.mensajes) << textos.join(q(" | ")).toStdString();
+        if (!c.primero.isEmpty()) {
+            EXPECT_EQ(textos.first(), c.primero);
+        }
+        if (c.esperado == Tfprincipal::Ingreso::Fallido) {
+            EXPECT_EQ(textos.last(),
+                      q("No fue posible ingresar al módulo. ¿Desea intentarlo de nuevo?"));
+        }
+        ventana.reset();
+    }
+}
+
+} // namespace
