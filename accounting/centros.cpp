@@ -4,7 +4,7 @@
 #include "db/dataseterror.h"
 #include "dm.h"
 #include "dmcnt.h"
-#include "principal.h"
+#include "escritorio.h"
 #include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
@@ -122,7 +122,7 @@ void Tfcentros::SBSeleccionaClick()
 Tfcentros *abrir_centros()
 {
     auto *ventana = new Tfcentros;
-    ventanas::abrir(fprincipal->mdi(), ventana, ventanas::Colocacion::Centrada, QSize(280, 382));
+    ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Centrada, QSize(280, 382));
     return ventana;
 }
 

@@ -5,7 +5,7 @@
 #include "modcuenta.h"
 #include "nvacuenta.h"
 #include "panelbusqueda.h"
-#include "principal.h"
+#include "escritorio.h"
 #include "ui/datagrid.h"
 #include "ui/gridmenu.h"
 #include "ventanas.h"
@@ -199,7 +199,7 @@ void Tfcuentas::SBSalirClick()
 Tfcuentas *abrir_cuentas()
 {
     auto *ventana = new Tfcuentas;
-    ventanas::abrir(fprincipal->mdi(), ventana, ventanas::Colocacion::Cascada);
+    ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Cascada);
     return ventana;
 }
 

@@ -11,11 +11,6 @@
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
 
-Tfdmfact *fdmfact = nullptr;
-TfdmInv *fdmInv = nullptr;
-TfdmArt *fdmArt = nullptr;
-Tfdmcmp *fdmcmp = nullptr;
-
 TalmeraApplication::TalmeraApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tesorería - Talmera"));

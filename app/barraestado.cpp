@@ -4,10 +4,13 @@ BarraEstado::BarraEstado(QObject *parent) : QObject(parent)
 {
     m_timer.setInterval(2500);
     m_timer.setSingleShot(false);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_timer.stop();
-        limpiar();
-    });
+    connect(&m_timer, &QTimer::timeout, this, &BarraEstado::vencer);
+}
+
+void BarraEstado::vencer()
+{
+    m_timer.stop();
+    limpiar();
 }
 
 void BarraEstado::mostrar(const QString &mensaje, Estado estado, int duracionMs)

@@ -29,6 +29,9 @@ signals:
     void repintar();
 
 private:
+    // What the timer does when a timed message runs out.
+    void vencer();
+
     QString m_mensaje;
     Estado m_estado = Estado::Normal;
     QTimer m_timer;

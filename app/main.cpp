@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     fprincipal = &principal;
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });
-    registrar_maestros(principal);
+    registrar_maestros(principal.entradas());
     principal.showMaximized();
     const int result = app.exec();
     fprincipal = nullptr;

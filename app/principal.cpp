@@ -5,6 +5,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "escritorio.h"
 #include "instalacion.h"
 #include "menuprincipal.h"
 #include "ui/datagrid.h"
@@ -36,6 +37,7 @@ Tfprincipal::Tfprincipal(const QStringList &argumentos, QWidget *parent)
     setWindowTitle(QStringLiteral("Talmera Caja"));
     construir();
     m_menu = new MenuPrincipal(*this, *m_entradas, m_panelIzquierdo);
+    establecer_escritorio({this, m_mdi, m_entradas});
     // Filling the screen first keeps the frame full-size where no window manager maximises it.
     if (QScreen *pantalla = screen())
         setGeometry(pantalla->availableGeometry());
@@ -139,7 +141,11 @@ void Tfprincipal::aplicar_color(const QString &color)
     }
 }
 
-Tfprincipal::~Tfprincipal() = default;
+Tfprincipal::~Tfprincipal()
+{
+    if (escritorio().ventana == this)
+        establecer_escritorio({});
+}
 
 QPrinter *Tfprincipal::impresora()
 {

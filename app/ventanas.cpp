@@ -1,6 +1,6 @@
 #include "ventanas.h"
 
-#include "principal.h"
+#include "escritorio.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -134,11 +134,12 @@ QMdiSubWindow *abrir_en(QMdiArea *mdi, QWidget *ventana, const QRect &geometria,
 
 QWidget *activa()
 {
-    if (fprincipal && fprincipal->mdi())
-        if (QMdiSubWindow *sub = fprincipal->mdi()->activeSubWindow();
-            sub && sub->widget() && fprincipal->isActiveWindow())
+    QWidget *principal = ventana_principal();
+    if (QMdiArea *mdi = area_principal())
+        if (QMdiSubWindow *sub = mdi->activeSubWindow();
+            sub && sub->widget() && principal && principal->isActiveWindow())
             return sub->widget();
-    return QApplication::activeWindow() ? QApplication::activeWindow() : fprincipal;
+    return QApplication::activeWindow() ? QApplication::activeWindow() : principal;
 }
 
 void cerrar(QWidget *ventana)
@@ -151,9 +152,10 @@ void cerrar(QWidget *ventana)
 
 void centrar_dialogo(QWidget *dialogo)
 {
-    if (!fprincipal || !fprincipal->mdi())
+    QMdiArea *mdi = area_principal();
+    if (!mdi)
         return;
-    QWidget *viewport = fprincipal->mdi()->viewport();
+    QWidget *viewport = mdi->viewport();
     const QSize tamano = dialogo->frameGeometry().size().expandedTo(dialogo->sizeHint());
     dialogo->move(viewport->mapToGlobal(centrada(viewport->size(), tamano)));
 }

@@ -2,7 +2,7 @@
 
 #include "accounting/dmcnt.h"
 #include "dm.h"
-#include "principal.h"
+#include "escritorio.h"
 #include "ventanas.h"
 
 #include <QMdiArea>
@@ -22,8 +22,8 @@ void abrir(QWidget *ventana, QWidget *desde)
     if (desde)
         if (auto *marco = qobject_cast<QMdiSubWindow *>(desde->parentWidget()))
             mdi = marco->mdiArea();
-    if (!mdi && fprincipal)
-        mdi = fprincipal->mdi();
+    if (!mdi)
+        mdi = area_principal();
     if (mdi) {
         ventanas::abrir(mdi, ventana, ventanas::Colocacion::Centrada);
         return;

@@ -2,9 +2,9 @@
 
 #include "caja.h"
 #include "cajeros.h"
+#include "entradas.h"
 #include "formapago.h"
 #include "nvacaja.h"
-#include "principal.h"
 #include "tarjetas.h"
 
 namespace {
@@ -16,11 +16,11 @@ template <typename Ventana> FabricaVentana fabrica()
 
 } // namespace
 
-void registrar_maestros(Tfprincipal &principal)
+void registrar_maestros(Entradas &entradas)
 {
-    principal.registrar_ventana(QStringLiteral("crear_cajas"), fabrica<Tfnvacaja>());
-    principal.registrar_ventana(QStringLiteral("buscar_cajas"), fabrica<Tfcaja>());
-    principal.registrar_ventana(QStringLiteral("cajeros"), fabrica<Tfcajeros>());
-    principal.registrar_ventana(QStringLiteral("formas_pago"), fabrica<Tfformapago>());
-    principal.registrar_ventana(QStringLiteral("tarjetas"), fabrica<Tftarjetas>());
+    entradas.registrar_ventana(QStringLiteral("crear_cajas"), fabrica<Tfnvacaja>());
+    entradas.registrar_ventana(QStringLiteral("buscar_cajas"), fabrica<Tfcaja>());
+    entradas.registrar_ventana(QStringLiteral("cajeros"), fabrica<Tfcajeros>());
+    entradas.registrar_ventana(QStringLiteral("formas_pago"), fabrica<Tfformapago>());
+    entradas.registrar_ventana(QStringLiteral("tarjetas"), fabrica<Tftarjetas>());
 }

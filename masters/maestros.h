@@ -1,7 +1,7 @@
 #pragma once
 
-class Tfprincipal;
+class Entradas;
 
 // Registers the cash master windows the main window's entries open: "Crear caja", "Cajas",
 // "Cajeros", "Formas de pago" and "Tarjetas débito y crédito".
-void registrar_maestros(Tfprincipal &principal);
+void registrar_maestros(Entradas &entradas);

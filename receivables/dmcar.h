@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numbering/idencontrado.h"
+#include "idencontrado.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,6 @@
 #include "support/texto.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -139,11 +138,10 @@ TEST_F(FdmTest, StatusBarPrecedence)
     fdm->mostrar_alerta(q("otra cosa"));
     EXPECT_EQ(barra.estado(), BarraEstado::Estado::Advertencia);
     EXPECT_EQ(barra.timer().interval(), 100);
-    // The warning clears when its timer fires.
-    QElapsedTimer waited;
-    waited.start();
-    while (barra.estado() != BarraEstado::Estado::Normal && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(barra.timer().isActive());
+    // The warning clears when its timer runs out; the time-out is raised here, not waited for.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&barra.timer(), "timeout", Qt::DirectConnection));
+    EXPECT_FALSE(barra.timer().isActive());
     EXPECT_EQ(barra.estado(), BarraEstado::Estado::Normal);
     EXPECT_EQ(barra.mensaje(), q(""));
     fdm->mostrar_alerta(q("cierre de caja"));

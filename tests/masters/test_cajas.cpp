@@ -75,7 +75,7 @@ protected:
         fprincipal = ventana.get();
         ASSERT_EQ(ventana->ingresar(), Tfprincipal::Ingreso::Ingresado)
             << dialogos->texts().join(q(" | ")).toStdString();
-        registrar_maestros(*ventana);
+        registrar_maestros(ventana->entradas());
         ventana->resize(1100, 760);
         ventana->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
