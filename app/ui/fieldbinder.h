@@ -35,6 +35,8 @@ public:
     // The name users know the field by: the label of the widget (its buddy, or its row in a
     // form), else the field's label.
     QString caption() const;
+    // Tells the user why a value was not taken: onError, else an error box.
+    void report(const db::DataSetError &error);
 
 protected:
     FieldBinder(db::Field &field, QWidget *widget);
@@ -48,8 +50,6 @@ protected:
     bool showing() const { return m_showing; }
 
 private:
-    void report(const db::DataSetError &error);
-
     db::Field *m_field;
     QPointer<db::ClientDataSet> m_dataSet;
     QWidget *m_widget;
