@@ -191,8 +191,9 @@ void Tfdmcnt::mes_menos()
 
 void Tfdmcnt::guarde_periodo()
 {
-    fdm->Talmera.execute(QStringLiteral("update usuario set user_anocnt = :ano, user_percnt = "
-                                        ":periodo where user_cod = :usuario"),
+    // USUARIO is read-only to the user role; the procedure holds the right to write it.
+    fdm->Talmera.execute(QStringLiteral("execute procedure guarde_periodo_usuario(:usuario, "
+                                        ":ano, :periodo)"),
                          {{QStringLiteral("ano"), anocnt},
                           {QStringLiteral("periodo"), percnt},
                           {QStringLiteral("usuario"), fdm->usuario}});

@@ -53,3 +53,12 @@ std::optional<QByteArray> clave_de_argumento(const QString &argument) {
             return std::nullopt;
     return QByteArray::fromHex(argument.toLatin1());
 }
+
+QStringList argumentos_con_clave(QStringList arguments, QIODevice &input) {
+    constexpr int posicion = 3; // ENTRADA USUARIO COMPANIA CLAVE [DIRECTORIO_DATOS]
+    if (arguments.value(posicion) != claveEnEntrada)
+        return arguments;
+    // Twice the longest password a connection takes, in hexadecimal, and the line break.
+    arguments[posicion] = QString::fromLatin1(input.readLine(1100).trimmed());
+    return arguments;
+}

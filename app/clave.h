@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,3 +24,11 @@ QByteArray cifrar_clave(const QByteArray &password);
 QString clave_a_argumento(const QByteArray &scrambled);
 // nullopt when the text is not an even number of hexadecimal digits (either case).
 std::optional<QByteArray> clave_de_argumento(const QString &argument);
+
+// The launcher keeps the password off the command line, where any local user could read it:
+// it passes claveEnEntrada in the password's place and writes the transport form as the first
+// line of the program's standard input. Other programs may still pass the transport form itself.
+inline const QString claveEnEntrada = QStringLiteral("-");
+// The arguments with the password read from the input put in its place when they carry
+// claveEnEntrada there; unchanged otherwise (nothing is read then).
+QStringList argumentos_con_clave(QStringList arguments, QIODevice &input);

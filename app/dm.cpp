@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "db/roles.h"
 #include "instalacion.h"
 #include "ui/qtdialogs.h"
 
@@ -24,6 +25,16 @@ const db::DbError *databaseError(const std::exception &error)
     if (auto *e = dynamic_cast<const db::DataSetError *>(&error))
         return e->dbError() ? &*e->dbError() : nullptr;
     return dynamic_cast<const db::DbError *>(&error);
+}
+
+constexpr long sinPermiso = 335544352; // isc_no_priv: refused by the user's role
+
+// The message of an exception raised in PSQL: the line after "exception N" and the exception's
+// name, before the trigger or procedure and line the engine appends.
+QString textoExcepcion(const QString &message)
+{
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    return lines.size() >= 3 ? lines[2] : message;
 }
 
 // The text between the quotes that follow `after` (or the first quotes when absent); with no
@@ -161,7 +172,7 @@ QString Tfdm::nombre_campo(const QString &columna)
 
 void Tfdm::abrir_general(const QString &ruta)
 {
-    ConGeneral.attach(ruta, usuario.isEmpty() ? Talmera.user() : usuario, m_clave);
+    db::attachWithRole(ConGeneral, ruta, usuario.isEmpty() ? Talmera.user() : usuario, m_clave);
 }
 
 // --- errors ---------------------------------------------------------------------------------
@@ -173,6 +184,12 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     const db::DbError *dbError = databaseError(error);
     const auto *dsError = dynamic_cast<const db::DataSetError *>(&error);
 
+    // A rule of the database speaks to the user itself: its text is shown as it came.
+    if (dbError && dbError->hasCode(db::gds::exception))
+        return textoExcepcion(raw);
+    if (dbError && dbError->hasCode(sinPermiso))
+        return QStringLiteral("Su usuario no tiene permiso para esta operación en la base de "
+                              "datos. Pida al administrador que revise sus derechos.");
     if (dataSet && sender) {
         const QString table = dataSet->sourceName().mid(1);
         if (dbError && (dbError->hasCode(db::gds::unique_key_violation) ||

@@ -1,8 +1,11 @@
 #include "acercade.h"
 #include "aplicacion.h"
+#include "clave.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
 #include "principal.h"
+
+#include <QFile>
 
 int main(int argc, char **argv)
 {
@@ -13,7 +16,9 @@ int main(int argc, char **argv)
     app.processEvents();
 
     crear_modulos(&app);
-    Tfprincipal principal(app.arguments().mid(1));
+    QFile entrada;
+    entrada.open(stdin, QIODevice::ReadOnly);
+    Tfprincipal principal(argumentos_con_clave(app.arguments().mid(1), entrada));
     fprincipal = &principal;
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });

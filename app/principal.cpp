@@ -2,6 +2,7 @@
 
 #include "clave.h"
 #include "colores.h"
+#include "db/roles.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
@@ -232,9 +233,10 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
                 directorio_datos.isEmpty() ? diraplicacion() : leer_directorio_instalacion();
         const QString datos = ubicaciondb();
         fdm->Talmera.detach();
-        fdm->Talmera.attach(datos + separador + QStringLiteral("datos") + separador + compania +
-                                separador + QStringLiteral("talmera.fdb"),
-                            usuario_entrada, clave);
+        db::attachWithRole(fdm->Talmera,
+                           datos + separador + QStringLiteral("datos") + separador + compania +
+                               separador + QStringLiteral("talmera.fdb"),
+                           usuario_entrada, clave);
         fdm->recordar_clave(clave);
         clave.clear();
         fdm->ConGeneral.detach();

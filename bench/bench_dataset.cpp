@@ -1,8 +1,9 @@
 // Client datasets against the raw Firebird layer, in process and on a server over loopback:
 // saving a receipt-shaped document (a header, ten paid documents and five payment lines) through
 // ClientDataSet::applyUpdates against the same rows inserted with prepared statements in one
-// transaction; and opening a 1,000,000-row dataset: time to its first packet and memory per
-// fetched row. Scratch databases (forced writes off, see writeAsync) go to $TALMERA_BENCH_DIR
+// transaction, and against one EXECUTE BLOCK per document; and a 1,000,000-row dataset: time to
+// its first packet, memory per fetched row, its fetch against a plain client-library loop and
+// the time closing it takes the calling thread. Scratch databases (forced writes off, see writeAsync) go to $TALMERA_BENCH_DIR
 // (or a temporary folder); the server runs need $TALMERA_SERVER_DIR, the folder of
 // scripts/fbserver.sh with its port and password.
 
@@ -230,6 +231,59 @@ void saveRaw(db::Connection &cn, int doc)
     tr.commit();
 }
 
+// The fair baseline of a batched save: the same rows in one EXECUTE BLOCK, its parameters
+// typed as their columns, prepared once and bound per document, in one transaction.
+void saveRawBlock(db::Connection &cn, int doc)
+{
+    struct Table {
+        QString name;
+        Row row;
+    };
+    static const QString text = [] {
+        const std::vector<Table> tables = {{QStringLiteral("bench_recibo"), headerRow(0)},
+                                           {QStringLiteral("bench_recibo_doc"), lineRow(0, 0)},
+                                           {QStringLiteral("bench_recibo_pago"), paymentRow(0, 0)}};
+        QStringList declarations;
+        QString body;
+        for (const Table &t : tables) {
+            const int copies = t.name == QLatin1String("bench_recibo")       ? 1
+                               : t.name == QLatin1String("bench_recibo_doc") ? kLines
+                                                                             : kPayments;
+            for (int copy = 0; copy < copies; ++copy) {
+                QStringList columns, values;
+                for (const auto &[column, value] : t.row) {
+                    const QString name = QStringLiteral("P%1").arg(declarations.size() + 1);
+                    declarations << name + QStringLiteral(" type of column ") + t.name +
+                                        QLatin1Char('.') + column + QStringLiteral(" = :") + name;
+                    columns << column;
+                    values << QLatin1Char(':') + name;
+                }
+                body += QStringLiteral("insert into %1 (%2) values (%3);\n")
+                            .arg(t.name, columns.join(QStringLiteral(", ")),
+                                 values.join(QStringLiteral(", ")));
+            }
+        }
+        return QStringLiteral("execute block (") + declarations.join(QStringLiteral(", ")) +
+               QStringLiteral(")\nas\nbegin\n") + body + QStringLiteral("end");
+    }();
+    db::Transaction tr(cn);
+    {
+        db::Statement st(tr, text);
+        int position = 0;
+        auto bind = [&](const Row &row) {
+            for (const auto &[name, value] : row)
+                st.bindAt(position++, value);
+        };
+        bind(headerRow(doc));
+        for (int item = 1; item <= kLines; ++item)
+            bind(lineRow(doc, item));
+        for (int item = 1; item <= kPayments; ++item)
+            bind(paymentRow(doc, item));
+        st.execute();
+    }
+    tr.commit();
+}
+
 // A receipt window's datasets: the header and its two line sets, opened empty for a new
 // document.
 struct ReceiptDataSets {
@@ -277,8 +331,8 @@ struct ReceiptDataSets {
 };
 
 
-// Each iteration saves one document each way, in alternating order, so that both paths see the
-// same load of a shared machine; the figures are medians. A document is typed into datasets
+// Each iteration saves one document each way (raw statements, raw block, datasets), in rotating
+// order, so that every path sees the same load of a shared machine; the figures are medians. A document is typed into datasets
 // opened empty, as a receipt window does; opening is not part of the save and runs outside the
 // clocks.
 void saveReceipt(benchmark::State &state, Mode mode)
@@ -287,26 +341,29 @@ void saveReceipt(benchmark::State &state, Mode mode)
     if (!s)
         return;
     using Clock = std::chrono::steady_clock;
-    std::vector<double> raw, dataset, typing; // microseconds per save; typing is part of dataset
+    std::vector<double> raw, block, dataset, typing; // microseconds per save; typing is part of dataset
     quint64 rawCalls = 0, dataSetCalls = 0;
     try {
         ReceiptDataSets ds(s->connection);
         ds.header.open();
         // The first save of each kind prepares its statements and looks up the keys.
         saveRaw(s->connection, s->nextDoc++);
+        saveRawBlock(s->connection, s->nextDoc++);
         if (!ds.save(s->nextDoc++))
             return fail(state, QStringLiteral("the first save failed"));
-        bool rawFirst = true;
+        int first = 0;
         for (auto _ : state) {
             ds.header.close();
             ds.header.open();
             double seconds = 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool rawTurn = (turn == 0) == rawFirst;
+            for (int turn = 0; turn < 3; ++turn) {
+                const int path = (first + turn) % 3; // 0 raw, 1 raw block, 2 datasets
                 const quint64 calls = s->connection.engineCalls();
                 const auto start = Clock::now();
-                if (rawTurn) {
+                if (path == 0) {
                     saveRaw(s->connection, s->nextDoc++);
+                } else if (path == 1) {
+                    saveRawBlock(s->connection, s->nextDoc++);
                 } else {
                     ds.type(s->nextDoc++);
                     typing.push_back(
@@ -316,11 +373,12 @@ void saveReceipt(benchmark::State &state, Mode mode)
                 }
                 const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
                 seconds += elapsed;
-                (rawTurn ? raw : dataset).push_back(elapsed * 1e6);
-                (rawTurn ? rawCalls : dataSetCalls) += s->connection.engineCalls() - calls;
+                (path == 0 ? raw : path == 1 ? block : dataset).push_back(elapsed * 1e6);
+                if (path != 1)
+                    (path == 0 ? rawCalls : dataSetCalls) += s->connection.engineCalls() - calls;
             }
             state.SetIterationTime(seconds);
-            rawFirst = !rawFirst;
+            first = (first + 1) % 3;
         }
     } catch (const db::DbError &e) {
         return fail(state, e.message());
@@ -331,7 +389,9 @@ void saveReceipt(benchmark::State &state, Mode mode)
     state.counters["raw_us"] = median(raw);
     state.counters["dataset_us"] = median(dataset);
     state.counters["typing_us"] = median(typing);
+    state.counters["raw_block_us"] = median(block);
     state.counters["ratio"] = median(dataset) / median(raw);
+    state.counters["ratio_block"] = median(dataset) / median(block);
     state.counters["raw_calls"] = double(rawCalls) / n;
     state.counters["dataset_calls"] = double(dataSetCalls) / n;
 }
@@ -403,6 +463,7 @@ void fetchAll(benchmark::State &state, Mode mode)
         return;
     double rss = 0;
     double heap = 0;
+    double closeMs = 0;
     try {
         for (auto _ : state) {
             db::ClientDataSet ds(nullptr, QStringLiteral("CMovimientos"));
@@ -417,7 +478,13 @@ void fetchAll(benchmark::State &state, Mode mode)
             rss = double(residentBytes() - rssBefore) / kBigRows;
             heap = double(mallinfo2().uordblks - heapBefore) / kBigRows;
             state.PauseTiming();
+            // What closing costs the thread that closes (the GUI thread in the program).
+            const auto start = std::chrono::steady_clock::now();
             ds.close();
+            closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                start)
+                          .count();
+            db::ClientDataSet::waitForFreedRows();
             malloc_trim(0);
             state.ResumeTiming();
         }
@@ -426,8 +493,98 @@ void fetchAll(benchmark::State &state, Mode mode)
     }
     state.counters["rss_bytes_per_row"] = rss;
     state.counters["heap_bytes_per_row"] = heap;
+    state.counters["close_ms"] = closeMs;
     state.counters["rows_per_s"] =
         benchmark::Counter(double(state.iterations()) * kBigRows, benchmark::Counter::kIsRate);
+}
+
+// The fetch of the million rows through a dataset against a plain client-library loop that
+// fetches the same rows into one fixed buffer and keeps nothing: same process, same read-only
+// read-committed transaction, alternating which goes first; the ratio is of the medians of five runs each.
+long rawFetch(db::Connection &cn)
+{
+    db::Transaction tr(cn, db::Transaction::Mode::ReadOnly);
+    ISC_STATUS_ARRAY status;
+    isc_stmt_handle stmt = 0;
+    auto check = [&](ISC_STATUS rc) {
+        if (rc)
+            throw db::DbError::fromStatus(status);
+    };
+    check(isc_dsql_allocate_statement(status, cn.handle(), &stmt));
+    std::vector<char> area(XSQLDA_LENGTH(16));
+    auto *out = reinterpret_cast<XSQLDA *>(area.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 16;
+    const char *sql = "select * from bench_mov order by id";
+    long rows = 0;
+    try {
+        check(isc_dsql_prepare(status, tr.handle(), &stmt, 0, sql, 3, out));
+        static char buffer[4096];
+        static short nulls[16];
+        size_t offset = 0;
+        for (int i = 0; i < out->sqld; ++i) {
+            out->sqlvar[i].sqldata = buffer + offset;
+            out->sqlvar[i].sqlind = &nulls[i];
+            offset += (size_t(out->sqlvar[i].sqllen) + 2 + 7) & ~size_t(7);
+        }
+        check(isc_dsql_execute(status, tr.handle(), &stmt, 1, nullptr));
+        for (;;) {
+            const ISC_STATUS rc = isc_dsql_fetch(status, &stmt, 1, out);
+            if (rc == 100)
+                break;
+            check(rc);
+            ++rows;
+        }
+    } catch (...) {
+        isc_dsql_free_statement(status, &stmt, DSQL_drop);
+        throw;
+    }
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    tr.commit();
+    return rows;
+}
+
+void fetchVsRaw(benchmark::State &state, Mode mode)
+{
+    Scratch *s = open(state, mode);
+    if (!s || !ensureBigTable(state, *s))
+        return;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> raw, dataset;
+    bool rawFirst = true;
+    try {
+        for (auto _ : state) {
+            double seconds = 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool rawTurn = (turn == 0) == rawFirst;
+                db::ClientDataSet ds(nullptr, QStringLiteral("CMovimientos"));
+                configureBig(ds, s->connection);
+                const auto start = Clock::now();
+                long rows = 0;
+                if (rawTurn) {
+                    rows = rawFetch(s->connection);
+                } else {
+                    ds.open();
+                    ds.fetchAll();
+                    rows = ds.recordCount();
+                }
+                const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                if (rows != kBigRows)
+                    return fail(state, QStringLiteral("fetched %1 rows").arg(rows));
+                seconds += elapsed;
+                (rawTurn ? raw : dataset).push_back(elapsed * 1e3);
+                ds.close();
+                db::ClientDataSet::waitForFreedRows();
+            }
+            state.SetIterationTime(seconds);
+            rawFirst = !rawFirst;
+        }
+    } catch (const db::DbError &e) {
+        return fail(state, e.message());
+    }
+    state.counters["raw_ms"] = median(raw);
+    state.counters["dataset_ms"] = median(dataset);
+    state.counters["ratio"] = median(dataset) / median(raw);
 }
 
 // --- report --------------------------------------------------------------------------------------
@@ -464,14 +621,21 @@ public:
         for (const char *mode : {"embedded", "server"})
             if (const Figures *f = find(std::string("save_receipt/") + mode))
                 std::printf("HEADLINE save_receipt_vs_raw_%s: %.2f\n", mode, f->counters.at("ratio"));
-        if (const Figures *f = find("save_receipt/server"))
+        if (const Figures *f = find("save_receipt/server")) {
+            std::printf("HEADLINE save_receipt_vs_raw_block_server: %.2f\n",
+                        f->counters.at("ratio_block"));
             std::printf("HEADLINE save_receipt_round_trips_server: %lld\n",
                         std::llround(f->counters.at("dataset_calls")));
+        }
         if (const Figures *f = find("dataset_first_packet_1m/server"))
             std::printf("HEADLINE dataset_first_packet_1m_ms: %.1f\n", f->ms);
-        if (const Figures *f = find("dataset_fetch_all_1m/server"))
+        if (const Figures *f = find("dataset_fetch_all_1m/server")) {
             std::printf("HEADLINE dataset_bytes_per_row: %lld\n",
                         std::llround(f->counters.at("rss_bytes_per_row")));
+            std::printf("HEADLINE dataset_close_1m_ms: %.1f\n", f->counters.at("close_ms"));
+        }
+        if (const Figures *f = find("dataset_fetch_vs_raw_1m/server"))
+            std::printf("HEADLINE dataset_fetch_all_vs_raw: %.2f\n", f->counters.at("ratio"));
         std::fflush(stdout);
     }
 
@@ -500,6 +664,12 @@ void registerBenchmarks()
             (std::string("dataset_fetch_all_1m/") + modeName(mode)).c_str(), fetchAll, mode)
             ->Iterations(1)
             ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    for (Mode mode : {Mode::Server, Mode::Embedded})
+        benchmark::RegisterBenchmark(
+            (std::string("dataset_fetch_vs_raw_1m/") + modeName(mode)).c_str(), fetchVsRaw, mode)
+            ->Iterations(5)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     for (Mode mode : {Mode::Embedded, Mode::Server}) {
         const std::string name = modeName(mode);

@@ -17,6 +17,7 @@ int usage()
     std::fputs("Uso:\n"
                "  caja-admin create DATADIR COMPANIA [--demo] [--server HOST[/PUERTO]]\n"
                "  caja-admin upgrade DATADIR COMPANIA [--server HOST[/PUERTO]]\n"
+               "  caja-admin grant DATADIR COMPANIA USUARIO [--admin] [--server HOST[/PUERTO]]\n"
                "Credenciales del administrador de la base de datos: variables ISC_USER\n"
                "(SYSDBA si falta) e ISC_PASSWORD.\n",
                stderr);
@@ -36,16 +37,26 @@ int main(int argc, char **argv)
     const QString command = args.takeFirst();
     setup.dataDir = args.takeFirst();
     setup.company = args.takeFirst();
+    QString grantee;
+    bool admin = false;
+    if (command == QLatin1String("grant")) {
+        if (args.isEmpty())
+            return usage();
+        grantee = args.takeFirst();
+    }
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("--demo") && command == QLatin1String("create"))
             setup.demo = true;
+        else if (option == QLatin1String("--admin") && command == QLatin1String("grant"))
+            admin = true;
         else if (option == QLatin1String("--server") && !args.isEmpty())
             setup.server = args.takeFirst();
         else
             return usage();
     }
-    if (command != QLatin1String("create") && command != QLatin1String("upgrade"))
+    if (command != QLatin1String("create") && command != QLatin1String("upgrade") &&
+        command != QLatin1String("grant"))
         return usage();
     if (setup.server.isEmpty())
         setup.dataDir = QFileInfo(setup.dataDir).absoluteFilePath();
@@ -53,8 +64,9 @@ int main(int argc, char **argv)
     setup.password = qEnvironmentVariable("ISC_PASSWORD");
 
     try {
-        const QStringList report =
-            command == QLatin1String("create") ? setup.create() : setup.upgrade();
+        const QStringList report = command == QLatin1String("create")    ? setup.create()
+                                   : command == QLatin1String("upgrade") ? setup.upgrade()
+                                                                         : setup.grant(grantee, admin);
         for (const QString &line : report)
             std::printf("%s\n", qPrintable(line));
     } catch (const db::DbError &error) {

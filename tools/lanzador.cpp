@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,12 @@ int main(int argc, char **argv) {
     if (argc < 4 || argc > 5)
         return usage();
 
+    // The password is taken as the raw bytes the shell passed, before any text decoding, and
+    // wiped from this process's arguments: they stay readable by every local user in the process
+    // list for the whole session.
+    const QByteArray password(argv[3]);
+    std::memset(argv[3], 0, std::strlen(argv[3]));
+
     const QString caja = findCaja();
     if (caja.isEmpty()) {
         const QString where =
@@ -57,22 +64,23 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // The password is taken as the raw bytes the shell passed, before any text decoding.
+    // The password goes to the program through its standard input, never among its arguments.
     QStringList arguments{QStringLiteral("ENTRADA"), QString::fromLocal8Bit(argv[1]),
-                          QString::fromLocal8Bit(argv[2]),
-                          clave_a_argumento(cifrar_clave(QByteArray(argv[3])))};
+                          QString::fromLocal8Bit(argv[2]), claveEnEntrada};
     if (argc == 5)
         arguments << QString::fromLocal8Bit(argv[4]);
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.start(caja, arguments);
     if (!process.waitForStarted(-1)) {
         std::fprintf(stderr, "No se pudo iniciar %s: %s\n", qPrintable(caja),
                      qPrintable(process.errorString()));
         return 1;
     }
+    process.write(clave_a_argumento(cifrar_clave(password)).toLatin1() + '\n');
+    process.waitForBytesWritten(-1);
+    process.closeWriteChannel();
     process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit) {
         std::fprintf(stderr, "El programa %s terminó de forma anormal.\n", qPrintable(caja));

@@ -3,7 +3,10 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -16,19 +19,16 @@ DataSetError invalidOperation(ClientDataSet *ds, const QString &what)
 }
 
 // Values keep the field's own type so that comparisons and sums are exact.
-Value coerce(const Field &field, const Value &value)
+Value convert(const Field &field, const Value &value)
 {
-    if (value.isNull() || value.type() == field.type()) {
-        if (field.type() == Value::Type::Decimal && !value.isNull())
-            return Value(value.toCurrency()).withDecimals(field.scale > 0 ? field.scale : 2);
+    if (value.isNull() || value.type() == field.type())
         return value;
-    }
     if (value.type() == Value::Type::Text)
         return field.parse(value.toString());
     try {
         switch (field.type()) {
         case Value::Type::Decimal:
-            return Value(value.toCurrency()).withDecimals(field.scale > 0 ? field.scale : 2);
+            return Value(value.toCurrency());
         case Value::Type::Integer:
             return Value(value.toInt64());
         case Value::Type::Double:
@@ -47,12 +47,129 @@ Value coerce(const Field &field, const Value &value)
     }
 }
 
-bool sameValues(const std::vector<Value> &a, const std::vector<Value> &b)
+bool isControl(QChar c)
 {
-    return a == b;
+    return c.category() == QChar::Other_Control;
+}
+
+// The value as the field keeps it, which is what a save writes: amounts rounded to the column's
+// scale with Currency's one rounding policy (a client-only amount, scale 0, keeps four
+// decimals), single-line texts without control characters.
+Value coerce(const Field &field, const Value &value)
+{
+    try {
+        Value v = convert(field, value);
+        if (v.isNull())
+            return v;
+        if (field.type() == Value::Type::Decimal) {
+            const Currency amount = v.toCurrency();
+            return Value(field.scale > 0 ? amount.rounded(field.scale) : amount)
+                .withDecimals(field.scale > 0 ? field.scale : 2);
+        }
+        // Text columns with a length are single-line; long texts (blobs) keep their lines.
+        if (field.type() == Value::Type::Text && field.size > 0) {
+            QString text = v.toString();
+            if (std::any_of(text.cbegin(), text.cend(), isControl))
+                return Value(text.removeIf(isControl));
+        }
+        return v;
+    } catch (const std::overflow_error &) {
+        throw DataSetError(DataSetError::Kind::InvalidValue,
+                           QStringLiteral("%1: %2").arg(field.label(),
+                                                        QString::fromUtf8(Currency::OverflowMessage)),
+                           {field.name()}, &field.dataSet());
+    }
+}
+
+bool sameAsRead(const ClientDataSet &ds, const Record &r)
+{
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        if (ds.field(i).of(r) != ds.field(i).originalOf(r))
+            return false;
+    return true;
 }
 
 } // namespace
+
+// --- rows -----------------------------------------------------------------------------------
+
+void RecordDeleter::operator()(Record *record) const
+{
+    record->~Record(); // its memory belongs to the store's arena
+}
+
+RowStore &RowStore::operator=(RowStore &&o) noexcept
+{
+    if (this != &o) {
+        RowStore old(std::move(*this)); // freed in its own order, records before their arena
+        rows = std::move(o.rows);
+        deleted = std::move(o.deleted);
+        loaded = o.loaded;
+        arena = std::move(o.arena);
+    }
+    return *this;
+}
+
+RowStore::~RowStore()
+{
+    rows.clear();
+    deleted.clear();
+}
+
+const uint8_t *RowStore::keep(const packet::Buffer &packet)
+{
+    auto *bytes = static_cast<uint8_t *>(arena.allocate(packet.size()));
+    std::memcpy(bytes, packet.data(), packet.size());
+    return bytes;
+}
+
+RecordPtr RowStore::newRecord(const packet::Buffer *packet)
+{
+    // The packet right behind its record: one allocation, read together.
+    const size_t size = packet ? packet->size() : 0;
+    auto *memory = static_cast<std::byte *>(arena.allocate(sizeof(Record) + size));
+    RecordPtr r(new (memory) Record);
+    if (packet) {
+        std::memcpy(memory + sizeof(Record), packet->data(), size);
+        r->packet = reinterpret_cast<const uint8_t *>(memory + sizeof(Record));
+    }
+    return r;
+}
+
+namespace {
+
+// One thread frees the rows of large closed datasets, so closing never waits on a million
+// destructors and frees on the GUI thread.
+QThreadPool &freeingPool()
+{
+    static QThreadPool pool;
+    static const bool configured = (pool.setMaxThreadCount(1), true);
+    Q_UNUSED(configured);
+    return pool;
+}
+
+constexpr size_t kFreeInBackground = 1 << 20; // bytes of rows
+
+} // namespace
+
+void ClientDataSet::release(RowStore &&store, std::vector<Record *> &&view)
+{
+    if (store.arena.bytes() < kFreeInBackground) {
+        RowStore freed(std::move(store));
+        return;
+    }
+    auto *rows = new RowStore(std::move(store));
+    auto *pointers = new std::vector<Record *>(std::move(view));
+    freeingPool().start([rows, pointers] {
+        delete pointers;
+        delete rows;
+    });
+}
+
+void ClientDataSet::waitForFreedRows()
+{
+    freeingPool().waitForDone();
+}
 
 ClientDataSet::ClientDataSet(QObject *parent, const QString &name) : QObject(parent)
 {
@@ -63,10 +180,13 @@ ClientDataSet::~ClientDataSet()
 {
     m_fetchStatement.reset();
     m_fetchTransaction.reset();
+    release(std::move(m_rootStore), std::move(m_view));
     for (ClientDataSet *d : m_details)
         if (d) {
             d->m_master = nullptr;
             d->m_store = &d->m_rootStore;
+            d->m_view.clear(); // its rows were this dataset's
+            d->m_current = -1;
         }
     if (m_master && m_detailIndex >= 0)
         m_master->m_details[m_detailIndex] = nullptr;
@@ -127,15 +247,6 @@ Field &ClientDataSet::addField(const QString &name, Value::Type type, int size, 
     field->size = size;
     field->calculated = calculated;
     m_fields.push_back(std::move(field));
-    const int count = fieldCount();
-    auto grow = [count](RowStore &store) {
-        for (auto *list : {&store.rows, &store.deleted})
-            for (auto &r : *list) {
-                r->values.resize(count);
-                r->original.resize(count);
-            }
-    };
-    grow(*m_store);
     return *m_fields.back();
 }
 
@@ -189,17 +300,25 @@ void ClientDataSet::lookupPrimaryKey()
                          "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
                          "where c.rdb$relation_name = :tabla and c.rdb$constraint_type = "
                          "'PRIMARY KEY' order by s.rdb$field_position"));
-    st.bind(QStringLiteral("tabla"), updateTable());
+    const QString table = updateTable();
+    st.bind(QStringLiteral("tabla"), table);
     st.execute();
-    while (st.next())
-        if (Field *f = findField(st.value(0).toString().trimmed()))
-            f->key = true;
+    // By base column: a key selected under an alias is still the key.
+    while (st.next()) {
+        const QString column = st.value(0).toString().trimmed();
+        for (const auto &f : m_fields)
+            if (!f->calculated && f->origin == table && f->baseColumn() == column)
+                f->key = true;
+    }
     tr.commit();
     m_keysResolved = true;
 }
 
 void ClientDataSet::createFieldsFrom(const Statement &statement)
 {
+    for (const auto &f : m_fields)
+        f->m_column = -1;
+    m_columns = statement.columnCount();
     for (int i = 0; i < statement.columnCount(); ++i) {
         const Column &c = statement.column(i);
         Field *f = findField(c.alias);
@@ -211,7 +330,9 @@ void ClientDataSet::createFieldsFrom(const Statement &statement)
         f->size = c.length;
         f->scale = c.scale;
         f->origin = c.relation.trimmed().toUpper();
+        f->originColumn = f->origin.isEmpty() ? QString() : c.name.trimmed().toUpper();
         f->calculated = false;
+        f->m_column = i;
     }
 }
 
@@ -253,12 +374,8 @@ void ClientDataSet::loadDetails(Record &record)
                 st.bind(p.name, p.value);
         d->createFieldsFrom(st);
         st.execute();
-        while (st.next()) {
-            auto r = std::make_unique<Record>();
-            r->values.resize(d->fieldCount());
-            for (int i = 0; i < st.columnCount(); ++i)
-                r->values[d->field(st.column(i).alias).index()] = st.value(i);
-            r->original = r->values;
+        while (st.nextPacket(m_packet)) {
+            RecordPtr r = store.newRecord(&m_packet);
             r->state = Record::State::Unchanged;
             store.rows.push_back(std::move(r));
         }
@@ -355,7 +472,8 @@ void ClientDataSet::close()
     finishFetch();
     m_state = State::Inactive;
     if (!m_master)
-        m_rootStore = RowStore();
+        release(std::move(m_rootStore), std::move(m_view));
+    m_rootStore = RowStore();
     m_store = &m_rootStore;
     m_view.clear();
     m_current = -1;
@@ -381,20 +499,12 @@ int ClientDataSet::fetchPacket(int limit)
         beforeFetch(*this);
     int added = 0;
     try {
-        const int columns = m_fetchStatement->columnCount();
-        std::vector<int> target(columns);
-        for (int i = 0; i < columns; ++i)
-            target[i] = field(m_fetchStatement->column(i).alias).index();
         while (limit < 0 || added < limit) {
-            if (!m_fetchStatement->next()) {
+            if (!m_fetchStatement->nextPacket(m_packet)) {
                 finishFetch();
                 break;
             }
-            auto r = std::make_unique<Record>();
-            r->values.resize(fieldCount());
-            for (int i = 0; i < columns; ++i)
-                r->values[target[i]] = m_fetchStatement->value(i);
-            r->original = r->values;
+            RecordPtr r = m_rootStore.newRecord(&m_packet);
             r->state = Record::State::Unchanged;
             m_rootStore.rows.push_back(std::move(r));
             ++added;
@@ -464,15 +574,37 @@ Record *ClientDataSet::currentRecord() const
 Value ClientDataSet::currentValue(int index) const
 {
     const Record *r = currentRecord();
-    return r && index < int(r->values.size()) ? r->values[index] : Value();
+    return r ? m_fields[index]->of(*r) : Value();
 }
 
 Value ClientDataSet::valueAt(int row, int fieldIndex) const
 {
-    if (row < 0 || row >= int(m_view.size()))
+    if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
-    const Record *r = m_view[row];
-    return fieldIndex < int(r->values.size()) ? r->values[fieldIndex] : Value();
+    return m_fields[fieldIndex]->of(*m_view[row]);
+}
+
+RowEdit &ClientDataSet::editOf(Record &record)
+{
+    if (!record.edit) {
+        record.edit = std::make_unique<RowEdit>();
+        record.edit->values.reserve(m_fields.size());
+        for (const auto &f : m_fields)
+            record.edit->values.push_back(f->originalOf(record));
+    }
+    // Fields added after the row was read or made.
+    record.edit->values.resize(m_fields.size());
+    record.edit->assigned.resize(m_fields.size());
+    return *record.edit;
+}
+
+void ClientDataSet::packetOf(const Record &record, packet::Buffer &out) const
+{
+    std::vector<Value> values(m_columns);
+    for (const auto &f : m_fields)
+        if (f->m_column >= 0 && f->m_column < m_columns)
+            values[f->m_column] = f->of(record);
+    packet::encode(out, values);
 }
 
 void ClientDataSet::setCurrent(int row, bool notify)
@@ -553,9 +685,12 @@ bool ClientDataSet::locate(const QStringList &fields, const std::vector<Value> &
     std::vector<int> indexes;
     for (const QString &name : fields)
         indexes.push_back(field(name).index());
+    std::vector<Value> wanted;
+    for (size_t i = 0; i < indexes.size(); ++i)
+        wanted.push_back(coerce(*m_fields[indexes[i]], values[i]));
     auto matches = [&](const Record *r) {
         for (size_t i = 0; i < indexes.size(); ++i)
-            if (coerce(*m_fields[indexes[i]], values[i]) != r->values[indexes[i]])
+            if (wanted[i] != m_fields[indexes[i]]->of(*r))
                 return false;
         return true;
     };
@@ -616,9 +751,10 @@ void ClientDataSet::sort(const QString &fieldName, bool descending)
     checkBrowseMode();
     const int index = field(fieldName).index();
     Record *current = currentRecord();
+    const Field &f = *m_fields[index];
     std::stable_sort(m_store->rows.begin(), m_store->rows.end(),
-                     [&](const std::unique_ptr<Record> &a, const std::unique_ptr<Record> &b) {
-                         const int c = compareValues(a->values[index], b->values[index]);
+                     [&](const RecordPtr &a, const RecordPtr &b) {
+                         const int c = compareValues(f.of(*a), f.of(*b));
                          return descending ? c > 0 : c < 0;
                      });
     rebuildView();
@@ -667,16 +803,18 @@ void ClientDataSet::newRecord(int position)
     if (beforeInsert)
         beforeInsert(*this);
     markMasterEditing();
-    auto r = std::make_unique<Record>();
-    r->values.resize(fieldCount());
-    r->original.resize(fieldCount());
+    RecordPtr r = m_store->newRecord();
     r->state = Record::State::Inserted;
     r->details.resize(m_details.size());
     for (RowStore &s : r->details)
         s.loaded = true;
+    RowEdit &edit = editOf(*r);
     if (m_master)
-        for (const QString &link : m_linkFields)
-            r->values[field(link).index()] = m_master->field(link).value();
+        for (const QString &link : m_linkFields) {
+            const int i = field(link).index();
+            edit.values[i] = m_master->field(link).value();
+            edit.assigned[i] = true;
+        }
     Record *raw = r.get();
     // Keep the store in view order: place the row before the record now at `position`.
     auto &rows = m_store->rows;
@@ -687,7 +825,7 @@ void ClientDataSet::newRecord(int position)
     rows.insert(at, std::move(r));
     position = std::clamp(position, 0, int(m_view.size()));
     m_view.insert(m_view.begin() + position, raw);
-    m_editBackup.clear();
+    m_editBackup.reset();
     m_state = State::Insert;
     emit rowInserted(position);
     setCurrent(position, false);
@@ -727,8 +865,9 @@ void ClientDataSet::edit()
                 beforeEdit(*this);
             markMasterEditing();
             Record *r = currentRecord();
-            m_editBackup = r->values;
+            m_editBackup = r->edit ? std::make_unique<RowEdit>(*r->edit) : nullptr;
             m_editBackupState = r->state;
+            editOf(*r);
             m_state = State::Edit;
         },
         onEditError);
@@ -739,9 +878,10 @@ void ClientDataSet::validateForPost(const Record &record)
 {
     QStringList empty;
     for (const auto &f : m_fields) {
-        const Value &v = f->of(record);
-        if (f->required && !f->calculated &&
-            (v.isNull() || (v.type() == Value::Type::Text && v.toString().isEmpty())))
+        if (!f->required || f->calculated)
+            continue;
+        const Value v = f->of(record);
+        if (v.isNull() || (v.type() == Value::Type::Text && v.toString().isEmpty()))
             empty << f->name();
     }
     if (!empty.isEmpty())
@@ -749,24 +889,27 @@ void ClientDataSet::validateForPost(const Record &record)
                            QStringLiteral("Field value required: %1").arg(empty.join(QStringLiteral(", "))),
                            empty, this);
     lookupPrimaryKey();
-    const QStringList keys = keyFields();
-    if (keys.isEmpty())
+    std::vector<std::pair<const Field *, Value>> key;
+    for (const auto &f : m_fields)
+        if (f->key) {
+            key.emplace_back(f.get(), f->of(record));
+            if (key.back().second.isNull())
+                return;
+        }
+    if (key.empty())
         return;
     for (const auto &other : m_store->rows) {
         if (other.get() == &record)
             continue;
-        bool same = true;
-        for (const QString &k : keys) {
-            const Field &f = field(k);
-            if (f.of(record).isNull() || f.of(record) != f.of(*other)) {
-                same = false;
-                break;
-            }
-        }
-        if (same)
+        const bool same = std::all_of(key.begin(), key.end(), [&](const auto &k) {
+            return k.first->of(*other) == k.second;
+        });
+        if (same) {
+            const QStringList keys = keyFields();
             throw DataSetError(DataSetError::Kind::KeyViolation,
                                QStringLiteral("key violation: %1").arg(keys.join(QStringLiteral(", "))),
                                keys, this);
+        }
     }
 }
 
@@ -780,13 +923,17 @@ void ClientDataSet::post()
                 beforePost(*this);
             Record *r = currentRecord();
             validateForPost(*r);
-            if (m_state == State::Edit && r->state == Record::State::Unchanged &&
-                !sameValues(r->values, r->original))
-                r->state = Record::State::Modified;
+            // A row edited back to what was read keeps only its packet.
+            if (m_state == State::Edit && r->state == Record::State::Unchanged) {
+                if (sameAsRead(*this, *r))
+                    r->edit.reset();
+                else
+                    r->state = Record::State::Modified;
+            }
             m_state = State::Browse;
         },
         onPostError);
-    m_editBackup.clear();
+    m_editBackup.reset();
     emit rowChanged(m_current);
     emit stateChanged();
     if (afterPost)
@@ -810,13 +957,13 @@ void ClientDataSet::cancel()
         emit rowRemoved(row);
         setCurrent(row);
     } else {
-        r->values = m_editBackup;
+        r->edit = std::move(m_editBackup);
         r->state = m_editBackupState;
         m_state = State::Browse;
         emit rowChanged(m_current);
         setCurrent(m_current, false);
     }
-    m_editBackup.clear();
+    m_editBackup.reset();
     emit stateChanged();
     if (afterCancel)
         afterCancel(*this);
@@ -849,7 +996,7 @@ void ClientDataSet::remove()
     const int row = m_current;
     auto &rows = m_store->rows;
     auto it = std::find_if(rows.begin(), rows.end(), [&](const auto &p) { return p.get() == r; });
-    std::unique_ptr<Record> owned = std::move(*it);
+    RecordPtr owned = std::move(*it);
     rows.erase(it);
     if (owned->state != Record::State::Inserted)
         m_store->deleted.push_back(std::move(owned));
@@ -866,9 +1013,11 @@ void ClientDataSet::setCurrentValue(Field &field, const Value &value)
         throw invalidOperation(this, QStringLiteral("no está en edición o inserción"));
     Record *r = currentRecord();
     const Value converted = coerce(field, value);
-    if (r->values[field.index()] == converted)
+    RowEdit &edit = editOf(*r);
+    edit.assigned[field.index()] = true;
+    if (edit.values[field.index()] == converted)
         return;
-    r->values[field.index()] = converted;
+    edit.values[field.index()] = converted;
     emit rowChanged(m_current);
     if (field.onChange)
         field.onChange(field);
@@ -902,7 +1051,7 @@ static void revertStore(RowStore &store, const std::vector<ClientDataSet *> &det
         store.rows.push_back(std::move(d));
     store.deleted.clear();
     for (auto &r : store.rows) {
-        r->values = r->original;
+        r->edit.reset();
         r->state = Record::State::Unchanged;
         for (size_t i = 0; i < r->details.size() && i < details.size(); ++i)
             if (details[i])

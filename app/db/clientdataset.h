@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/dataseterror.h"
 #include "db/field.h"
+#include "db/rowpacket.h"
 
 #include <QObject>
 #include <QString>
@@ -16,28 +17,62 @@ namespace db {
 
 class Statement;
 class Transaction;
-
-// Rows of a dataset live in records; a header record owns the lines of each of its detail
-// datasets, so a document and its lines form one cache that is applied in one transaction.
-struct Record;
-using RecordList = std::vector<std::unique_ptr<Record>>;
-struct RowStore {
-    RecordList rows;
-    RecordList deleted; // removed rows that exist in the database, kept until applied
-    bool loaded = false;
-};
-struct Record {
-    enum class State { Unchanged, Inserted, Modified };
-    std::vector<Value> values;
-    std::vector<Value> original; // as read or last applied; keys of UPDATE and DELETE
-    State state = State::Inserted;
-    std::vector<RowStore> details; // one store per detail dataset of the owner
-};
+class ClientDataSet;
 
 // What an error handler decides: abort ends the operation silently once it reported the error,
 // fail lets the error go on to the caller.
 enum class ErrorAction { Abort, Fail };
 enum class UpdateKind { Insert, Modify, Delete };
+
+// Rows of a dataset live in records; a header record owns the lines of each of its detail
+// datasets, so a document and its lines form one cache that is applied in one transaction.
+// A record keeps the row as read in a compact packet (decoded on access) and its values only
+// once it is edited or new, so a large result set costs little more than its data.
+struct Record;
+struct RecordDeleter {
+    void operator()(Record *record) const;
+};
+using RecordPtr = std::unique_ptr<Record, RecordDeleter>;
+using RecordList = std::vector<RecordPtr>;
+struct RowStore {
+    RowStore() = default;
+    RowStore(RowStore &&o) noexcept = default;
+    RowStore &operator=(RowStore &&o) noexcept;
+    ~RowStore();
+    // A record in this store's memory, with a copy of the packet (none when empty).
+    RecordPtr newRecord(const packet::Buffer *packet = nullptr);
+    // A copy of the packet kept as long as the store.
+    const uint8_t *keep(const packet::Buffer &packet);
+
+    RecordList rows;
+    RecordList deleted; // removed rows that exist in the database, kept until applied
+    bool loaded = false;
+    Arena arena; // records and packets; outlives them (see the destructor)
+};
+// Values of an edited or new row, by field index.
+struct RowEdit {
+    std::vector<Value> values;
+    std::vector<bool> assigned; // set since the row was added: a new row writes these
+};
+struct Record {
+    enum class State : uint8_t { Unchanged, Inserted, Modified };
+    const uint8_t *packet = nullptr; // as read or last applied, by statement column
+    std::unique_ptr<RowEdit> edit;   // the current values when set; the packet's otherwise
+    std::vector<RowStore> details;   // one store per detail dataset of the owner
+    State state = State::Inserted;
+};
+
+// The outcome of a save: the changes the database refused, each with its dataset.
+struct UpdateFailure {
+    ClientDataSet *dataSet;
+    UpdateKind kind;
+    DataSetError error;
+};
+struct ApplyResult {
+    std::vector<UpdateFailure> failures;
+    bool committed = false; // what was written is in the database
+    int errors() const { return int(failures.size()); }
+};
 
 // A client dataset: reads rows through a statement in packets, caches edits, inserts and deletes
 // of a header and its nested detail datasets, and writes them all in one transaction.
@@ -140,9 +175,15 @@ public:
     // --- change log -------------------------------------------------------------------------
     bool hasChanges() const;
     // Writes every cached change of this dataset and its details in one transaction. With more
-    // errors than maxErrors nothing is written and the cache stays as it was. Returns the
-    // number of errors; each is reported to onUpdateError first.
+    // errors than maxErrors nothing is written and the cache stays as it was. A negative limit
+    // means no limit: each change runs under its own savepoint, the good ones are committed and
+    // the refused ones stay pending. Returns the number of errors; each is reported to the
+    // onUpdateError of its dataset once the transaction has ended, never while it is open.
     int applyUpdates(int maxErrors = 0);
+    // The same save without calling any handler: the caller reports the result.
+    ApplyResult apply(int maxErrors = 0);
+    // Waits until the rows of closed datasets, freed in the background, are gone.
+    static void waitForFreedRows();
     void cancelUpdates();
 
     // --- events (one handler each, as windows assign them) -----------------------------------
@@ -169,6 +210,10 @@ private:
     friend class Field;
     friend class UpdateWriter;
     Value currentValue(int index) const;
+    RowEdit &editOf(Record &record);
+    // Values of the fields read from the statement, in column order (a packet's layout).
+    void packetOf(const Record &record, packet::Buffer &out) const;
+    static void release(RowStore &&store, std::vector<Record *> &&view);
     void setCurrentValue(Field &field, const Value &value);
     Record *currentRecord() const;
     void rebuildView();
@@ -208,11 +253,13 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Inactive;
-    std::vector<Value> m_editBackup;
+    std::unique_ptr<RowEdit> m_editBackup;
+    int m_columns = 0; // columns of the statement, the values of a packet
     Record::State m_editBackupState = Record::State::Unchanged;
 
     std::unique_ptr<Transaction> m_fetchTransaction;
     std::unique_ptr<Statement> m_fetchStatement;
+    packet::Buffer m_packet;
     bool m_fullyFetched = true;
 };
 

@@ -39,13 +39,15 @@ private:
     QByteArray m_bytes;
 };
 
-DpbBuilder connectionDpb(const QString &user, const QString &password)
+DpbBuilder connectionDpb(const QString &user, const QString &password, const QString &role = {})
 {
     DpbBuilder dpb;
     if (!user.isEmpty())
         dpb.text(isc_dpb_user_name, user);
     if (!password.isEmpty())
         dpb.text(isc_dpb_password, password);
+    if (!role.isEmpty())
+        dpb.text(isc_dpb_sql_role_name, role);
     dpb.text(isc_dpb_lc_ctype, QStringLiteral("UTF8"));
     dpb.number(isc_dpb_sql_dialect, 3);
     return dpb;
@@ -84,11 +86,12 @@ bool Connection::isRemote(const QString &database)
     return colon > 0 && !database.startsWith(QLatin1Char('/'));
 }
 
-void Connection::attach(const QString &database, const QString &user, const QString &password)
+void Connection::attach(const QString &database, const QString &user, const QString &password,
+                        const QString &role)
 {
     detach();
     ensureLockDirectory();
-    const DpbBuilder dpb = connectionDpb(user, password);
+    const DpbBuilder dpb = connectionDpb(user, password, role);
     const QByteArray path = database.toUtf8();
     ISC_STATUS_ARRAY status;
     ++m_engineCalls;

@@ -31,7 +31,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    void attach(const QString &database, const QString &user, const QString &password);
+    // A role names the SQL role the attachment works under; one the user does not hold leaves
+    // the attachment without a role (CURRENT_ROLE 'NONE').
+    void attach(const QString &database, const QString &user, const QString &password,
+                const QString &role = {});
     // Creates the database (UTF8, dialect 3) and stays attached to it.
     void create(const QString &database, const QString &user, const QString &password,
                 int pageSize = 8192);

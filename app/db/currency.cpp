@@ -30,9 +30,13 @@ Wide roundedDiv(Wide num, Wide den) {
     return q;
 }
 
+[[noreturn]] void overflow() {
+    throw std::overflow_error(Currency::OverflowMessage);
+}
+
 int64_t narrow(Wide v) {
     if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
-        throw std::overflow_error("Currency: value out of range");
+        overflow();
     return int64_t(v);
 }
 
@@ -43,7 +47,7 @@ Wide shifted(Wide v, int shift) {
         if (v == 0)
             return 0;
         if (shift > 19)
-            throw std::overflow_error("Currency: value out of range");
+            overflow();
         return v * pow10(shift);
     }
     if (shift < -19)
@@ -79,7 +83,52 @@ bool isDigit(QChar c) {
 
 } // namespace
 
+const char *const Currency::OverflowMessage =
+    "El importe excede el valor máximo que se puede manejar (922,337,203,685,477.5807).";
+
+Currency Currency::fromUnits(int64_t units) {
+    int64_t v;
+    if (__builtin_mul_overflow(units, Scale, &v))
+        overflow();
+    return Currency(v);
+}
+
+Currency Currency::operator-() const {
+    if (m_value == std::numeric_limits<int64_t>::min())
+        overflow();
+    return Currency(-m_value);
+}
+
+Currency Currency::operator+(Currency o) const {
+    int64_t v;
+    if (__builtin_add_overflow(m_value, o.m_value, &v))
+        overflow();
+    return Currency(v);
+}
+
+Currency Currency::operator-(Currency o) const {
+    int64_t v;
+    if (__builtin_sub_overflow(m_value, o.m_value, &v))
+        overflow();
+    return Currency(v);
+}
+
+Currency Currency::operator*(int64_t n) const {
+    int64_t v;
+    if (__builtin_mul_overflow(m_value, n, &v))
+        overflow();
+    return Currency(v);
+}
+
 Currency Currency::fromScaled(int64_t value, int scale) {
+    // The columns' own scales (0 to 4 decimals), on the path of every fetched amount.
+    if (scale <= 0 && scale >= -4) {
+        static constexpr int64_t factor[] = {1, 10, 100, 1000, 10000};
+        int64_t v;
+        if (__builtin_mul_overflow(value, factor[4 + scale], &v))
+            overflow();
+        return Currency(v);
+    }
     return Currency(narrow(shifted(value, 4 + scale)));
 }
 

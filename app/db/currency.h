@@ -7,15 +7,18 @@
 
 // Fixed-point money: a signed 64-bit count of ten-thousandths. Addition, subtraction and
 // comparison are exact; multiplication and division round once, half away from zero, to four
-// decimals (see roundedDiv in currency.cpp, the only rounding policy of the type). Results of
-// *, / and the scaled conversions that do not fit in 64 bits throw std::overflow_error.
+// decimals (see roundedDiv in currency.cpp, the only rounding policy of the type). Every
+// operation is checked: a result that does not fit in 64 bits throws std::overflow_error (with
+// a message a user can read), never a wrapped value.
 class Currency {
 public:
     static constexpr int64_t Scale = 10000;
+    // The message of every overflow.
+    static const char *const OverflowMessage;
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(int64_t tenThousandths) { return Currency(tenThousandths); }
-    static constexpr Currency fromUnits(int64_t units) { return Currency(units * Scale); }
+    static Currency fromUnits(int64_t units);
     // A scaled integer as a database column carries it (value * 10^scale, scale <= 0).
     // Digits beyond four decimals are rounded half away from zero.
     static Currency fromScaled(int64_t value, int scale);
@@ -44,12 +47,12 @@ public:
     // value as it is.
     Currency rounded(int decimals) const;
 
-    constexpr Currency operator-() const { return Currency(-m_value); }
-    constexpr Currency operator+(Currency o) const { return Currency(m_value + o.m_value); }
-    constexpr Currency operator-(Currency o) const { return Currency(m_value - o.m_value); }
-    Currency &operator+=(Currency o) { m_value += o.m_value; return *this; }
-    Currency &operator-=(Currency o) { m_value -= o.m_value; return *this; }
-    constexpr Currency operator*(int64_t n) const { return Currency(m_value * n); }
+    Currency operator-() const;
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
+    Currency operator*(int64_t n) const;
     Currency operator*(Currency o) const;
     // Division by zero throws std::domain_error.
     Currency operator/(Currency o) const;

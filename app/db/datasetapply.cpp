@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 #include <unordered_map>
 #include <utility>
@@ -40,7 +41,10 @@ struct Plan {
     UpdateKind kind = UpdateKind::Insert;
     std::vector<Slot> values; // INSERT: its columns; UPDATE: the changed columns
     std::vector<Slot> keys;   // UPDATE and DELETE: the key the row had when read
+    std::vector<Slot> checks; // UPDATE: the changed columns as read, still so in the database
     bool empty() const { return kind == UpdateKind::Modify && values.empty(); }
+    // Values before keys before checks: the order of the placeholders in the text.
+    std::array<const std::vector<Slot> *, 3> lists() const { return {&values, &keys, &checks}; }
 };
 
 // The statement of a plan. `name(slot, role)` gives each value its placeholder, values before
@@ -51,7 +55,7 @@ template <typename Name> QString statementText(const Plan &p, Name &&name)
     if (p.kind == UpdateKind::Insert) {
         sql = QStringLiteral("insert into ") + p.table + QStringLiteral(" (");
         for (size_t i = 0; i < p.values.size(); ++i)
-            sql += (i ? QStringLiteral(", ") : QString()) + p.values[i].field->name();
+            sql += (i ? QStringLiteral(", ") : QString()) + p.values[i].field->baseColumn();
         sql += QStringLiteral(") values (");
         for (size_t i = 0; i < p.values.size(); ++i)
             sql += (i ? QStringLiteral(", ") : QString()) + name(p.values[i], "");
@@ -60,15 +64,19 @@ template <typename Name> QString statementText(const Plan &p, Name &&name)
     if (p.kind == UpdateKind::Modify) {
         sql = QStringLiteral("update ") + p.table + QStringLiteral(" set ");
         for (size_t i = 0; i < p.values.size(); ++i)
-            sql += (i ? QStringLiteral(", ") : QString()) + p.values[i].field->name() +
+            sql += (i ? QStringLiteral(", ") : QString()) + p.values[i].field->baseColumn() +
                    QStringLiteral(" = ") + name(p.values[i], "N_");
     } else {
         sql = QStringLiteral("delete from ") + p.table;
     }
     sql += QStringLiteral(" where ");
     for (size_t i = 0; i < p.keys.size(); ++i)
-        sql += (i ? QStringLiteral(" and ") : QString()) + p.keys[i].field->name() +
+        sql += (i ? QStringLiteral(" and ") : QString()) + p.keys[i].field->baseColumn() +
                QStringLiteral(" = ") + name(p.keys[i], "K_");
+    // Another user's change to a column this save changes too: the row is not found.
+    for (const Slot &s : p.checks)
+        sql += QStringLiteral(" and ") + s.field->baseColumn() +
+               QStringLiteral(" is not distinct from ") + name(s, "O_");
     return sql;
 }
 
@@ -89,10 +97,10 @@ QString blockText(const std::vector<Plan> &plans)
     for (const Plan &p : plans) {
         shape += QChar(u'0' + int(p.kind));
         shape += p.table;
-        for (const auto *list : {&p.values, &p.keys}) {
+        for (const auto *list : p.lists()) {
             for (const Slot &s : *list) {
                 shape += QLatin1Char(',');
-                shape += s.field->name();
+                shape += s.field->baseColumn();
             }
             shape += QLatin1Char(';');
         }
@@ -109,7 +117,7 @@ QString blockText(const std::vector<Plan> &plans)
         body += statementText(p, [&](const Slot &s, const char *) {
             const QString name = QLatin1Char('P') + QString::number(declarations.size() + 1);
             declarations << name + QStringLiteral(" type of column ") + p.table + QLatin1Char('.') +
-                                s.field->name() + QStringLiteral(" = :") + name;
+                                s.field->baseColumn() + QStringLiteral(" = :") + name;
             return QLatin1Char(':') + name;
         });
         body += QStringLiteral(";\n");
@@ -130,9 +138,26 @@ QString blockText(const std::vector<Plan> &plans)
 
 } // namespace
 
+// Errors the engine raises for a whole block when another transaction holds a row: running the
+// block's changes one by one would only wait for the same lock again.
+static bool isLockError(const DbError &error)
+{
+    constexpr long lockTimeout = 335544510;    // isc_lock_timeout
+    constexpr long concurrentUpdate = 335544451; // isc_update_conflict
+    for (long code : {gds::lock_conflict, gds::update_conflict, lockTimeout, concurrentUpdate})
+        if (error.hasCode(code))
+            return true;
+    return false;
+}
+
 class UpdateWriter {
 public:
     UpdateWriter(Transaction &tr, int maxErrors) : m_tr(tr), m_maxErrors(maxErrors) {}
+
+    // A negative limit means no limit.
+    bool limitExceeded() const { return m_maxErrors >= 0 && errors() > m_maxErrors; }
+    int errors() const { return int(m_failures.size()); }
+    std::vector<UpdateFailure> takeFailures() { return std::move(m_failures); }
 
     struct Operation {
         ClientDataSet *dataSet;
@@ -167,51 +192,60 @@ public:
     }
 
     // With maxErrors == 0 the first error ends the save, so the operations travel in a few
-    // EXECUTE BLOCK statements, one round trip each; otherwise each runs on its own, so that
-    // every failing row is reported.
-    int run()
+    // EXECUTE BLOCK statements, one round trip each; otherwise each runs on its own under a
+    // savepoint, so that every failing row is reported and the others can be kept.
+    void run()
     {
         std::vector<size_t> all(m_ops.size());
         for (size_t i = 0; i < all.size(); ++i)
             all[i] = i;
         if (m_maxErrors != 0) {
-            runEach(all);
-            return m_errors;
+            runEach(all, true);
+            return;
         }
         Block block;
         for (size_t i : all) {
             try {
                 if (!append(block, i)) {
                     if (!flush(block))
-                        return m_errors;
+                        return;
                     append(block, i);
                 }
             } catch (const DbError &error) {
                 if (flush(block))
                     report(m_ops[i], DataSetError(error, m_ops[i].dataSet));
-                return m_errors;
+                return;
             } catch (const DataSetError &error) {
                 if (flush(block))
                     report(m_ops[i], error);
-                return m_errors;
+                return;
             }
         }
         flush(block);
-        return m_errors;
     }
 
-    // After the commit: what was written becomes the new original state.
+    // After the commit: what was written becomes the row as read.
     void merge()
     {
+        packet::Buffer buffer;
         for (Operation &op : m_ops) {
             if (!op.done)
                 continue;
             if (op.kind == UpdateKind::Delete) {
                 std::erase_if(op.store->deleted, [&](const auto &r) { return r.get() == op.record; });
-            } else {
-                op.record->original = op.record->values;
-                op.record->state = Record::State::Unchanged;
+                continue;
             }
+            ClientDataSet &ds = *op.dataSet;
+            Record &r = *op.record;
+            ds.packetOf(r, buffer);
+            r.packet = op.store->keep(buffer);
+            r.state = Record::State::Unchanged;
+            // The values stay only while a client-only field holds one.
+            bool clientValues = false;
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                clientValues |= ds.field(i).column() < 0 && !ds.field(i).of(r).isNull();
+            if (!clientValues)
+                r.edit.reset();
         }
     }
 
@@ -241,7 +275,9 @@ private:
     static DataSetError recordChanged(ClientDataSet &ds)
     {
         return DataSetError(DataSetError::Kind::RecordChanged,
-                            QStringLiteral("Record not found or changed by another user"),
+                            QStringLiteral("El registro fue modificado o borrado por otro usuario. "
+                                           "Consúltelo de nuevo para ver sus cambios antes de "
+                                           "grabar."),
                             ds.keyFields(), &ds);
     }
 
@@ -255,13 +291,10 @@ private:
         return it->second;
     }
 
+    // Kept for the caller, who reports it once the transaction has ended.
     void report(Operation &op, const DataSetError &error)
     {
-        ++m_errors;
-        if (op.dataSet->onUpdateError) {
-            ErrorAction action = ErrorAction::Abort;
-            op.dataSet->onUpdateError(*op.dataSet, error, op.kind, action);
-        }
+        m_failures.push_back({op.dataSet, op.kind, error});
     }
 
     Plan plan(Operation &op)
@@ -278,17 +311,36 @@ private:
         // Lines always carry the key of their header as it is now (a new document gets its id
         // just before it is saved).
         if (op.master && op.kind != UpdateKind::Delete)
-            for (const auto &[line, header] : links(ds))
-                r.values[line] = ds.master()->field(header).of(*op.master);
+            for (const auto &[line, header] : links(ds)) {
+                RowEdit &edit = ds.editOf(r);
+                edit.values[line] = ds.master()->field(header).of(*op.master);
+                edit.assigned[line] = true;
+            }
 
+        // A new row writes what was set, a value cleared included (NULL, not the column's
+        // default); a changed row writes its changed columns and checks them as read.
         if (op.kind != UpdateKind::Delete)
             for (int i = 0; i < ds.fieldCount(); ++i) {
                 const Field &f = ds.field(i);
                 if (!writable(f, p.table))
                     continue;
-                if (op.kind == UpdateKind::Insert ? !r.values[i].isNull()
-                                                  : r.values[i] != r.original[i])
-                    p.values.push_back({&f, r.values[i]});
+                Value value = f.of(r);
+                if (op.kind == UpdateKind::Insert) {
+                    const bool assigned =
+                        r.edit && i < int(r.edit->assigned.size()) && r.edit->assigned[i];
+                    if (!value.isNull() || assigned)
+                        p.values.push_back({&f, std::move(value)});
+                    continue;
+                }
+                Value original = f.originalOf(r);
+                if (value == original)
+                    continue;
+                p.values.push_back({&f, std::move(value)});
+                // Long texts (blobs, no length) cannot be compared by the engine.
+                const bool longText =
+                    (f.type() == Value::Type::Text || f.type() == Value::Type::Bytes) && f.size <= 0;
+                if (!longText)
+                    p.checks.push_back({&f, std::move(original)});
             }
         if (op.kind == UpdateKind::Insert || p.empty())
             return p;
@@ -296,7 +348,7 @@ private:
         ds.lookupPrimaryKey();
         for (int i = 0; i < ds.fieldCount(); ++i)
             if (ds.field(i).key)
-                p.keys.push_back({&ds.field(i), r.original[i]});
+                p.keys.push_back({&ds.field(i), ds.field(i).originalOf(r)});
         if (p.keys.empty())
             throw DataSetError(DataSetError::Kind::InvalidOperation,
                                QStringLiteral("%1: la tabla %2 no tiene llave").arg(ds.objectName(), p.table),
@@ -304,21 +356,31 @@ private:
         return p;
     }
 
-    // One statement per operation; each error is reported and counted, the run ends once
-    // there are more than maxErrors.
-    void runEach(const std::vector<size_t> &indexes)
+    // One statement per operation, each under its own savepoint when asked; each error is
+    // reported, the run ends once there are more than maxErrors.
+    void runEach(const std::vector<size_t> &indexes, bool savepoints)
     {
         for (size_t i : indexes) {
             Operation &op = m_ops[i];
             try {
-                execute(op);
+                if (savepoints)
+                    m_tr.execute(QStringLiteral("savepoint caja_cambio"));
+                try {
+                    execute(op);
+                } catch (...) {
+                    if (savepoints)
+                        m_tr.execute(QStringLiteral("rollback to savepoint caja_cambio"));
+                    throw;
+                }
+                if (savepoints)
+                    m_tr.execute(QStringLiteral("release savepoint caja_cambio only"));
                 op.done = true;
             } catch (const DbError &error) {
                 report(op, DataSetError(error, op.dataSet));
             } catch (const DataSetError &error) {
                 report(op, error);
             }
-            if (m_errors > m_maxErrors)
+            if (limitExceeded())
                 break;
         }
     }
@@ -339,7 +401,7 @@ private:
             st.bind(params).execute();
             return;
         }
-        Statement st(m_tr, sql + QStringLiteral(" returning ") + p.keys.front().field->name());
+        Statement st(m_tr, sql + QStringLiteral(" returning ") + p.keys.front().field->baseColumn());
         st.bind(params).execute();
         // RETURNING gives NULL when no row matched: somebody else changed or removed it.
         if (st.value(0).isNull())
@@ -356,10 +418,10 @@ private:
             op.done = true;
             return true;
         }
-        const int parameters = int(p.values.size() + p.keys.size());
+        const int parameters = int(p.values.size() + p.keys.size() + p.checks.size());
         const int contexts = p.keys.empty() ? 1 : 2;
         int bytes = 0;
-        for (const auto *list : {&p.values, &p.keys})
+        for (const auto *list : p.lists())
             for (const Slot &s : *list)
                 bytes += messageBytes(*s.field);
         if (!b.ops.empty() &&
@@ -387,19 +449,23 @@ private:
             Statement st(m_tr, blockText(sent.plans));
             int position = 0;
             for (const Plan &p : sent.plans)
-                for (const auto *list : {&p.values, &p.keys})
+                for (const auto *list : p.lists())
                     for (const Slot &s : *list)
                         st.bindAt(position++, s.value);
             if (!checksRows(sent.plans))
                 st.execute();
             else if (st.executeSingleton() && !st.value(0).isNull())
                 failed = st.value(0).toInt();
-        } catch (const DbError &) {
+        } catch (const DbError &error) {
             // The engine undid the whole block. Running its operations one by one finds the
-            // one that failed and reports it to its own dataset as the statement path does; a
-            // block that goes through this time (another user's lock ended) is done.
-            runEach(sent.ops);
-            return m_errors <= m_maxErrors;
+            // one that failed and reports it to its own dataset as the statement path does;
+            // a lock held by another user ends the save at once, told as the engine said it.
+            if (isLockError(error)) {
+                report(m_ops[sent.ops.front()], DataSetError(error, m_ops[sent.ops.front()].dataSet));
+                return false;
+            }
+            runEach(sent.ops, false);
+            return !limitExceeded() && errors() == 0;
         }
         if (failed > 0) {
             Operation &op = m_ops[sent.ops.at(failed - 1)];
@@ -413,21 +479,34 @@ private:
 
     Transaction &m_tr;
     int m_maxErrors;
-    int m_errors = 0;
+    std::vector<UpdateFailure> m_failures;
     std::vector<Operation> m_ops;
     std::unordered_map<ClientDataSet *, std::vector<std::pair<int, int>>> m_links;
 };
 
 int ClientDataSet::applyUpdates(int maxErrors)
 {
+    const ApplyResult result = apply(maxErrors);
+    // The transaction has ended: a handler may show a message box without holding a lock.
+    for (const UpdateFailure &f : result.failures)
+        if (f.dataSet->onUpdateError) {
+            ErrorAction action = ErrorAction::Abort;
+            f.dataSet->onUpdateError(*f.dataSet, f.error, f.kind, action);
+        }
+    return result.errors();
+}
+
+ApplyResult ClientDataSet::apply(int maxErrors)
+{
     if (m_master)
-        return m_master->applyUpdates(maxErrors);
+        return m_master->apply(maxErrors);
     checkBrowseMode();
     for (ClientDataSet *d : m_details)
         if (d)
             d->checkBrowseMode();
+    ApplyResult result;
     if (!hasChanges())
-        return 0;
+        return result;
     if (!connection())
         throw DataSetError(DataSetError::Kind::InvalidOperation,
                            QStringLiteral("%1: sin conexión").arg(objectName()), {}, this);
@@ -435,21 +514,27 @@ int ClientDataSet::applyUpdates(int maxErrors)
     UpdateWriter writer(tr, maxErrors);
     writer.collectDeletes(*this, *m_store);
     writer.collectWrites(*this, *m_store, nullptr);
-    const int errors = writer.run();
-    if (errors > maxErrors) {
+    writer.run();
+    const bool exceeded = writer.limitExceeded();
+    result.failures = writer.takeFailures();
+    if (exceeded) {
         tr.rollback();
-        return errors;
+        return result;
     }
     try {
         tr.commit();
     } catch (const DbError &error) {
-        ErrorAction action = ErrorAction::Abort;
-        if (onUpdateError)
-            onUpdateError(*this, DataSetError(error, this), UpdateKind::Modify, action);
-        return errors + 1;
+        try {
+            tr.rollback();
+        } catch (const DbError &) {
+            // Already gone with the failed commit.
+        }
+        result.failures.push_back({this, UpdateKind::Modify, DataSetError(error, this)});
+        return result;
     }
     writer.merge();
-    return errors;
+    result.committed = true;
+    return result;
 }
 
 } // namespace db

@@ -15,10 +15,16 @@ Value Field::value() const
     return m_dataSet.currentValue(m_index);
 }
 
-const Value &Field::of(const Record &record) const
+Value Field::of(const Record &record) const
 {
-    static const Value null;
-    return m_index < int(record.values.size()) ? record.values[m_index] : null;
+    if (record.edit)
+        return m_index < int(record.edit->values.size()) ? record.edit->values[m_index] : Value();
+    return originalOf(record);
+}
+
+Value Field::originalOf(const Record &record) const
+{
+    return m_column >= 0 ? packet::read(record.packet, m_column) : Value();
 }
 
 QString Field::displayText() const

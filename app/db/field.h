@@ -31,16 +31,23 @@ public:
     bool visible = true;
     bool calculated = false; // kept only in the client, never written to the database
     QString origin;          // table the column comes from; empty for client-only fields
+    QString originColumn;    // its column in that table, which an alias may rename
     QString displayLabel;    // heading and name shown to users; the field name when empty
     QString displayFormat;   // picture for amounts, e.g. "#,###.00"
     // Runs after the value of the field changed, in the current record.
     std::function<void(Field &)> onChange;
 
     QString label() const { return displayLabel.isEmpty() ? m_name : displayLabel; }
+    // The column a save writes: the base column, or the field's name when it has none.
+    QString baseColumn() const { return originColumn.isEmpty() ? m_name : originColumn; }
 
     Value value() const;
-    // The value of this field in a given record of its dataset (filters, sums).
-    const Value &of(const Record &record) const;
+    // The value of this field in a given record of its dataset (filters, sums), and the value
+    // it had when read or last saved.
+    Value of(const Record &record) const;
+    Value originalOf(const Record &record) const;
+    // Position among the statement's columns; -1 for client-only fields.
+    int column() const { return m_column; }
     bool isNull() const { return value().isNull(); }
     QString asString() const { return value().toString(); }
     int asInteger() const { return value().toInt(); }
@@ -59,7 +66,9 @@ public:
     Value parse(const QString &text) const;
 
 private:
+    friend class ClientDataSet;
     ClientDataSet &m_dataSet;
+    int m_column = -1;
     int m_index;
     QString m_name;
     Value::Type m_type;

@@ -76,9 +76,8 @@ std::vector<ScriptFile> scriptFiles(const QString &folder)
     return files;
 }
 
-static void executeImmediate(Connection &connection, const QString &sql)
+static void executeImmediate(Connection &connection, Transaction &tr, const QString &sql)
 {
-    Transaction tr(connection);
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status;
     connection.countCall();
@@ -88,13 +87,59 @@ static void executeImmediate(Connection &connection, const QString &sql)
         throw DbError(error.message() + QStringLiteral("\n-- en la sentencia:\n") + sql,
                       error.gdscode(), error.sqlcode());
     }
+}
+
+static void executeImmediate(Connection &connection, const QString &sql)
+{
+    Transaction tr(connection);
+    executeImmediate(connection, tr, sql);
     tr.commit();
 }
 
-void runScript(Connection &connection, const QString &script)
+namespace {
+
+// A statement that reads or writes rows; anything else defines objects.
+bool isDataStatement(const QString &statement)
 {
+    static const QRegularExpression data(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|SELECT|WITH|EXECUTE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return data.match(statement).hasMatch();
+}
+
+// The two units of a script. Firebird cannot use a table in the transaction that created it
+// ("Table unknown"), so definitions commit first and the rows follow in a second transaction.
+struct ScriptParts {
+    QStringList definitions;
+    QStringList data;
+};
+
+ScriptParts splitParts(const QString &script)
+{
+    ScriptParts parts;
     for (const QString &statement : splitScript(script))
-        executeImmediate(connection, statement);
+        (isDataStatement(statement) ? parts.data : parts.definitions) << statement;
+    return parts;
+}
+
+void runUnit(Connection &connection, const QStringList &statements, const QString &recordSql = {},
+             const Params &recordParams = {})
+{
+    if (statements.isEmpty() && recordSql.isEmpty())
+        return;
+    Transaction tr(connection);
+    for (const QString &statement : statements)
+        executeImmediate(connection, tr, statement);
+    if (!recordSql.isEmpty())
+        tr.execute(recordSql, recordParams);
+    tr.commit();
+}
+
+} // namespace
+
+void runInOneTransaction(Connection &connection, const QStringList &statements)
+{
+    runUnit(connection, statements);
 }
 
 static bool tableExists(Connection &connection, const QString &table)
@@ -106,21 +151,35 @@ static bool tableExists(Connection &connection, const QString &table)
                .toInt() > 0;
 }
 
+// A row without APLICADO marks a script whose definitions are committed and whose rows are not.
 int schemaVersion(Connection &connection, const QString &versionTable)
 {
     if (!tableExists(connection, versionTable))
         return 0;
-    return connection.queryValue(QStringLiteral("select max(version) from ") + versionTable).toInt();
+    return connection
+        .queryValue(QStringLiteral("select max(version) from ") + versionTable +
+                    QStringLiteral(" where aplicado is not null"))
+        .toInt();
 }
 
-int applyScripts(Connection &connection, const QString &folder, const QString &versionTable)
+static bool definitionsDone(Connection &connection, const QString &versionTable, int version)
+{
+    return connection
+               .queryValue(QStringLiteral("select count(*) from ") + versionTable +
+                               QStringLiteral(" where version = :v and aplicado is null"),
+                           {{QStringLiteral("v"), version}})
+               .toInt() > 0;
+}
+
+int applyScripts(Connection &connection, const QString &folder, const QString &versionTable,
+                 const std::function<void()> &afterScript)
 {
     if (!tableExists(connection, versionTable))
         executeImmediate(connection, QStringLiteral("create table %1 (version integer not null "
                                                     "primary key, aplicado timestamp default "
                                                     "current_timestamp)")
                                          .arg(versionTable));
-    int current = schemaVersion(connection, versionTable);
+    const int current = schemaVersion(connection, versionTable);
     int applied = 0;
     for (const ScriptFile &file : scriptFiles(folder)) {
         if (file.version <= current)
@@ -128,45 +187,26 @@ int applyScripts(Connection &connection, const QString &folder, const QString &v
         QFile f(file.path);
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("No se pudo leer el archivo %1").arg(file.path));
-        runScript(connection, QString::fromUtf8(f.readAll()));
-        connection.execute(QStringLiteral("insert into %1 (version) values (:v)").arg(versionTable),
-                           {{QStringLiteral("v"), file.version}});
-        current = file.version;
+        const ScriptParts parts = splitParts(QString::fromUtf8(f.readAll()));
+        const Params version{{QStringLiteral("v"), file.version}};
+        const QString done = QStringLiteral("update or insert into %1 (version, aplicado) values "
+                                            "(:v, current_timestamp) matching (version)")
+                                 .arg(versionTable);
+        if (parts.data.isEmpty() || parts.definitions.isEmpty()) {
+            runUnit(connection, parts.definitions + parts.data, done, version);
+        } else {
+            if (!definitionsDone(connection, versionTable, file.version))
+                runUnit(connection, parts.definitions,
+                        QStringLiteral("insert into %1 (version, aplicado) values (:v, null)")
+                            .arg(versionTable),
+                        version);
+            runUnit(connection, parts.data, done, version);
+        }
         ++applied;
+        if (afterScript)
+            afterScript();
     }
     return applied;
-}
-
-void grantToPublic(Connection &connection)
-{
-    QStringList grants;
-    {
-        Transaction tr(connection, Transaction::Mode::ReadOnly);
-        auto collect = [&](const QString &sql, const QString &pattern) {
-            Statement st(tr, sql);
-            st.execute();
-            while (st.next()) {
-                QString name = st.value(0).toString().trimmed();
-                name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                grants << pattern.arg(QLatin1Char('"') + name + QLatin1Char('"'));
-            }
-        };
-        collect(QStringLiteral("select rdb$relation_name from rdb$relations "
-                               "where coalesce(rdb$system_flag, 0) = 0"),
-                QStringLiteral("grant all on %1 to public"));
-        collect(QStringLiteral("select rdb$procedure_name from rdb$procedures "
-                               "where coalesce(rdb$system_flag, 0) = 0"),
-                QStringLiteral("grant execute on procedure %1 to public"));
-        collect(QStringLiteral("select rdb$generator_name from rdb$generators "
-                               "where coalesce(rdb$system_flag, 0) = 0"),
-                QStringLiteral("grant usage on generator %1 to public"));
-        collect(QStringLiteral("select rdb$exception_name from rdb$exceptions "
-                               "where coalesce(rdb$system_flag, 0) = 0"),
-                QStringLiteral("grant usage on exception %1 to public"));
-        tr.commit();
-    }
-    for (const QString &grant : grants)
-        executeImmediate(connection, grant);
 }
 
 } // namespace db

@@ -194,6 +194,112 @@ int64_t pow10(int n)
     return r;
 }
 
+Value readValue(Transaction &tr, const XSQLVAR &var);
+
+// A scaled number as Currency; one that does not fit is an error, never a wrapped amount.
+Currency amountOf(const XSQLVAR &var, int64_t raw)
+{
+    try {
+        return Currency::fromScaled(raw, var.sqlscale);
+    } catch (const std::overflow_error &) {
+        throw DbError(QStringLiteral("El valor de %1 leído de la base de datos no cabe en un "
+                                     "importe: %2")
+                          .arg(QString::fromUtf8(var.aliasname, var.aliasname_length),
+                               QString::fromUtf8(Currency::OverflowMessage)));
+    }
+}
+
+int64_t integerOf(const XSQLVAR &var)
+{
+    switch (var.sqltype & ~1) {
+    case SQL_SHORT: {
+        int16_t v;
+        memcpy(&v, var.sqldata, sizeof v);
+        return v;
+    }
+    case SQL_LONG: {
+        int32_t v;
+        memcpy(&v, var.sqldata, sizeof v);
+        return v;
+    }
+    default: {
+        int64_t v;
+        memcpy(&v, var.sqldata, sizeof v);
+        return v;
+    }
+    }
+}
+
+// Encodes a fetched value straight from the descriptor, as readValue would decode it.
+void appendPacket(Transaction &tr, const XSQLVAR &var, packet::Buffer &out)
+{
+    if ((var.sqltype & 1) && *var.sqlind < 0) {
+        out.push_back(packet::Null);
+        return;
+    }
+    const char *d = var.sqldata;
+    switch (var.sqltype & ~1) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const int64_t raw = integerOf(var);
+        if (var.sqlscale >= 0) {
+            out.push_back(packet::Integer);
+            packet::putSigned(out, raw * pow10(var.sqlscale));
+        } else {
+            out.push_back(uint8_t(packet::Decimal + std::min(-var.sqlscale, 4)));
+            packet::putSigned(out, amountOf(var, raw).raw());
+        }
+        return;
+    }
+    case SQL_VARYING: {
+        uint16_t len;
+        memcpy(&len, d, sizeof len);
+        out.push_back((var.sqlsubtype & 0xFF) == 1 ? packet::Bytes : packet::Text);
+        packet::putBytes(out, d + 2, len);
+        return;
+    }
+    case SQL_TEXT: {
+        const int charset = var.sqlsubtype & 0xFF;
+        if (charset == 1) {
+            out.push_back(packet::Bytes);
+            packet::putBytes(out, d, size_t(var.sqllen));
+            return;
+        }
+        // CHAR pads with spaces to its byte length; keep its declared number of characters.
+        const QString text = QString::fromUtf8(d, var.sqllen).left(var.sqllen / bytesPerChar(charset));
+        out.push_back(packet::Text);
+        const QByteArray utf8 = text.toUtf8();
+        packet::putBytes(out, utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE v;
+        memcpy(&v, d, sizeof v);
+        out.push_back(packet::Date);
+        packet::putSigned(out, qint64(v) + mjdOffset);
+        return;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME v;
+        memcpy(&v, d, sizeof v);
+        out.push_back(packet::Time);
+        packet::putVarint(out, v / 10);
+        return;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP v;
+        memcpy(&v, d, sizeof v);
+        out.push_back(packet::Timestamp);
+        packet::putSigned(out, qint64(v.timestamp_date) + mjdOffset);
+        packet::putVarint(out, v.timestamp_time / 10);
+        return;
+    }
+    default:
+        packet::append(out, readValue(tr, var));
+    }
+}
+
 Value readValue(Transaction &tr, const XSQLVAR &var)
 {
     if ((var.sqltype & 1) && *var.sqlind < 0)
@@ -203,7 +309,7 @@ Value readValue(Transaction &tr, const XSQLVAR &var)
     auto scaled = [&](int64_t raw) -> Value {
         if (scale >= 0)
             return Value(raw * pow10(scale));
-        return Value(Currency::fromScaled(raw, scale)).withDecimals(std::min(-scale, 4));
+        return Value(amountOf(var, raw)).withDecimals(std::min(-scale, 4));
     };
     switch (var.sqltype & ~1) {
     case SQL_SHORT: {
@@ -267,7 +373,8 @@ Value readValue(Transaction &tr, const XSQLVAR &var)
         ISC_TIMESTAMP v;
         memcpy(&v, d, sizeof v);
         const QDate date = QDate::fromJulianDay(qint64(v.timestamp_date) + mjdOffset);
-        return Value(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(v.timestamp_time / 10))));
+        return Value(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(v.timestamp_time / 10)),
+                               Qt::UTC));
     }
     case SQL_BLOB: {
         ISC_QUAD id;
@@ -618,6 +725,29 @@ bool Statement::next()
     if (rc)
         throw DbError::fromStatus(status);
     fetchRow();
+    return true;
+}
+
+bool Statement::nextPacket(packet::Buffer &out)
+{
+    if (!m_cursorOpen)
+        return false;
+    ISC_STATUS_ARRAY status;
+    if (m_firstFetch) {
+        m_transaction.connection().countCall();
+        m_firstFetch = false;
+    }
+    XSQLDA *da = m_prepared->out;
+    const ISC_STATUS rc = isc_dsql_fetch(status, &m_prepared->handle, 1, da);
+    if (rc == 100) {
+        close();
+        return false;
+    }
+    if (rc)
+        throw DbError::fromStatus(status);
+    packet::begin(out, da->sqld);
+    for (int i = 0; i < da->sqld; ++i)
+        appendPacket(m_transaction, da->sqlvar[i], out);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "db/rowpacket.h"
 #include "db/value.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace db {
 class Transaction;
 
 struct Column {
-    QString name;     // column or procedure output name
+    QString name;     // column or procedure output name (the base column, whatever the alias)
     QString alias;    // name the statement gives it; used for look-up
     QString relation; // table it comes from, when any
     Value::Type type = Value::Type::Null;
@@ -48,6 +49,9 @@ public:
     // Moves to the next row; false at the end. After EXECUTE PROCEDURE the outputs are the
     // current row at once and next() is not needed.
     bool next();
+    // Moves to the next row and encodes it into `out` (see rowpacket.h) without building its
+    // values; false at the end.
+    bool nextPacket(packet::Buffer &out);
     // Closes an open cursor early.
     void close();
 

@@ -17,10 +17,12 @@ Value::Value(const QTime &v)
         m_data = v;
 }
 
+// Timestamps carry no zone: the wall-clock date and time as given, kept and written as they
+// are, so no local-time rule (a daylight-saving gap) ever moves them.
 Value::Value(const QDateTime &v)
 {
     if (v.isValid())
-        m_data = v;
+        m_data = v.timeSpec() == Qt::UTC ? v : QDateTime(v.date(), v.time(), Qt::UTC);
 }
 
 static DbError conversionError(const QString &text, const char *target)
@@ -140,7 +142,7 @@ QDateTime Value::toDateTime() const
     case Type::Timestamp:
         return std::get<QDateTime>(m_data);
     case Type::Date:
-        return std::get<QDate>(m_data).startOfDay();
+        return std::get<QDate>(m_data).startOfDay(Qt::UTC);
     default:
         return {};
     }

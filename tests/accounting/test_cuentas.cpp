@@ -64,21 +64,28 @@ protected:
     }
 };
 
-TEST_F(CuentasTest, AnAccountWithMovementsCannotBeDeleted)
+TEST_F(CuentasTest, AnAccountWithMovementsOrInUseCannotBeDeleted)
 {
     sql("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero) "
         "values (1, 'RC', '0000', '000001')");
     sql("insert into comprobante_detalle (enco_consec, code_item, cuen_cod) "
         "values (1, 1, '110505')");
+    const QString pregunta = q("Desea borrar definitivamente la cuenta %1 ?");
     struct Caso {
         const char *cuenta;
         std::deque<bool> respuestas;
-        const char *mensaje;
+        QStringList mensajes;
         bool queda;
     } casos[] = {
-        {"110505", {}, "La cuenta '110505' ya tiene movimientos y no puede ser eliminada.", true},
-        {"110510", {false}, "Desea borrar definitivamente la cuenta 110510 ?", true},
-        {"110510", {true}, "Desea borrar definitivamente la cuenta 110510 ?", false},
+        {"110505", {}, {q("La cuenta '110505' ya tiene movimientos y no puede ser eliminada.")}, true},
+        {"110510", {false}, {pregunta.arg(q("110510"))}, true},
+        // The database refuses: register 2 keeps its cash in 110510.
+        {"110510",
+         {true},
+         {pregunta.arg(q("110510")), q("La cuenta 110510 está en uso en las cajas y no se puede "
+                                       "borrar ni cambiar su código.")},
+         true},
+        {"11100503", {true}, {pregunta.arg(q("11100503"))}, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.cuenta);
@@ -89,7 +96,7 @@ TEST_F(CuentasTest, AnAccountWithMovementsCannotBeDeleted)
         EXPECT_EQ(fdmcnt->busqueda_sel, q(""));
         ASSERT_EQ(ventana.CCuentas->field(q("CUEN_COD")).asString(), q(c.cuenta));
         QTest::keyClick(ventana.DBGrid1->view(), Qt::Key_F3);
-        EXPECT_EQ(dialogos->texts(), QStringList{q(c.mensaje)});
+        EXPECT_EQ(dialogos->texts(), c.mensajes);
         const db::Params cuenta{{q("c"), q(c.cuenta)}};
         EXPECT_EQ(valor("select count(*) from cuentas where cuen_cod = :c", cuenta),
                   c.queda ? q("1") : q("0"));
@@ -162,6 +169,10 @@ TEST_F(CuentasTest, NewAccountRefusedWithoutTheAccessOption)
 
 TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents)
 {
+    // The demo's bank accounts and cards use 530505 and 530515: freed first, or the database
+    // keeps them.
+    sql("update cuentas_banco set cuba_ctagmf = null");
+    sql("update tarjetas set tarj_ctacomi = null");
     sql("delete from cuentas where cuen_cod starting with '5305'");
     {
         Tfpuc puc;

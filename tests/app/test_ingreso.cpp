@@ -1,5 +1,6 @@
 #include "clave.h"
 #include "db/connection.h"
+#include "db/roles.h"
 #include "dm.h"
 #include "principal.h"
 #include "support/modulos.h"
@@ -102,6 +103,11 @@ TEST_F(IngresoTest, UserMissingFromTheCompanyIsRefused)
     db::Connection general;
     attachGeneral(general);
     general.execute(q("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('PEDRO', 'Pedro', 'N')"));
+    db::Connection company;
+    attachCompany(company);
+    // Granted his role in both databases, as a new user is, but not set up in the company.
+    for (db::Connection *cn : {&general, &company})
+        db::grantUserRole(*cn, q("PEDRO"), false);
     general.detach();
     if (TestTarget::serverMode()) {
         db::Connection admin;

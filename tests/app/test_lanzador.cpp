@@ -2,6 +2,7 @@
 
 #include "clave.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,7 +13,9 @@ namespace {
 
 const QString kPassword = QStringLiteral("Señal 7 \"$x\" \\ ,;");
 
-// A stand-in "caja" that writes its arguments, one a line, beside itself and exits with 7.
+// A stand-in "caja" that writes beside itself its arguments, one a line, the first line of its
+// standard input and the arguments of the launcher as the process list shows them, and exits
+// with 7.
 void writeFakeCaja(const QString &path) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -20,6 +23,8 @@ void writeFakeCaja(const QString &path) {
     file.write("#!/bin/sh\n"
                ": > \"$0.args\"\n"
                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n"
+               "IFS= read -r line; printf '%s' \"$line\" > \"$0.stdin\"\n"
+               "tr '\\0' '\\n' < /proc/$PPID/cmdline > \"$0.parent\"\n"
                "exit 7\n");
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
@@ -57,7 +62,7 @@ QStringList recordedArguments(const QString &fakeCaja) {
 
 } // namespace
 
-TEST(Lanzador, StartsTheProgramWithTheScrambledPasswordAndItsExitCode) {
+TEST(Lanzador, StartsTheProgramWithThePasswordOnItsInputAndItsExitCode) {
     QTemporaryDir dir;
     const QString fake = dir.filePath(QStringLiteral("bin/caja"));
     writeFakeCaja(fake);
@@ -83,15 +88,27 @@ TEST(Lanzador, StartsTheProgramWithTheScrambledPasswordAndItsExitCode) {
         EXPECT_EQ(run.exitCode, 7) << run.output.toStdString();
         EXPECT_FALSE(run.output.contains(kPassword.toUtf8()));
 
+        // The password travels on the program's standard input, never among its arguments.
         const QStringList args = recordedArguments(c.recorder);
         ASSERT_EQ(args.size(), 4 + c.extra.size()) << args.join(u'|').toStdString();
         EXPECT_EQ(args[0], QStringLiteral("ENTRADA"));
         EXPECT_EQ(args[1], QStringLiteral("ADMIN"));
         EXPECT_EQ(args[2], QStringLiteral("empresa1"));
-        EXPECT_NE(args[3], kPassword);
-        const std::optional<QByteArray> scrambled = clave_de_argumento(args[3]);
-        ASSERT_TRUE(scrambled.has_value()) << args[3].toStdString();
+        EXPECT_EQ(args[3], claveEnEntrada);
+        QFile input(c.recorder + QStringLiteral(".stdin"));
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        const QString line = QString::fromLatin1(input.readAll());
+        const std::optional<QByteArray> scrambled = clave_de_argumento(line);
+        ASSERT_TRUE(scrambled.has_value()) << line.toStdString();
         EXPECT_EQ(QString::fromUtf8(descifrar_clave(*scrambled)), kPassword);
+        for (const QString &arg : args)
+            EXPECT_FALSE(arg.contains(line)) << arg.toStdString();
+        // Nor does the launcher keep it among its own arguments while the program runs.
+        QFile parent(c.recorder + QStringLiteral(".parent"));
+        ASSERT_TRUE(parent.open(QIODevice::ReadOnly));
+        const QByteArray launcherArgs = parent.readAll();
+        EXPECT_TRUE(launcherArgs.contains("empresa1")) << launcherArgs.data();
+        EXPECT_FALSE(launcherArgs.contains(kPassword.left(5).toUtf8())) << launcherArgs.data();
         EXPECT_EQ(args.mid(4), c.extra);
     }
 }
@@ -109,4 +126,30 @@ TEST(Lanzador, RefusesWhenTheProgramIsMissingOrArgumentsAreWrong) {
         runLauncher(QStringLiteral(LANZADOR), {"ADMIN", "empresa1"}, QString());
     EXPECT_EQ(few.exitCode, 2);
     EXPECT_TRUE(few.output.startsWith("Uso: lanzador")) << few.output.data();
+}
+
+TEST(Lanzador, ProgramTakesThePasswordFromItsInputOrItsArguments) {
+    const QString scrambled = clave_a_argumento(cifrar_clave(kPassword.toUtf8()));
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+        QStringList expected;
+    } cases[] = {
+        {{"ENTRADA", "ADMIN", "empresa1", claveEnEntrada, "/datos"},
+         scrambled.toLatin1() + "\nresto",
+         {"ENTRADA", "ADMIN", "empresa1", scrambled, "/datos"}},
+        // Another program that starts it may still pass the password as an argument.
+        {{"ENTRADA", "ADMIN", "empresa1", scrambled}, "no se lee", {"ENTRADA", "ADMIN", "empresa1", scrambled}},
+        {{"ENTRADA", "ADMIN", "empresa1", claveEnEntrada}, "", {"ENTRADA", "ADMIN", "empresa1", ""}},
+        {{}, "no se lee", {}},
+    };
+    for (const auto &c : cases) {
+        QBuffer input;
+        input.setData(c.input);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        EXPECT_EQ(argumentos_con_clave(c.arguments, input), c.expected)
+            << c.arguments.join(u'|').toStdString();
+        if (c.arguments.value(3) != claveEnEntrada)
+            EXPECT_EQ(input.pos(), 0) << "read the input without being told to";
+    }
 }

@@ -117,7 +117,13 @@ protected:
         dialogos->calls.clear();
     }
 
-    void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
+    // Fixtures change rights, which the signed-in cashier may not: the owner writes them.
+    void sql(const char *texto)
+    {
+        db::Connection admin;
+        attachCompany(admin);
+        admin.execute(q(texto));
+    }
 
     // A stand-in for each window the entries open, named after it.
     void registrar_todas(ventanas::Colocacion colocacion = ventanas::Colocacion::Centrada)

@@ -2,6 +2,7 @@
 #include "db/transaction.h"
 #include "support/testdatabase.h"
 #include "support/texto.h"
+#include "ui/datasetmodel.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,215 @@ TEST_F(ClientDataSetTest, LargeTableOpensAfterItsFirstPacket)
     for (int row = 0; row < big.recordCount(); ++row)
         total += big.valueAt(row, big[q("VALOR")].index()).toCurrency();
     EXPECT_EQ(total, Currency::fromUnits(1000));
+}
+
+// Amounts set with more decimals than their column are rounded when set, so the cache, the
+// footer and the database agree (two lines of 10.005 sum 20.02 everywhere).
+TEST_F(ClientDataSetTest, AmountsAreRoundedToTheirColumnWhenSet)
+{
+    cn.execute(q("create table importes (id integer not null primary key, "
+                 "dos decimal(15,2), cuatro decimal(15,4))"));
+    const struct {
+        const char *typed;
+        const char *two, *four; // as the 2- and 4-decimal columns keep it
+    } cases[] = {
+        {"10.005", "10.01", "10.005"},     {"10.005", "10.01", "10.005"},
+        {"-0.125", "-0.13", "-0.125"},     {"1.23456", "1.23", "1.2346"},
+        {"0.00005", "0.00", "0.0001"},     {"-2.345", "-2.35", "-2.345"},
+        {"1,234.5649", "1234.56", "1234.5649"},
+    };
+    ClientDataSet ds(nullptr, q("CImportes"));
+    ds.setConnection(&cn);
+    ds.setCommandText(q("select * from importes order by id"));
+    ds.open();
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ds.append();
+        ds[q("ID")].setValue(++id);
+        ds[q("DOS")].setValue(q(c.typed));                          // typed text
+        ds[q("CUATRO")].setValue(*Currency::parse(q(c.typed)));     // set from code
+        ds.post();
+        EXPECT_EQ(ds[q("DOS")].asCurrency(), money(c.two));
+        EXPECT_EQ(ds[q("CUATRO")].asCurrency(), money(c.four));
+    }
+    DataSetModel model(ds);
+    ASSERT_EQ(ds.applyUpdates(0), 0);
+    for (const char *column : {"DOS", "CUATRO"}) {
+        SCOPED_TRACE(column);
+        const int index = ds[q(column)].index();
+        const Currency stored =
+            cn.queryValue(q("select sum(%1) from importes").arg(q(column))).toCurrency();
+        EXPECT_EQ(model.sum(model.columnOf(q(column))), stored);
+        for (int row = 0; row < ds.recordCount(); ++row)
+            EXPECT_EQ(ds.valueAt(row, index).toCurrency(),
+                      cn.queryValue(q("select %1 from importes where id = %2")
+                                        .arg(q(column))
+                                        .arg(row + 1))
+                          .toCurrency())
+                << row;
+    }
+    EXPECT_EQ(model.footerText(model.columnOf(q("DOS"))), q("1,253.33"));
+}
+
+// A column under an alias is written to its base column, and its key found by base column;
+// a value cleared on a new row is written as NULL, one never set gets the column's default;
+// single-line texts lose control characters, long texts keep their lines.
+TEST_F(ClientDataSetTest, SavesByBaseColumnWithClearedValuesAsNull)
+{
+    cn.execute(q("create table notas (id integer not null primary key, "
+                 "corta varchar(20) default 'POR DEFECTO', otra varchar(20) default 'OTRA', "
+                 "larga blob sub_type text)"));
+    cn.execute(q("insert into notas (id, corta) values (1, 'uno')"));
+    ClientDataSet ds(nullptr, q("CNotas"));
+    ds.setConnection(&cn);
+    ds.setCommandText(q("select id as codigo, corta as nota, otra, larga as texto from notas "
+                        "order by id"));
+    ds.open();
+    ds.edit();
+    ds[q("NOTA")].setValue(q("cam\tbia\r\nda"));
+    ds.post();
+    EXPECT_EQ(ds[q("NOTA")].asString(), q("cambiada"));
+    ds.append();
+    ds[q("CODIGO")].setValue(2);
+    ds[q("NOTA")].setValue(q("temporal"));
+    ds[q("NOTA")].clear();
+    ds[q("TEXTO")].setValue(q("línea 1\nlínea 2"));
+    ds.post();
+    ASSERT_EQ(ds.applyUpdates(0), 0);
+    EXPECT_EQ(cn.queryValue(q("select corta from notas where id = 1")).toString(), q("cambiada"));
+    EXPECT_TRUE(cn.queryValue(q("select corta from notas where id = 2")).isNull());
+    EXPECT_EQ(cn.queryValue(q("select otra from notas where id = 2")).toString(), q("OTRA"));
+    EXPECT_EQ(cn.queryValue(q("select larga from notas where id = 2")).toString(),
+              q("línea 1\nlínea 2"));
+    // The saved row is now the row as read: deleting it finds it by its aliased key.
+    ds.remove();
+    ASSERT_EQ(ds.applyUpdates(0), 0);
+    EXPECT_EQ(scalar("select count(*) from notas"), 1);
+}
+
+// With no limit each change stands alone: the good rows are committed, the refused one stays
+// pending in the cache, and its handler runs once the transaction has ended.
+TEST_F(ClientDataSetTest, NegativeLimitSavesGoodRowsAndReportsTheBadOne)
+{
+    cn.execute(q("create table prueba_limite (id integer not null primary key, "
+                 "nombre varchar(10) not null check (nombre <> 'MALO'))"));
+    ClientDataSet ds(nullptr, q("CCajas"));
+    ds.setConnection(&cn);
+    ds.setCommandText(q("select * from prueba_limite order by id"));
+    ds.open();
+    for (const auto &[id, name] : {std::pair{1, "BUENO"}, {2, "MALO"}, {3, "OTRO"}}) {
+        ds.append();
+        ds[q("ID")].setValue(id);
+        ds[q("NOMBRE")].setValue(q(name));
+        ds.post();
+    }
+    std::vector<int> seenCommitted;
+    int reported = 0;
+    ds.onUpdateError = [&](ClientDataSet &d, const DataSetError &e, db::UpdateKind kind,
+                           db::ErrorAction &) {
+        ++reported;
+        EXPECT_EQ(&d, &ds);
+        EXPECT_EQ(kind, db::UpdateKind::Insert);
+        ASSERT_TRUE(e.dbError().has_value());
+        // Only this check's own transaction is open on the connection.
+        EXPECT_EQ(scalar("select count(*) from mon$transactions "
+                         "where mon$attachment_id = current_connection"), 1);
+        seenCommitted.push_back(scalar("select count(*) from prueba_limite"));
+    };
+    EXPECT_EQ(ds.applyUpdates(-1), 1);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(seenCommitted, std::vector<int>{2});
+    EXPECT_EQ(cn.queryValue(q("select list(nombre) from (select nombre from prueba_limite order by id)"))
+                  .toString(),
+              q("BUENO,OTRO"));
+    EXPECT_TRUE(ds.hasChanges());
+    ds.locate(q("ID"), 2);
+    ds.edit();
+    ds[q("NOMBRE")].setValue(q("BIEN"));
+    ds.post();
+    EXPECT_EQ(ds.applyUpdates(-1), 0);
+    EXPECT_FALSE(ds.hasChanges());
+    EXPECT_EQ(scalar("select count(*) from prueba_limite"), 3);
+}
+
+// Two users change the same document: the second save of a field the first one changed is
+// refused and writes nothing; a field nobody else changed is saved.
+TEST_F(ClientDataSetTest, SameFieldEditedByTwoConnectionsRefusesTheSecond)
+{
+    db::Connection other;
+    attachCompany(other);
+    ClientDataSet mine(nullptr, q("CMio")), theirs(nullptr, q("CSuyo"));
+    for (auto [ds, connection] : {std::pair{&mine, &cn}, {&theirs, &other}}) {
+        ds->setConnection(connection);
+        ds->setCommandText(q("select * from doc where doc_id = 1"));
+        ds->open();
+    }
+    theirs.edit();
+    theirs[q("TERCERO")].setValue(q("ELLOS"));
+    ASSERT_EQ(theirs.applyUpdates(0), 0);
+    cn.execute(q("delete from bitacora"));
+
+    std::vector<QString> messages;
+    mine.onUpdateError = [&](ClientDataSet &, const DataSetError &e, db::UpdateKind,
+                             db::ErrorAction &) {
+        EXPECT_EQ(e.kind(), DataSetError::Kind::RecordChanged);
+        messages.push_back(e.message());
+    };
+    mine.edit();
+    mine[q("TERCERO")].setValue(q("YO"));
+    mine[q("MONTO")].setValue(money("99"));
+    EXPECT_EQ(mine.applyUpdates(0), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(
+        q("El registro fue modificado o borrado por otro usuario.")));
+    EXPECT_EQ(scalar("select count(*) from bitacora"), 0);
+    EXPECT_EQ(cn.queryValue(q("select tercero from doc where doc_id = 1")).toString(), q("ELLOS"));
+    EXPECT_EQ(mine[q("TERCERO")].asString(), q("YO")); // the edits stay in the window
+    EXPECT_TRUE(mine.hasChanges());
+
+    // Only the amount, which the other user left alone: saved.
+    mine.cancelUpdates();
+    mine.edit();
+    mine[q("MONTO")].setValue(money("99"));
+    EXPECT_EQ(mine.applyUpdates(0), 0);
+    EXPECT_EQ(cn.queryValue(q("select tercero || ' ' || monto from doc where doc_id = 1"))
+                  .toString(),
+              q("ELLOS 99.00"));
+    other.detach();
+}
+
+// Timestamps travel as the wall-clock time they are, even one a daylight-saving change skips
+// in the local zone; and a scaled number too large for an amount is an error, not a wrap.
+TEST_F(ClientDataSetTest, TimestampsAsTheyAreAndOversizedAmountsRefused)
+{
+    cn.execute(q("create table horas (id integer not null primary key, cuando timestamp)"));
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const QDateTime skipped(QDate(2024, 3, 10), QTime(2, 30), Qt::UTC);
+    {
+        ClientDataSet ds(nullptr, q("CHoras"));
+        ds.setConnection(&cn);
+        ds.setCommandText(q("select * from horas"));
+        ds.open();
+        ds.append();
+        ds[q("ID")].setValue(1);
+        ds[q("CUANDO")].setValue(skipped);
+        ds.post();
+        EXPECT_EQ(ds.applyUpdates(0), 0);
+        EXPECT_EQ(cn.queryValue(q("select cast(cuando as varchar(30)) from horas")).toString(),
+                  q("2024-03-10 02:30:00.0000"));
+        ds.close();
+        ds.open();
+        EXPECT_EQ(ds[q("CUANDO")].value().toDateTime().time(), QTime(2, 30));
+    }
+    qputenv("TZ", zone);
+    tzset();
+
+    EXPECT_THROW(cn.queryValue(q("select cast(90000000000000000.0 as numeric(18,1)) "
+                                 "from rdb$database")),
+                 db::DbError);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -121,6 +122,48 @@ TEST(Currency, ZeroDivisorAndOverflowThrow) {
     EXPECT_THROW(Currency::fromScaled(std::numeric_limits<int64_t>::max(), 0), std::overflow_error);
     EXPECT_THROW(Currency::fromRaw(std::numeric_limits<int64_t>::min()) / int64_t(-1),
                  std::overflow_error);
+}
+
+// Every operation that leaves the 64-bit range throws; none wraps to the other end.
+TEST(Currency, OverflowIsAnErrorNeverAWrappedValue) {
+    const Currency max = Currency::fromRaw(std::numeric_limits<int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<int64_t>::min());
+    const Currency tiny = Currency::fromRaw(1);
+    const struct {
+        const char *what;
+        std::function<Currency()> operation;
+    } overflows[] = {
+        {"max + tiny", [&] { return max + tiny; }},
+        {"min + -tiny", [&] { return min + (-tiny); }},
+        {"min - tiny", [&] { return min - tiny; }},
+        {"max - -tiny", [&] { return max - (-tiny); }},
+        {"max += tiny", [&] { Currency c = max; return c += tiny; }},
+        {"min -= tiny", [&] { Currency c = min; return c -= tiny; }},
+        {"-min", [&] { return -min; }},
+        {"max * 2", [&] { return max * int64_t(2); }},
+        {"min * -1", [&] { return min * int64_t(-1); }},
+        {"big * -3", [&] { return money("400000000000000") * int64_t(-3); }},
+        {"max * 1.0001", [&] { return max * money("1.0001"); }},
+        {"max / 0.5", [&] { return max / money("0.5"); }},
+        {"fromUnits(max / 10^4 + 1)",
+         [&] { return Currency::fromUnits(std::numeric_limits<int64_t>::max() / 10000 + 1); }},
+        {"fromUnits(min)", [&] { return Currency::fromUnits(std::numeric_limits<int64_t>::min()); }},
+        {"fromScaled 10^17 @ -1", [&] { return Currency::fromScaled(100000000000000000, -1); }},
+        {"toScaled(max, -6)", [&] { return Currency::fromRaw(max.toScaled(-6)); }},
+    };
+    for (const auto &c : overflows) {
+        try {
+            const Currency wrapped = c.operation();
+            ADD_FAILURE() << c.what << " gave " << str(wrapped);
+        } catch (const std::overflow_error &e) {
+            EXPECT_EQ(std::string(e.what()), Currency::OverflowMessage) << c.what;
+        }
+    }
+    // The edges themselves still work.
+    EXPECT_EQ(max - max + min + max, Currency::fromRaw(-1));
+    EXPECT_EQ(-max, min + tiny);
+    EXPECT_EQ(Currency::fromUnits(922337203685477).raw(), 9223372036854770000);
+    EXPECT_EQ(Currency::fromUnits(-922337203685477) * int64_t(-1), Currency::fromUnits(922337203685477));
 }
 
 TEST(Currency, FormatsWithPicture) {

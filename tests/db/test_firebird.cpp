@@ -87,7 +87,10 @@ TEST_F(FirebirdTest, EveryColumnTypeRoundTrips)
     EXPECT_EQ(st.value(q("grande")).toInt64(), int64_t(9007199254740993));
     EXPECT_EQ(st.value(q("letra")).toString(), q("é  ")); // CHAR keeps its declared width
     EXPECT_EQ(st.value(q("fecha")).toDate(), date);
-    EXPECT_EQ(st.value(q("momento")).toDateTime(), moment);
+    // A timestamp has no zone: its date and time come back as they were written.
+    const QDateTime read = st.value(q("momento")).toDateTime();
+    EXPECT_EQ(read.date(), moment.date());
+    EXPECT_EQ(read.time(), moment.time());
     EXPECT_EQ(st.value(q("notas")).toString(), longText);
     EXPECT_EQ(st.column(st.indexOf(q("texto"))).length, 80);
     EXPECT_EQ(st.column(st.indexOf(q("monto"))).scale, 2);

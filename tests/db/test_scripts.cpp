@@ -42,25 +42,6 @@ TEST_F(SchemaTest, TemplateHoldsReferenceRowsAndVersion)
     EXPECT_EQ(general.queryValue(q("select count(*) from compania where comp_cod = 'empresa1'")).toInt(), 1);
 }
 
-TEST_F(SchemaTest, UsersOtherThanTheOwnerMayWork)
-{
-    if (TestTarget::serverMode()) {
-        db::Connection admin;
-        attachCompany(admin);
-        admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
-    }
-    db::Connection cn;
-    cn.attach(companyDatabase(), q("CAJERO"), q("cajero"));
-    EXPECT_GT(cn.queryValue(q("select count(*) from configuracion")).toInt(), 40);
-    db::Transaction tr(cn);
-    db::Statement id(tr, q("execute procedure cambie_id_egreso"));
-    id.execute();
-    EXPECT_GT(id.value(q("ID")).toInt(), 0);
-    tr.execute(q("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) "
-                 "values ('CAJERO', 'CAJA', 999, 'S')"));
-    tr.commit();
-}
-
 TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder)
 {
     QTemporaryDir scripts;
@@ -73,15 +54,39 @@ TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder)
     write("002_b.sql", "SET TERM ^ ;\ncreate procedure dos returns (x integer) as begin x = 2; end^\nSET TERM ; ^\n");
     write("notes.sql", "this is not applied;");
 
-    QTemporaryDir dir;
-    db::Connection cn;
-    cn.create(TestTarget::connectionString(dir.path() + q("/nueva.fdb")), TestTarget::adminUser(),
-              TestTarget::adminPassword());
-    EXPECT_EQ(db::applyScripts(cn, scripts.path()), 2);
-    EXPECT_EQ(db::schemaVersion(cn), 2);
-    write("003_c.sql", "insert into uno values (3);\ninsert into uno values (;\n");
-    EXPECT_THROW(db::applyScripts(cn, scripts.path()), db::DbError);
-    EXPECT_EQ(db::schemaVersion(cn), 2); // a failed script is not recorded
+    // A failing script leaves the database at its version, and once corrected it applies. Its
+    // definitions are one unit and its rows another: definitions that committed before the rows
+    // failed stay, recorded, and the corrected run adds only the rows.
+    const struct {
+        const char *failing, *corrected, *after; // after: rows of UNO / whether TRES exists
+    } cases[] = {
+        {"create table tres (id integer);\ncreate table uno (id integer);\n",
+         "create table tres (id integer);\n", "1/0"},
+        {"insert into uno values (3);\ninsert into uno values (;\n", "insert into uno values (3);\n",
+         "1/0"},
+        {"create table tres (id integer);\ninsert into tres values (1);\ninsert into uno values (;\n",
+         "create table tres (id integer);\ninsert into tres values (1);\ninsert into uno values (3);\n",
+         "1/1"},
+    };
+    const QString dump = q("select (select count(*) from uno) || '/' || (select count(*) from "
+                           "rdb$relations where rdb$relation_name = 'TRES') from rdb$database");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        QFile::remove(scripts.path() + q("/003_c.sql"));
+        QTemporaryDir d;
+        db::Connection fresh;
+        fresh.create(TestTarget::connectionString(d.path() + q("/nueva.fdb")),
+                     TestTarget::adminUser(), TestTarget::adminPassword());
+        ASSERT_EQ(db::applyScripts(fresh, scripts.path()), 2);
+        write("003_c.sql", c.failing);
+        EXPECT_THROW(db::applyScripts(fresh, scripts.path()), db::DbError);
+        EXPECT_EQ(db::schemaVersion(fresh), 2);
+        EXPECT_EQ(fresh.queryValue(dump).toString(), q(c.after));
+        write("003_c.sql", c.corrected);
+        EXPECT_EQ(db::applyScripts(fresh, scripts.path()), 1);
+        EXPECT_EQ(db::schemaVersion(fresh), 3);
+        EXPECT_EQ(db::applyScripts(fresh, scripts.path()), 0);
+    }
 }
 
 } // namespace

@@ -25,7 +25,8 @@ void ModulosTest::TearDown()
 
 void ModulosTest::conectar(const QString &usuario)
 {
-    fdm->Talmera.attach(companyDatabase(), TestTarget::serverMode() ? TestTarget::adminUser() : usuario,
-                        TestTarget::adminPassword());
+    // The owner, as on the server: fixtures write rights and settings, which only the
+    // administrator role may; what each role may do is tested on its own.
+    fdm->Talmera.attach(companyDatabase(), TestTarget::adminUser(), TestTarget::adminPassword());
     fdm->usuario = usuario;
 }

@@ -12,8 +12,8 @@ class ModulosTest : public DatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Attaches fdm's company connection as the given user (embedded: any user; server: the
-    // user must exist there).
+    // Attaches fdm's company connection as the database administrator, working for the given
+    // user.
     void conectar(const QString &usuario = QStringLiteral("ADMIN"));
 
     std::unique_ptr<QObject> modulos;

@@ -1,0 +1,105 @@
+/*
+  Company database (talmera.fdb): account codes and cost centres that other
+  rows use cannot be deleted nor have their code changed, whichever client
+  tries; and the procedure through which users keep their own accounting
+  period, since the user role only reads USUARIO.
+
+  Where a code is used is a row of USO_CUENTAS or USO_CENTROS: an area whose
+  table keeps account codes adds one row, not a trigger. The columns may be
+  empty. The name completes "está en uso en ...".
+*/
+
+CREATE TABLE USO_CUENTAS (
+  USCU_TABLA   VARCHAR(31) NOT NULL,
+  USCU_COLUMNA VARCHAR(31) NOT NULL,
+  USCU_NOMBRE  VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_USO_CUENTAS PRIMARY KEY (USCU_TABLA, USCU_COLUMNA)
+);
+
+-- A cost centre is the pair (project, centre), so two columns name it.
+CREATE TABLE USO_CENTROS (
+  USCE_TABLA    VARCHAR(31) NOT NULL,
+  USCE_PROYECTO VARCHAR(31) NOT NULL,
+  USCE_CENTRO   VARCHAR(31) NOT NULL,
+  USCE_NOMBRE   VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_USO_CENTROS PRIMARY KEY (USCE_TABLA, USCE_PROYECTO, USCE_CENTRO)
+);
+
+CREATE EXCEPTION E_CODIGO_EN_USO 'El código está en uso.';
+CREATE EXCEPTION E_NO_PERMITIDO 'Operación no permitida.';
+
+SET TERM ^ ;
+
+CREATE TRIGGER CUENTAS_BUD_EN_USO FOR CUENTAS ACTIVE BEFORE UPDATE OR DELETE POSITION 0
+AS
+  DECLARE TABLA VARCHAR(31);
+  DECLARE COLUMNA VARCHAR(31);
+  DECLARE NOMBRE VARCHAR(60);
+  DECLARE N INTEGER;
+BEGIN
+  IF (UPDATING) THEN
+    IF (NEW.CUEN_COD = OLD.CUEN_COD) THEN
+      EXIT;
+  FOR SELECT USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE FROM USO_CUENTAS
+      ORDER BY USCU_TABLA, USCU_COLUMNA
+      INTO :TABLA, :COLUMNA, :NOMBRE DO
+  BEGIN
+    -- The names come from USO_CUENTAS, which only the administrator role writes.
+    EXECUTE STATEMENT ('SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS USADO FROM "' || TABLA ||
+                       '" WHERE "' || COLUMNA || '" = ?)') (OLD.CUEN_COD) INTO :N;
+    IF (N > 0) THEN
+      EXCEPTION E_CODIGO_EN_USO 'La cuenta ' || OLD.CUEN_COD || ' está en uso en ' || NOMBRE ||
+        ' y no se puede borrar ni cambiar su código.';
+  END
+END^
+
+CREATE TRIGGER CENTROS_BUD_EN_USO FOR CENTROS ACTIVE BEFORE UPDATE OR DELETE POSITION 0
+AS
+  DECLARE TABLA VARCHAR(31);
+  DECLARE PROYECTO VARCHAR(31);
+  DECLARE CENTRO VARCHAR(31);
+  DECLARE NOMBRE VARCHAR(60);
+  DECLARE N INTEGER;
+BEGIN
+  IF (UPDATING) THEN
+    IF (NEW.PROY_COD = OLD.PROY_COD AND NEW.CENT_COD = OLD.CENT_COD) THEN
+      EXIT;
+  FOR SELECT USCE_TABLA, USCE_PROYECTO, USCE_CENTRO, USCE_NOMBRE FROM USO_CENTROS
+      ORDER BY USCE_TABLA, USCE_PROYECTO
+      INTO :TABLA, :PROYECTO, :CENTRO, :NOMBRE DO
+  BEGIN
+    EXECUTE STATEMENT ('SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS USADO FROM "' || TABLA ||
+                       '" WHERE "' || PROYECTO || '" = ? AND "' || CENTRO || '" = ?)')
+      (OLD.PROY_COD, OLD.CENT_COD) INTO :N;
+    IF (N > 0) THEN
+      EXCEPTION E_CODIGO_EN_USO 'El centro de costo ' || OLD.PROY_COD || '-' || OLD.CENT_COD ||
+        ' está en uso en ' || NOMBRE || ' y no se puede borrar ni cambiar su código.';
+  END
+END^
+
+/* Keeps the accounting period a user works in. A user changes only his own
+   row; the administrator role and the owner of the database any row. */
+CREATE PROCEDURE GUARDE_PERIODO_USUARIO (USUARIO VARCHAR(10), ANO VARCHAR(4), PERIODO INTEGER)
+AS
+BEGIN
+  IF (USUARIO IS DISTINCT FROM CURRENT_USER AND CURRENT_ROLE <> 'CAJA_ADMINISTRADOR' AND
+      CURRENT_USER IS DISTINCT FROM (SELECT RDB$OWNER_NAME FROM RDB$RELATIONS
+                                     WHERE RDB$RELATION_NAME = 'USUARIO')) THEN
+    EXCEPTION E_NO_PERMITIDO 'Solo el propio usuario puede cambiar su periodo contable.';
+  UPDATE USUARIO SET USER_ANOCNT = :ANO, USER_PERCNT = :PERIODO WHERE USER_COD = :USUARIO;
+END^
+
+SET TERM ; ^
+
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('CAJAS', 'CAJA_CUENTA', 'las cajas');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('FORMAS_PAGO', 'FOPA_CTACONTA', 'las formas de pago');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('TARJETAS', 'TARJ_CTABANCO', 'las tarjetas (cuenta del banco)');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('TARJETAS', 'TARJ_CTARTFTE', 'las tarjetas (cuenta de retención)');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('TARJETAS', 'TARJ_CTARTIVA', 'las tarjetas (cuenta de reteiva)');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('TARJETAS', 'TARJ_CTACOMI', 'las tarjetas (cuenta de comisión)');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('CUENTAS_BANCO', 'CUBA_CTACONTA', 'las cuentas bancarias');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('CUENTAS_BANCO', 'CUBA_CTAGMF', 'las cuentas bancarias (cuenta del GMF)');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('CUENTAS_BANCO', 'CUBA_CTAIVA', 'las cuentas bancarias (cuenta del IVA)');
+INSERT INTO USO_CUENTAS (USCU_TABLA, USCU_COLUMNA, USCU_NOMBRE) VALUES ('COMPROBANTE_DETALLE', 'CUEN_COD', 'los comprobantes contables');
+
+INSERT INTO USO_CENTROS (USCE_TABLA, USCE_PROYECTO, USCE_CENTRO, USCE_NOMBRE) VALUES ('PREFIJOS', 'PREF_PROY', 'PREF_CENTRO', 'las series de numeración');

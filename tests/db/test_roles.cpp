@@ -1,0 +1,178 @@
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/roles.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "support/testdatabase.h"
+#include "support/texto.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+constexpr long noPermission = 335544352; // isc_no_priv
+
+// The demo users, as server logins too when the tests run against the server.
+class RolesTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure() || !TestTarget::serverMode())
+            return;
+        db::Connection admin;
+        attachCompany(admin);
+        admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
+        admin.execute(q("create or alter user \"ADMIN\" password 'admin' using plugin Srp"));
+    }
+
+    // The error of one statement run in its own transaction; empty when it succeeds.
+    static std::optional<db::DbError> fails(db::Connection &cn, const QString &sql) {
+        try {
+            cn.execute(sql);
+        } catch (const db::DbError &e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+};
+
+const char *const protectedWrites[] = {
+    "update usuario set sucu_id = 0 where user_cod = 'CAJERO'",
+    "insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) "
+    "values ('CAJERO', 'CAJA', 999, 'S')",
+    "update acceso_usuario set acus_si = 'S'",
+    "update configuracion set conf_valor = 'NO'",
+    "delete from uso_cuentas",
+};
+
+TEST_F(RolesTest, CashierOwnLoginCannotChangeUsersRightsOrSettings) {
+    // As a plain SQL client would try: with his role, claiming the administrator's, with none.
+    for (const QString &role : {db::userRole, db::adminRole, QString()}) {
+        SCOPED_TRACE(role.toStdString());
+        db::Connection cn;
+        cn.attach(companyDatabase(), q("CAJERO"), q("cajero"), role);
+        for (const char *sql : protectedWrites) {
+            const auto error = fails(cn, q(sql));
+            ASSERT_TRUE(error.has_value()) << sql;
+            EXPECT_TRUE(error->hasCode(noPermission)) << error->message().toStdString();
+        }
+        db::Connection general;
+        general.attach(generalDatabase(), q("CAJERO"), q("cajero"), role);
+        const auto error =
+            fails(general, q("update usuario set usua_admin = 'S' where usua_cod = 'CAJERO'"));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->hasCode(noPermission)) << error->message().toStdString();
+    }
+}
+
+TEST_F(RolesTest, CashierSignedInSavesWhatTheWindowsWrite) {
+    db::Connection cn;
+    db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
+    EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+              db::userRole);
+    EXPECT_GT(cn.queryValue(q("select count(*) from configuracion")).toInt(), 40);
+    {
+        db::Transaction tr(cn);
+        db::Statement id(tr, q("execute procedure cambie_id_egreso"));
+        id.execute();
+        EXPECT_GT(id.value(q("ID")).toInt(), 0);
+        tr.execute(q("update cajas set caja_resp = 'OTRO RESPONSABLE' where caja_id = 3"));
+        tr.execute(q("insert into cuentas (cuen_cod, cuen_nom) values ('11100504', 'NUEVA')"));
+        // His own accounting period goes through the procedure that may write USUARIO.
+        tr.execute(q("execute procedure guarde_periodo_usuario('CAJERO', '2031', 7)"));
+        tr.commit();
+    }
+    EXPECT_EQ(cn.queryValue(q("select user_anocnt || '/' || user_percnt from usuario "
+                              "where user_cod = 'CAJERO'"))
+                  .toString(),
+              q("2031/7"));
+    const auto other = fails(cn, q("execute procedure guarde_periodo_usuario('ADMIN', '2031', 7)"));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_TRUE(
+        other->message().contains(q("Solo el propio usuario puede cambiar su periodo contable.")));
+
+    db::Connection general;
+    db::attachWithRole(general, generalDatabase(), q("CAJERO"), q("cajero"));
+    EXPECT_EQ(general.queryValue(q("select usua_nombre from usuario where usua_cod = 'CAJERO'"))
+                  .toString(),
+              q("María Fernanda Gómez Peña"));
+}
+
+TEST_F(RolesTest, AdministratorChangesRightsAndSettings) {
+    db::Connection cn;
+    db::attachWithRole(cn, companyDatabase(), q("ADMIN"), q("admin"));
+    EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+              db::adminRole);
+    for (const char *sql : protectedWrites)
+        EXPECT_FALSE(fails(cn, q(sql)).has_value()) << sql;
+    db::Connection general;
+    db::attachWithRole(general, generalDatabase(), q("ADMIN"), q("admin"));
+    EXPECT_FALSE(
+        fails(general, q("update usuario set usua_nombre = 'CAJERA' where usua_cod = 'CAJERO'")));
+}
+
+TEST_F(RolesTest, GrantingTheAdministratorRoleTakesBackTheUserRole) {
+    db::Connection owner;
+    attachCompany(owner);
+    db::grantUserRole(owner, q("cajero"), true);
+    db::Connection cn;
+    db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
+    EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+              db::adminRole);
+    cn.detach();
+    db::grantUserRole(owner, q("CAJERO"), false);
+    for (const QString &role : {db::adminRole, db::userRole}) {
+        cn.attach(companyDatabase(), q("CAJERO"), q("cajero"), role);
+        EXPECT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+                  role == db::userRole ? db::userRole : q("NONE"));
+    }
+    EXPECT_THROW(db::grantUserRole(owner, q("X\" to public --"), false), db::DbError);
+}
+
+// A code other rows use cannot vanish nor change; the engine says where it is used.
+TEST_F(RolesTest, CodesInUseAreKeptByTheDatabase) {
+    db::Connection cn;
+    db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
+    cn.execute(q("insert into proyectos (proy_cod, proy_nom) values ('P9', 'PRUEBA')"));
+    cn.execute(q("insert into centros (proy_cod, cent_cod, cent_nom) values ('P9', 'C1', 'UNO')"));
+    cn.execute(q("insert into centros (proy_cod, cent_cod, cent_nom) values ('P9', 'C2', 'DOS')"));
+    cn.execute(q("update prefijos set pref_proy = 'P9', pref_centro = 'C1' where tido_cod = 61"));
+    const struct {
+        const char *sql;
+        const char *refused; // nullptr: allowed
+    } cases[] = {
+        {"delete from cuentas where cuen_cod = '110505'",
+         "La cuenta 110505 está en uso en las cajas y no se puede borrar ni cambiar su código."},
+        {"update cuentas set cuen_cod = '110599' where cuen_cod = '110505'",
+         "La cuenta 110505 está en uso en las cajas"},
+        {"delete from cuentas where cuen_cod = '530515'",
+         "La cuenta 530515 está en uso en las tarjetas (cuenta de comisión)"},
+        {"delete from cuentas where cuen_cod = '11100501'",
+         "La cuenta 11100501 está en uso en las cuentas bancarias"},
+        {"update cuentas set cuen_nom = 'CAJA PRINCIPAL' where cuen_cod = '110505'", nullptr},
+        {"delete from cuentas where cuen_cod = '11100503'", nullptr},
+        {"delete from centros where proy_cod = 'P9' and cent_cod = 'C1'",
+         "El centro de costo P9-C1 está en uso en las series de numeración"},
+        {"update centros set cent_cod = 'C3' where proy_cod = 'P9' and cent_cod = 'C1'",
+         "El centro de costo P9-C1 está en uso"},
+        {"delete from centros where proy_cod = 'P9' and cent_cod = 'C2'", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto error = fails(cn, q(c.sql));
+        if (!c.refused) {
+            EXPECT_FALSE(error.has_value()) << error->message().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->hasCode(db::gds::exception));
+        EXPECT_TRUE(error->message().contains(q(c.refused))) << error->message().toStdString();
+    }
+    // An empty account column in a register does not hold anything.
+    cn.execute(q("update cajas set caja_cuenta = null where caja_id = 2"));
+    EXPECT_FALSE(fails(cn, q("delete from cuentas where cuen_cod = '110510'")).has_value());
+}
+
+} // namespace
