@@ -37,8 +37,6 @@ public:
     void terminar(bool aceptada = false);
     // Discards every edit of the window's datasets and closes.
     void cancelar();
-    // The widget that takes the focus when the window opens.
-    QWidget *foco_inicial() const { return m_foco; }
 
 protected:
     VentanaDatos(const char *nombre, const QString &titulo, QWidget *parent);
@@ -61,6 +59,7 @@ protected:
                        std::function<void()> accion);
     // Runs `accion` each time the window becomes active again (hand-over slots, lists).
     void al_activar(std::function<void()> accion);
+    // The widget that takes the focus when the window opens; else the first that accepts it.
     void poner_foco_inicial(QWidget *widget) { m_foco = widget; }
 
     // Runs `accion`; what it throws is reported through fdm (naming the fields of `ds` when
