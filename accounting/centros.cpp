@@ -5,17 +5,13 @@
 #include "dm.h"
 #include "dmcnt.h"
 #include "escritorio.h"
-#include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ventanas.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 

@@ -6,7 +6,6 @@
 #include "dm.h"
 #include "dmcnt.h"
 #include "formacuenta.h"
-#include "teclas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,6 @@
 #include "dmcnt.h"
 #include "formacuenta.h"
 #include "puc.h"
-#include "teclas.h"
 #include "ventanas.h"
 
 #include <QHBoxLayout>

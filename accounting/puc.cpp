@@ -4,13 +4,11 @@
 #include "db/dberror.h"
 #include "dm.h"
 #include "panelbusqueda.h"
-#include "teclas.h"
 #include "ui/datagrid.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 

@@ -5,7 +5,6 @@
 #include "dm.h"
 #include "modcaja.h"
 #include "nvacaja.h"
-#include "ventanas.h"
 
 namespace {
 

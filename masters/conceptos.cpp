@@ -1,7 +1,6 @@
 #include "conceptos.h"
 
 #include "accounting/dmcnt.h"
-#include "comunes.h"
 #include "dm.h"
 #include "ui/datagrid.h"
 #include "ventanas.h"

@@ -4,11 +4,9 @@
 #include "cajeros.h"
 #include "comunes.h"
 #include "dm.h"
-#include "teclas.h"
 #include "ui/codepicker.h"
 #include "ui/fieldbinder.h"
 #include "ui/lookupcombo.h"
-#include "ventanas.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

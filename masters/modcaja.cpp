@@ -2,7 +2,6 @@
 
 #include "cash/dmcja.h"
 #include "dm.h"
-#include "ventanas.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,5 @@
 #include "nvacaja.h"
 
-#include "comunes.h"
 #include "dm.h"
 
 #include <QLineEdit>

@@ -2,15 +2,11 @@
 
 #include "db/dataseterror.h"
 #include "dm.h"
-#include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/griddelegate.h"
-#include "ventanas.h"
 
 #include <QAbstractItemDelegate>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
