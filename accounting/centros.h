@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ventanadatos.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,11 +17,10 @@ class ClientDataSet;
 
 // "Registro de centros de costo": projects with their cost centres, edited together, and the
 // choice of a centre for a picker.
-class Tfcentros : public QDialog {
+class Tfcentros : public VentanaDatos {
     Q_OBJECT
 public:
     explicit Tfcentros(QWidget *parent = nullptr);
-    ~Tfcentros() override;
 
     db::ClientDataSet *CProyectos, *CCentros;
     DataGrid *DBGProyectos, *DBGCentros;
@@ -33,11 +33,7 @@ public:
     void SBCancelarClick();
     void SBSeleccionaClick();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
-    void termine(bool aceptada);
     void cambie_rejilla();
     bool m_modoBusqueda = false;
 };

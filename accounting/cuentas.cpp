@@ -6,18 +6,12 @@
 #include "nvacuenta.h"
 #include "panelbusqueda.h"
 #include "escritorio.h"
-#include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/gridmenu.h"
 #include "ventanas.h"
 
-#include "db/dberror.h"
-
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -28,32 +22,22 @@ namespace {
 
 const QString todas = QStringLiteral("select * from cuentas ");
 
-QPushButton *boton(const QString &titulo, QWidget *padre, QBoxLayout *fila)
-{
-    auto *b = new QPushButton(titulo, padre);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    fila->addWidget(b);
-    return b;
-}
-
 } // namespace
 
-Tfcuentas::Tfcuentas(QWidget *parent) : QDialog(parent)
+Tfcuentas::Tfcuentas(QWidget *parent)
+    : VentanaDatos("fcuentas", QStringLiteral("Mantenimiento de cuentas"), parent)
 {
-    setWindowTitle(QStringLiteral("Mantenimiento de cuentas"));
     m_modoBusqueda = fdm->modo_busqueda;
     fdm->modo_busqueda = false;
 
-    CCuentas = new db::ClientDataSet(this, QStringLiteral("CCuentas"));
-    CCuentas->setConnection(&fdm->Talmera);
+    CCuentas = dataset("CCuentas");
 
     auto *columna = new QVBoxLayout(this);
     PBuscar = new PanelBusqueda(QStringLiteral("&Código"), QStringLiteral("cuen_cod"),
                                 QStringLiteral("&Nombre"), QStringLiteral("cuen_nom"), true, this);
     columna->addWidget(PBuscar);
 
-    DBGrid1 = new DataGrid(*CCuentas, this);
+    DBGrid1 = vista(new DataGrid(*CCuentas, this));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     std::vector<DataSetModel::Column> columnas{
@@ -72,35 +56,35 @@ Tfcuentas::Tfcuentas(QWidget *parent) : QDialog(parent)
     menu->fileName = QStringLiteral("cuentas");
     columna->addWidget(DBGrid1, 1);
 
+    // A picker chooses only: creating, changing and deleting accounts stay in the list.
+    const int sin_tecla = 0;
     auto *fila = new QHBoxLayout;
-    SBEliminar = boton(QStringLiteral("F3:&Eliminar"), this, fila);
-    SBNueva = boton(QStringLiteral("F5:&Nueva"), this, fila);
-    SBModificar = boton(QStringLiteral("F4:&Modificar"), this, fila);
-    SBSelecciona = boton(QStringLiteral("Enter:Selecciona"), this, fila);
-    SBSalir = boton(QStringLiteral("Esc: Salir"), this, fila);
+    SBEliminar = boton(fila, QStringLiteral("F3:&Eliminar"),
+                       m_modoBusqueda ? sin_tecla : int(Qt::Key_F3), [this] { SBEliminarClick(); });
+    SBNueva = boton(fila, QStringLiteral("F5:&Nueva"), m_modoBusqueda ? sin_tecla : int(Qt::Key_F5),
+                    [this] { SBNuevaClick(); });
+    SBModificar =
+        boton(fila, QStringLiteral("F4:&Modificar"), m_modoBusqueda ? sin_tecla : int(Qt::Key_F4),
+              [this] { SBModificarClick(); });
+    SBSelecciona = boton(fila, QStringLiteral("Enter:Selecciona"), Qt::Key_Return,
+                         [this] { SBSeleccionaClick(); });
+    SBSalir = boton(fila, QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { SBSalirClick(); });
+    teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
+    for (QPushButton *b : {SBEliminar, SBNueva, SBModificar})
+        b->setVisible(!m_modoBusqueda);
     columna->addLayout(fila);
 
     connect(PBuscar, &PanelBusqueda::buscar, this, &Tfcuentas::SBBuscarClick);
-    connect(SBEliminar, &QPushButton::clicked, this, &Tfcuentas::SBEliminarClick);
-    connect(SBNueva, &QPushButton::clicked, this, &Tfcuentas::SBNuevaClick);
-    connect(SBModificar, &QPushButton::clicked, this, &Tfcuentas::SBModificarClick);
-    connect(SBSelecciona, &QPushButton::clicked, this, &Tfcuentas::SBSeleccionaClick);
-    connect(SBSalir, &QPushButton::clicked, this, &Tfcuentas::SBSalirClick);
     connect(DBGrid1->view(), &QTableView::doubleClicked, this, &Tfcuentas::SBSeleccionaClick);
 
-    (new Teclas(this))
-        ->al(Qt::Key_F3, [this] { SBEliminar->click(); })
-        .al(Qt::Key_F4, [this] { SBModificar->click(); })
-        .al(Qt::Key_F5, [this] { SBNueva->click(); })
-        .al(Qt::Key_Return, [this] { SBSelecciona->click(); })
-        .al(Qt::Key_Enter, [this] { SBSelecciona->click(); })
-        .al(Qt::Key_Escape, [this] { SBSalir->click(); });
-
-    fdm->ConfigurarProviders(this);
+    preparar();
     resize(620, 460);
+    poner_foco_inicial(DBGrid1->view());
+    al_activar([this] { FormActivate(); });
 
     CCuentas->setCommandText(todas + QStringLiteral("order by cuen_cod"));
-    CCuentas->open();
+    if (!intentar([this] { CCuentas->open(); }))
+        return;
     if (!fdmcnt->busqueda_sel.isEmpty()) {
         // The first code that starts with the text: codes are in order, so the first at or
         // after it, when it still starts with it.
@@ -116,47 +100,22 @@ Tfcuentas::Tfcuentas(QWidget *parent) : QDialog(parent)
     }
 }
 
-// The grid goes before its dataset: it still reads the dataset while it is being destroyed.
-Tfcuentas::~Tfcuentas()
-{
-    delete DBGrid1;
-}
-
 void Tfcuentas::releer()
 {
-    const QString actual = CCuentas->isEmpty() ? QString() : CCuentas->field(0).asString();
-    CCuentas->close();
-    CCuentas->open();
-    if (!actual.isEmpty())
-        CCuentas->locate(QStringLiteral("CUEN_COD"), actual);
+    const QString actual =
+        !CCuentas->isActive() || CCuentas->isEmpty() ? QString() : CCuentas->field(0).asString();
+    intentar([&] {
+        CCuentas->close();
+        CCuentas->open();
+        if (!actual.isEmpty())
+            CCuentas->locate(QStringLiteral("CUEN_COD"), actual);
+    });
 }
 
 void Tfcuentas::FormActivate()
 {
     releer();
     DBGrid1->view()->setFocus();
-}
-
-void Tfcuentas::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub && !m_conectada) {
-        m_conectada = true;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates antes, Qt::WindowStates ahora) {
-                    if (!(antes & Qt::WindowActive) && (ahora & Qt::WindowActive))
-                        FormActivate();
-                });
-    }
-    DBGrid1->view()->setFocus();
-}
-
-void Tfcuentas::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
-        FormActivate();
 }
 
 void Tfcuentas::SBBuscarClick()
@@ -168,17 +127,17 @@ void Tfcuentas::SBBuscarClick()
     if (!condicion.isEmpty())
         CCuentas->setParam(QStringLiteral("buscado"), PBuscar->buscado());
     CCuentas->setCommandText(todas + condicion + QStringLiteral(" order by ") + columna);
-    CCuentas->open();
+    intentar([this] { CCuentas->open(); });
     DBGrid1->view()->setFocus();
 }
 
 void Tfcuentas::SBEliminarClick()
 {
-    if (CCuentas->isEmpty())
+    if (m_modoBusqueda || CCuentas->isEmpty())
         return;
     const QString codigo = CCuentas->field(QStringLiteral("CUEN_COD")).asString();
     const db::Params params{{QStringLiteral("cuenta"), codigo}};
-    try {
+    intentar([&] {
         const db::Value usada = fdm->Talmera.queryValue(
             QStringLiteral("select first 1 cuen_cod from comprobante_detalle "
                            "where cuen_cod = :cuenta"),
@@ -194,14 +153,14 @@ void Tfcuentas::SBEliminarClick()
             return;
         fdm->Talmera.execute(QStringLiteral("delete from cuentas where cuen_cod = :cuenta"),
                              params);
-    } catch (const db::DbError &e) {
-        fdm->ManejarError(this, nullptr, e);
-    }
+    });
     releer();
 }
 
 void Tfcuentas::SBNuevaClick()
 {
+    if (m_modoBusqueda)
+        return;
     auto ventana = std::make_unique<Tfnvacuenta>(this);
     if (!ventana->rechazada()) {
         ventanas::centrar_dialogo(ventana.get());
@@ -213,7 +172,7 @@ void Tfcuentas::SBNuevaClick()
 
 void Tfcuentas::SBModificarClick()
 {
-    if (CCuentas->isEmpty())
+    if (m_modoBusqueda || CCuentas->isEmpty())
         return;
     fdmcnt->cuenta_sel = CCuentas->field(QStringLiteral("CUEN_COD")).asString();
     {
@@ -229,18 +188,12 @@ void Tfcuentas::SBSeleccionaClick()
     if (CCuentas->isEmpty())
         return;
     fdmcnt->cuenta_sel = CCuentas->field(QStringLiteral("CUEN_COD")).asString();
-    if (qobject_cast<QMdiSubWindow *>(parentWidget()))
-        ventanas::cerrar(this);
-    else
-        accept();
+    terminar(true);
 }
 
 void Tfcuentas::SBSalirClick()
 {
-    if (qobject_cast<QMdiSubWindow *>(parentWidget()))
-        ventanas::cerrar(this);
-    else
-        reject();
+    terminar(false);
 }
 
 Tfcuentas *abrir_cuentas()
@@ -255,7 +208,8 @@ std::optional<QString> elegir_cuenta(const QString &busqueda)
     fdmcnt->busqueda_sel = busqueda;
     fdm->modo_busqueda = true;
     fdmcnt->cuenta_sel.clear();
-    Tfcuentas ventana(ventana_principal());
+    // Modal over the window the search came from, which stays in its place with the others.
+    Tfcuentas ventana(ventanas::activa());
     ventanas::centrar_dialogo(&ventana);
     const int resultado = fdm->dialogs().showModal(&ventana);
     const QString elegida = fdmcnt->cuenta_sel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ventanadatos.h"
 
 class DataGrid;
 class PanelBusqueda;
@@ -12,11 +12,10 @@ class ClientDataSet;
 
 // "Mantenimiento de cuentas": the chart of accounts as a list, with search, deletion, the
 // new-account and modification windows, and the choice of an account for a picker.
-class Tfcuentas : public QDialog {
+class Tfcuentas : public VentanaDatos {
     Q_OBJECT
 public:
     explicit Tfcuentas(QWidget *parent = nullptr);
-    ~Tfcuentas() override;
 
     db::ClientDataSet *CCuentas;
     DataGrid *DBGrid1;
@@ -34,14 +33,9 @@ public:
     // Every activation: the list read again, the same account current, the focus on the grid.
     void FormActivate();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
     void releer();
     bool m_modoBusqueda = false;
-    bool m_conectada = false;
 };
 
 // Opens the list as a child window of the main window.

@@ -6,7 +6,6 @@
 #include "dm.h"
 #include "dmcnt.h"
 #include "formacuenta.h"
-#include "teclas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,14 +29,12 @@ QString banderas(const db::ClientDataSet &ds)
 
 } // namespace
 
-Tfmodcuenta::Tfmodcuenta(QWidget *parent) : QDialog(parent)
+Tfmodcuenta::Tfmodcuenta(QWidget *parent)
+    : VentanaDatos("fmodcuenta", q("Modificar cuenta"), parent)
 {
-    setWindowTitle(q("Modificar cuenta"));
-    CCuentas = new db::ClientDataSet(this, q("CCuentas"));
-    CCuentas->setConnection(&fdm->Talmera);
-    CCuentas->setCommandText(q("select * from cuentas order by cuen_cod"));
-    fdm->ConfigurarProviders(this);
-    CCuentas->open();
+    CCuentas = dataset("CCuentas", q("select * from cuentas order by cuen_cod"));
+    preparar();
+    intentar([this] { CCuentas->open(); });
 
     auto *columna = new QVBoxLayout(this);
     forma = new FormaCuenta(*CCuentas, this);
@@ -45,33 +42,23 @@ Tfmodcuenta::Tfmodcuenta(QWidget *parent) : QDialog(parent)
     CCuentas->field(q("CUEN_COD")).readOnly = true;
 
     auto *fila = new QHBoxLayout;
-    SBGrabar = new QPushButton(q("F2: Grabar"), this);
-    SBCancelar = new QPushButton(q("Esc: Cancelar"), this);
-    SBAnterior = new QPushButton(q("F4: Anterior"), this);
-    SBSiguiente = new QPushButton(q("F5: Siguiente"), this);
-    for (QPushButton *b : {SBGrabar, SBCancelar, SBAnterior, SBSiguiente}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        fila->addWidget(b);
-    }
+    SBGrabar = boton(fila, q("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
+    SBCancelar = boton(fila, q("Esc: Cancelar"), Qt::Key_Escape, [this] { SBCancelarClick(); });
+    SBAnterior = boton(fila, q("F4: Anterior"), Qt::Key_F4, [this] { SBAnteriorClick(); });
+    SBSiguiente = boton(fila, q("F5: Siguiente"), Qt::Key_F5, [this] { SBSiguienteClick(); });
     columna->addLayout(fila);
-    connect(SBGrabar, &QPushButton::clicked, this, &Tfmodcuenta::SBGrabarClick);
-    connect(SBCancelar, &QPushButton::clicked, this, &Tfmodcuenta::SBCancelarClick);
-    connect(SBAnterior, &QPushButton::clicked, this, &Tfmodcuenta::SBAnteriorClick);
-    connect(SBSiguiente, &QPushButton::clicked, this, &Tfmodcuenta::SBSiguienteClick);
-    (new Teclas(this))
-        ->al(Qt::Key_F2, [this] { SBGrabar->click(); })
-        .al(Qt::Key_F4, [this] { SBAnterior->click(); })
-        .al(Qt::Key_F5, [this] { SBSiguiente->click(); })
-        .al(Qt::Key_Escape, [this] { SBCancelar->click(); })
-        .al(Qt::Key_Return, [this] { focusNextChild(); })
-        .al(Qt::Key_Enter, [this] { focusNextChild(); });
+    teclas().al(Qt::Key_Return, [this] { focusNextChild(); }).al(Qt::Key_Enter, [this] {
+        focusNextChild();
+    });
 
     resize(384, 396);
-    CCuentas->fetchAll();
-    CCuentas->locate(q("CUEN_COD"), fdmcnt->cuenta_sel);
-    fdmcnt->cuenta_sel.clear();
-    entre_cuenta();
+    poner_foco_inicial(forma->ENombre);
+    intentar([this] {
+        CCuentas->fetchAll();
+        CCuentas->locate(q("CUEN_COD"), fdmcnt->cuenta_sel);
+        fdmcnt->cuenta_sel.clear();
+        entre_cuenta();
+    });
 }
 
 void Tfmodcuenta::entre_cuenta()
@@ -101,12 +88,12 @@ bool Tfmodcuenta::SBGrabarClick()
         return false;
     const QString codigo = CCuentas->field(q("CUEN_COD")).asString();
     const QString nuevas = banderas(*CCuentas);
-    try {
-        CCuentas->post();
-        if (CCuentas->applyUpdates(0) > 0) {
-            CCuentas->edit();
-            return false;
-        }
+    if (!guardar(*CCuentas)) {
+        if (CCuentas->state() == db::ClientDataSet::State::Browse)
+            intentar([this] { CCuentas->edit(); });
+        return false;
+    }
+    const bool hecho = intentar([&] {
         if (nuevas != m_banderas &&
             fdm->dialogs().confirm(q("Desea aplicar el cambio a las subcuentas?"))) {
             fdm->Talmera.execute(
@@ -121,14 +108,9 @@ bool Tfmodcuenta::SBGrabarClick()
             CCuentas->fetchAll();
             CCuentas->locate(q("CUEN_COD"), codigo);
         }
-    } catch (const db::AbortOperation &) {
-        return false;
-    } catch (const db::DbError &e) {
-        fdm->ManejarError(this, nullptr, e);
-        return false;
-    }
-    entre_cuenta();
-    return true;
+        entre_cuenta();
+    });
+    return hecho;
 }
 
 void Tfmodcuenta::pase_a(bool siguiente)
@@ -157,7 +139,5 @@ void Tfmodcuenta::SBSiguienteClick()
 
 void Tfmodcuenta::SBCancelarClick()
 {
-    CCuentas->cancel();
-    CCuentas->cancelUpdates();
-    reject();
+    cancelar();
 }

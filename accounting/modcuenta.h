@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ventanadatos.h"
+
 #include <QString>
 
 class FormaCuenta;
@@ -12,7 +13,7 @@ class ClientDataSet;
 
 // "Modificar cuenta": the account named by cuenta_sel in editing, with the accounts before and
 // after it one key away.
-class Tfmodcuenta : public QDialog {
+class Tfmodcuenta : public VentanaDatos {
     Q_OBJECT
 public:
     explicit Tfmodcuenta(QWidget *parent = nullptr);

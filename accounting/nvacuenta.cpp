@@ -9,7 +9,6 @@
 #include "dmcnt.h"
 #include "formacuenta.h"
 #include "puc.h"
-#include "teclas.h"
 #include "ventanas.h"
 
 #include <QHBoxLayout>
@@ -29,20 +28,20 @@ QString q(const char *texto)
 
 } // namespace
 
-Tfnvacuenta::Tfnvacuenta(QWidget *parent) : QDialog(parent)
+Tfnvacuenta::Tfnvacuenta(QWidget *parent) : VentanaDatos("fnvacuenta", q("Nueva cuenta"), parent)
 {
-    setWindowTitle(q("Nueva cuenta"));
     m_rechazada = !acceso_permitido(acceso::crear_cuenta, Rechazo::MensajeMinuscula);
     if (m_rechazada)
         return;
 
-    CCuentas = new db::ClientDataSet(this, q("CCuentas"));
-    CCuentas->setConnection(&fdm->Talmera);
     // No account has an empty code: the dataset opens empty, with the table's fields.
-    CCuentas->setCommandText(q("select * from cuentas where cuen_cod = :codigo"));
+    CCuentas = dataset("CCuentas", q("select * from cuentas where cuen_cod = :codigo"));
     CCuentas->setParam(q("codigo"), q(""));
-    fdm->ConfigurarProviders(this);
-    CCuentas->open();
+    preparar();
+    if (!intentar([this] { CCuentas->open(); })) {
+        m_rechazada = true;
+        return;
+    }
     CCuentas->onNewRecord = [this](db::ClientDataSet &ds) { CCuentasNewRecord(ds); };
 
     auto *columna = new QVBoxLayout(this);
@@ -51,37 +50,25 @@ Tfnvacuenta::Tfnvacuenta(QWidget *parent) : QDialog(parent)
     CCuentas->field(q("CUEN_COD")).onChange = [this](db::Field &f) { CCuentasCUEN_CODChange(f); };
 
     auto *fila = new QHBoxLayout;
-    SBGrabar = new QPushButton(q("F2: Grabar"), this);
-    SBCancelar = new QPushButton(q("Esc: Cancelar"), this);
-    SBPuc = new QPushButton(q("PUC"), this);
-    for (QPushButton *b : {SBGrabar, SBCancelar, SBPuc}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        fila->addWidget(b);
-    }
+    SBGrabar = boton(fila, q("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
+    SBCancelar = boton(fila, q("Esc: Cancelar"), Qt::Key_Escape, [this] { SBCancelarClick(); });
+    SBPuc = boton(fila, q("PUC"), Qt::Key_F5, [this] { SBPucClick(); });
     columna->addLayout(fila);
-    connect(SBGrabar, &QPushButton::clicked, this, &Tfnvacuenta::SBGrabarClick);
-    connect(SBCancelar, &QPushButton::clicked, this, &Tfnvacuenta::SBCancelarClick);
-    connect(SBPuc, &QPushButton::clicked, this, &Tfnvacuenta::SBPucClick);
-
-    (new Teclas(this))
-        ->al(Qt::Key_F2, [this] { SBGrabar->click(); })
-        .al(Qt::Key_F5, [this] { SBPuc->click(); })
-        .al(Qt::Key_Escape, [this] { SBCancelar->click(); })
-        .al(Qt::Key_Return, [this] { focusNextChild(); })
-        .al(Qt::Key_Enter, [this] { focusNextChild(); });
+    teclas().al(Qt::Key_Return, [this] { focusNextChild(); }).al(Qt::Key_Enter, [this] {
+        focusNextChild();
+    });
 
     resize(384, 403);
+    poner_foco_inicial(forma->ECodigo);
     nueva();
 }
 
 void Tfnvacuenta::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    VentanaDatos::showEvent(event);
     if (m_rechazada)
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    else
-        forma->ECodigo->setFocus();
+        QMetaObject::invokeMethod(
+            this, [this] { terminar(); }, Qt::QueuedConnection);
 }
 
 void Tfnvacuenta::nueva()
@@ -147,27 +134,23 @@ void Tfnvacuenta::SBGrabarClick()
     forma->confirme_edicion();
     if (!forma->revise(true))
         return;
-    try {
-        CCuentas->post();
-        if (CCuentas->applyUpdates(0) > 0) {
-            // The error was shown; the account stays on screen to be corrected.
-            CCuentas->edit();
-            forma->ECodigo->setFocus();
-            return;
-        }
-    } catch (const db::AbortOperation &) {
-        return; // the dataset's handler told the user; the account is still being typed
+    if (!guardar(*CCuentas)) {
+        // The error was shown; the account stays on screen to be corrected.
+        if (CCuentas->state() == db::ClientDataSet::State::Browse)
+            intentar([this] { CCuentas->edit(); });
+        forma->ECodigo->setFocus();
+        return;
     }
-    CCuentas->close();
-    CCuentas->open();
-    nueva();
+    intentar([this] {
+        CCuentas->close();
+        CCuentas->open();
+        nueva();
+    });
 }
 
 void Tfnvacuenta::SBCancelarClick()
 {
-    if (CCuentas && CCuentas->isActive())
-        CCuentas->cancelUpdates();
-    reject();
+    cancelar();
 }
 
 void Tfnvacuenta::SBPucClick()

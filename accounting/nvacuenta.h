@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ventanadatos.h"
 
 class FormaCuenta;
 class QPushButton;
@@ -11,7 +11,7 @@ class Field;
 } // namespace db
 
 // "Nueva cuenta": accounts typed one after the other, or taken from the standard chart.
-class Tfnvacuenta : public QDialog {
+class Tfnvacuenta : public VentanaDatos {
     Q_OBJECT
 public:
     explicit Tfnvacuenta(QWidget *parent = nullptr);

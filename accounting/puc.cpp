@@ -4,13 +4,11 @@
 #include "db/dberror.h"
 #include "dm.h"
 #include "panelbusqueda.h"
-#include "teclas.h"
 #include "ui/datagrid.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,18 +32,16 @@ int Tfpuc::tipo_puc(const QString &configurado)
     return 5;
 }
 
-Tfpuc::Tfpuc(QWidget *parent) : QDialog(parent)
+Tfpuc::Tfpuc(QWidget *parent) : VentanaDatos("fpuc", q("Plan Unico de Cuentas"), parent)
 {
-    setWindowTitle(q("Plan Unico de Cuentas"));
     tipo = tipo_puc(fdm->configuracion(conf::tipo_puc));
 
-    CPuc = new db::ClientDataSet(this, q("CPuc"));
-    CPuc->setConnection(&fdm->Talmera);
+    CPuc = dataset("CPuc");
 
     auto *columna = new QVBoxLayout(this);
     PBuscar = new PanelBusqueda(q("&Código"), q("puc_cod"), q("No&mbre"), q("puc_nom"), true, this);
     columna->addWidget(PBuscar);
-    DBGrid1 = new DataGrid(*CPuc, this);
+    DBGrid1 = vista(new DataGrid(*CPuc, this));
     DBGrid1->setObjectName(q("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setMultiSelect(true);
@@ -61,42 +57,24 @@ Tfpuc::Tfpuc(QWidget *parent) : QDialog(parent)
     columna->addWidget(DBGrid1, 1);
 
     auto *fila = new QHBoxLayout;
-    SBSeleccionar = new QPushButton(q("Enter:Seleccionar"), this);
-    SBCrear = new QPushButton(q("Crear Seleccionadas"), this);
-    SBSalir = new QPushButton(q("Esc: Salir"), this);
-    for (QPushButton *b : {SBSeleccionar, SBCrear, SBSalir}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        fila->addWidget(b);
-    }
+    SBSeleccionar =
+        boton(fila, q("Enter:Seleccionar"), Qt::Key_Return, [this] { SBSeleccionarClick(); });
+    SBCrear = boton(fila, q("Crear Seleccionadas"), Qt::Key_F11, [this] { SBCrearClick(); });
+    SBSalir = boton(fila, q("Esc: Salir"), Qt::Key_Escape, [this] { terminar(); });
     columna->addLayout(fila);
 
     connect(PBuscar, &PanelBusqueda::buscar, this, &Tfpuc::SBBuscarClick);
-    connect(SBSeleccionar, &QPushButton::clicked, this, &Tfpuc::SBSeleccionarClick);
-    connect(SBCrear, &QPushButton::clicked, this, &Tfpuc::SBCrearClick);
-    connect(SBSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1->view(), &QTableView::doubleClicked, this, &Tfpuc::SBSeleccionarClick);
-    (new Teclas(this))
-        ->al(Qt::Key_Return, [this] { SBSeleccionar->click(); })
-        .al(Qt::Key_Enter, [this] { SBSeleccionar->click(); })
-        .al(Qt::Key_F11, [this] { SBCrear->click(); })
-        .al(Qt::Key_Escape, [this] { SBSalir->click(); });
-    // Shifted keys are not in the key table.
-    auto *buscar = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this);
-    buscar->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(buscar, &QShortcut::activated, this, [this] { PBuscar->texto()->setFocus(); });
+    teclas()
+        .al(Qt::Key_Enter, [this] { SBSeleccionarClick(); })
+        .al(Qt::SHIFT | Qt::Key_F12, [this] { PBuscar->texto()->setFocus(); });
 
-    fdm->ConfigurarProviders(this);
+    preparar();
     resize(615, 375);
+    poner_foco_inicial(DBGrid1->view());
     CPuc->setCommandText(todas + q(" order by puc_cod"));
     CPuc->setParam(q("tipo"), tipo);
-    CPuc->open();
-}
-
-// The grid goes before its dataset: it still reads the dataset while it is being destroyed.
-Tfpuc::~Tfpuc()
-{
-    delete DBGrid1;
+    intentar([this] { CPuc->open(); });
 }
 
 void Tfpuc::SBBuscarClick()
@@ -108,7 +86,7 @@ void Tfpuc::SBBuscarClick()
     if (!condicion.isEmpty())
         CPuc->setParam(q("buscado"), PBuscar->buscado());
     CPuc->setCommandText(todas + condicion + q(" order by ") + PBuscar->columna());
-    CPuc->open();
+    intentar([this] { CPuc->open(); });
     DBGrid1->view()->setFocus();
 }
 
@@ -120,19 +98,17 @@ void Tfpuc::SBSeleccionarClick()
     seleccion =
         Fila{texto("PUC_COD"),     texto("PUC_NOM"),     texto("PUC_TERC"), texto("PUC_RETEN"),
              texto("PUC_CTAAJUS"), texto("PUC_CTACORR"), texto("PUC_AJDB")};
-    accept();
+    terminar(true);
 }
 
 void Tfpuc::SBCrearClick()
 {
     const int codigo = CPuc->findField(q("PUC_COD")) ? CPuc->field(q("PUC_COD")).index() : 0;
-    try {
+    intentar([&] {
         if (!CPuc->isEmpty())
             for (int fila : DBGrid1->selectedRows())
                 fdm->Talmera.execute(q("execute procedure cree_cuenta_puc(:cuenta)"),
                                      {{q("cuenta"), CPuc->valueAt(fila, codigo)}});
-    } catch (const db::DbError &e) {
-        fdm->ManejarError(this, nullptr, e);
-    }
-    reject();
+    });
+    terminar();
 }

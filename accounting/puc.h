@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ventanadatos.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,11 +16,10 @@ class ClientDataSet;
 
 // "Plan Unico de Cuentas": the standard chart of the company's chart type, to take one row
 // into a new account or to create the selected rows as accounts.
-class Tfpuc : public QDialog {
+class Tfpuc : public VentanaDatos {
     Q_OBJECT
 public:
     explicit Tfpuc(QWidget *parent = nullptr);
-    ~Tfpuc() override;
 
     // The chart type of the configuration "TIPO DE PUC A UTILIZAR".
     static int tipo_puc(const QString &configurado);

@@ -22,14 +22,14 @@ bool Teclas::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
         return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
-    const auto it = m_acciones.constFind(tecla->key());
+    const int modificadores =
+        int(tecla->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier));
+    const auto it = m_acciones.constFind(tecla->key() | modificadores);
     if (it == m_acciones.cend())
         return false;
     auto *destino = static_cast<QWidget *>(objeto);
     // isAncestorOf stops at window borders: a dialog opened by the window keeps its own keys.
     if (destino != m_ventana && !m_ventana->isAncestorOf(destino))
-        return false;
-    if (tecla->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier))
         return false;
     // A held key acts once: a repeated F2 must not save twice.
     if (tecla->isAutoRepeat())

@@ -2,8 +2,10 @@
 
 #include "escritorio.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -25,6 +27,48 @@ QMdiSubWindow *agregar(QMdiArea *mdi, QWidget *ventana, Qt::WindowFlags flags = 
     QMdiSubWindow *sub = mdi->addSubWindow(ventana, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return sub;
+}
+
+// Puts the keyboard focus inside the child, on the control that last had it or else its first.
+void enfocar(QMdiSubWindow *sub)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QWidget *ventana = sub->widget();
+    if (!ventana || (foco && sub->isAncestorOf(foco)))
+        return;
+    QWidget *destino = ventana->focusWidget();
+    if (!destino || !destino->isVisible() || destino->focusPolicy() == Qt::NoFocus) {
+        destino = ventana->nextInFocusChain();
+        while (destino && destino != ventana && !(destino->focusPolicy() & Qt::TabFocus))
+            destino = destino->nextInFocusChain();
+    }
+    if (destino && ventana->isAncestorOf(destino))
+        destino->setFocus(Qt::OtherFocusReason);
+}
+
+// Shows the new child active with the focus inside, and gives the activation back to the window
+// it was opened from once it is gone: the area alone would pick another child, and the focus
+// would fall on whatever control follows in the main window.
+void mostrar(QMdiArea *mdi, QMdiSubWindow *sub, QMdiSubWindow *abridor)
+{
+    mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    sub->show();
+    mdi->setActiveSubWindow(sub);
+    enfocar(sub);
+    if (!abridor || abridor == sub)
+        return;
+    // Queued: the area settles its own choice while the child is being removed.
+    QObject::connect(sub, &QObject::destroyed, mdi, [mdi, abridor = QPointer(abridor)] {
+        QMetaObject::invokeMethod(
+            mdi,
+            [mdi, abridor] {
+                if (!abridor || !abridor->isVisible())
+                    return;
+                mdi->setActiveSubWindow(abridor);
+                enfocar(abridor);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace
@@ -61,6 +105,7 @@ int abiertas(const QMdiArea *mdi)
 QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion, QSize tamano)
 {
     const int antes = abiertas(mdi);
+    QMdiSubWindow *abridor = mdi->activeSubWindow();
     // A window's given size is its outer size, as every size in this file.
     if (!tamano.isValid() && ventana->testAttribute(Qt::WA_Resized))
         tamano = ventana->size();
@@ -72,18 +117,29 @@ QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion, QSi
             tamano = sub->sizeHint();
         sub->setGeometry(QRect(centrada(cliente(mdi), tamano), tamano));
     }
-    sub->show();
+    mostrar(mdi, sub, abridor);
     return sub;
 }
 
 QMdiSubWindow *abrir_en(QMdiArea *mdi, QWidget *ventana, const QRect &geometria,
                         Qt::WindowFlags flags)
 {
+    QMdiSubWindow *abridor = mdi->activeSubWindow();
     QMdiSubWindow *sub = agregar(mdi, ventana, flags);
     sub->setFixedSize(geometria.size());
     sub->move(geometria.topLeft());
-    sub->show();
+    mostrar(mdi, sub, abridor);
     return sub;
+}
+
+QWidget *activa()
+{
+    QWidget *principal = ventana_principal();
+    if (QMdiArea *mdi = area_principal())
+        if (QMdiSubWindow *sub = mdi->activeSubWindow();
+            sub && sub->widget() && principal && principal->isActiveWindow())
+            return sub->widget();
+    return QApplication::activeWindow() ? QApplication::activeWindow() : principal;
 }
 
 void cerrar(QWidget *ventana)

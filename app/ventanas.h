@@ -37,6 +37,10 @@ QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion,
 QMdiSubWindow *abrir_en(QMdiArea *mdi, QWidget *ventana, const QRect &geometria,
                         Qt::WindowFlags flags = {});
 
+// The window the user is in: the active child of the main window's area, else the active
+// top-level window. A modal window opened from it goes over it.
+QWidget *activa();
+
 // Closes the window holding `ventana`: its MDI child when it is one, else the window itself.
 void cerrar(QWidget *ventana);
 

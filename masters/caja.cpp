@@ -5,7 +5,6 @@
 #include "dm.h"
 #include "modcaja.h"
 #include "nvacaja.h"
-#include "ventanas.h"
 
 namespace {
 
@@ -32,9 +31,9 @@ Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet(
     addButton(QStringLiteral("F5: Nueva"), Qt::Key_F5, [this] { SBNuevaClick(); });
     addButton(QStringLiteral("F4:Modificar"), Qt::Key_F4, [this] { SBModificarClick(); });
     addButton(QStringLiteral("F3:Borrar"), Qt::Key_F3, [this] { SBBorrarClick(); });
-    addButton(QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { ventanas::cerrar(this); });
+    addButton(QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { terminar(); });
     start();
-    maestros::al_activar(this, [this] { reload(); });
+    al_activar([this] { reload(); });
 }
 
 void Tfcaja::SBNuevaClick()
@@ -62,12 +61,11 @@ void Tfcaja::SBBorrarClick()
     if (!fdm->dialogs().confirm(QStringLiteral("Desea borrar definitivamente la caja ") +
                                 caja.toString() + QStringLiteral(" ?")))
         return;
-    try {
-        fdm->Talmera.execute(QStringLiteral("delete from cajas where caja_id = :caja_id"),
-                             {{QStringLiteral("caja_id"), caja}});
-    } catch (const db::DbError &e) {
-        fdm->ManejarError(this, CCajas, e);
-        return;
-    }
-    reload();
+    if (intentar(
+            [&] {
+                fdm->Talmera.execute(QStringLiteral("delete from cajas where caja_id = :caja_id"),
+                                     {{QStringLiteral("caja_id"), caja}});
+            },
+            CCajas))
+        reload();
 }

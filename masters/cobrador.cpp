@@ -32,17 +32,15 @@ GridEditor::Config config()
 
 Tfcobrador::Tfcobrador(QWidget *parent)
     : GridEditor(config(), parent), CCobradores(&dataSet()),
-      CSucursales(new ClientDataSet(this, QStringLiteral("CSucursales")))
+      CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES")))
 {
-    CSucursales->setConnection(&fdm->Talmera);
-    CSucursales->setCommandText(QStringLiteral("SELECT * FROM SUCURSALES"));
     SBGrabar = addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
     addButton(QStringLiteral("Esc: Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
     addButton(QStringLiteral("F8: Comisión"), Qt::Key_F8, [this] { SBComisionClick(); });
 
-    fdm->ConfigurarProviders(this);
+    preparar();
     QHash<QString, QString> sucursales{{QString(), QString()}};
-    try {
+    intentar([&] {
         CSucursales->open();
         for (CSucursales->first(); !CSucursales->eof(); CSucursales->next())
             sucursales.insert(CSucursales->field(QStringLiteral("SUCU_ID")).asString(),
@@ -54,9 +52,7 @@ Tfcobrador::Tfcobrador(QWidget *parent)
                 "Los cambios no se pueden grabar: los códigos de vendedores y cobradores están "
                 "unificados (CARTERA, COMISIONES, \"UNIFICAR CODIGOS DE VENDEDORES Y "
                 "COBRADORES\" = SI). Los cobradores se mantienen con los vendedores.");
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
-    }
+    });
     SBGrabar->setEnabled(m_sinGrabar.isEmpty());
     SBGrabar->setToolTip(m_sinGrabar);
 
@@ -86,7 +82,7 @@ void Tfcobrador::SBGrabarClick()
 
 void Tfcobrador::SBComisionClick()
 {
-    maestros::confirmar_edicion(this);
+    confirmar_edicion();
     const QString codigo = CCobradores->isActive() && !CCobradores->isEmpty()
                                ? CCobradores->field(QStringLiteral("COBR_COD")).asString()
                                : QString();

@@ -1,7 +1,6 @@
 #include "conceptos.h"
 
 #include "accounting/dmcnt.h"
-#include "comunes.h"
 #include "dm.h"
 #include "ui/datagrid.h"
 #include "ventanas.h"
@@ -34,7 +33,7 @@ Tfconceptos::Tfconceptos(QWidget *parent)
 {
     fdm->solo_consulta = false;
     addButton(QStringLiteral("Enter:Selecciona"), Qt::Key_Return, [this] { SBSeleccionaClick(); });
-    addKey(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
+    teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
     addButton(QStringLiteral("F2: &Grabar"), Qt::Key_F2, [this] { grabar(); });
     addButton(QStringLiteral("Esc:Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
     if (!m_solo_consulta)
@@ -44,16 +43,17 @@ Tfconceptos::Tfconceptos(QWidget *parent)
 
 void Tfconceptos::SBSeleccionaClick()
 {
-    maestros::confirmar_edicion(this);
+    confirmar_edicion();
     if (CConceptos->isActive() && !CConceptos->isEmpty())
         fdmcnt->concepto_sel = CConceptos->field(QStringLiteral("CONC_COD")).asString();
-    ventanas::cerrar(this);
+    terminar(true);
 }
 
 std::optional<QString> elegir_concepto()
 {
     fdmcnt->concepto_sel.clear();
-    auto ventana = std::make_unique<Tfconceptos>();
+    // Modal over the window the choice is made for.
+    auto ventana = std::make_unique<Tfconceptos>(ventanas::activa());
     fdm->dialogs().showModal(ventana.get());
     QString elegido = fdmcnt->concepto_sel;
     fdmcnt->concepto_sel.clear();

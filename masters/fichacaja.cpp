@@ -4,11 +4,9 @@
 #include "cajeros.h"
 #include "comunes.h"
 #include "dm.h"
-#include "teclas.h"
 #include "ui/codepicker.h"
 #include "ui/fieldbinder.h"
 #include "ui/lookupcombo.h"
-#include "ventanas.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,19 +18,13 @@
 using db::ClientDataSet;
 
 FichaCaja::FichaCaja(const char *nombre, const QString &titulo, QWidget *parent)
-    : QWidget(parent), CCajas(new ClientDataSet(this, QStringLiteral("CCajas"))),
-      CCajeros(new ClientDataSet(this, QStringLiteral("CCajeros"))),
-      CSucursales(new ClientDataSet(this, QStringLiteral("CSucursales")))
+    : VentanaDatos(nombre, titulo, parent),
+      CCajas(dataset("CCajas", QStringLiteral("SELECT * FROM CAJAS WHERE CAJA_ID = :CAJA_ID"))),
+      CCajeros(dataset("CCajeros", QStringLiteral("SELECT * FROM CAJEROS ORDER BY CAJE_NOMBRE"))),
+      CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES")))
 {
-    setObjectName(QLatin1String(nombre));
-    setWindowTitle(titulo);
     resize(351, 210);
-    for (ClientDataSet *ds : {CCajas, CCajeros, CSucursales})
-        ds->setConnection(&fdm->Talmera);
-    CCajas->setCommandText(QStringLiteral("SELECT * FROM CAJAS WHERE CAJA_ID = :CAJA_ID"));
-    CCajeros->setCommandText(QStringLiteral("SELECT * FROM CAJEROS ORDER BY CAJE_NOMBRE"));
-    CSucursales->setCommandText(QStringLiteral("SELECT * FROM SUCURSALES"));
-    fdm->ConfigurarProviders(this);
+    preparar();
 
     ECAJA_ID = new QLineEdit(this);
     ECAJA_NOMBRE = new QLineEdit(this);
@@ -43,12 +35,6 @@ FichaCaja::FichaCaja(const char *nombre, const QString &titulo, QWidget *parent)
     ECAJA_CUENTA = new QLineEdit(this);
     ECAJA_RESP = new QLineEdit(this);
     CBSUCU_ID = new LookupCombo(this);
-    SBGrabar = new QPushButton(QStringLiteral("F2: Grabar"), this);
-    SBCancelar = new QPushButton(QStringLiteral("ESC:Cancelar"), this);
-    for (QPushButton *b : {SBGrabar, SBCancelar}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
 
     auto *cajero = new QHBoxLayout;
     cajero->setSpacing(2);
@@ -64,25 +50,23 @@ FichaCaja::FichaCaja(const char *nombre, const QString &titulo, QWidget *parent)
     campos->addRow(QStringLiteral("Agencia:"), CBSUCU_ID);
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
-    botones->addWidget(SBGrabar);
-    botones->addWidget(SBCancelar);
+    SBGrabar =
+        boton(botones, QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
+    SBCancelar = boton(botones, QStringLiteral("ESC:Cancelar"), Qt::Key_Escape,
+                       [this] { SBCancelarClick(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(campos);
     layout->addStretch(1);
     layout->addLayout(botones);
 
-    connect(SBGrabar, &QPushButton::clicked, this, [this] { SBGrabarClick(); });
-    connect(SBCancelar, &QPushButton::clicked, this, [this] { SBCancelarClick(); });
     connect(SBCajeros, &QToolButton::clicked, this, [this] { SBCajerosClick(); });
-    (new Teclas(this))
-        ->al(Qt::Key_F2, [this] { SBGrabarClick(); })
-        .al(Qt::Key_Escape, [this] { SBCancelarClick(); })
-        .al(Qt::Key_Return, [this] { focusNextChild(); })
-        .al(Qt::Key_Enter, [this] { focusNextChild(); });
+    teclas().al(Qt::Key_Return, [this] { focusNextChild(); }).al(Qt::Key_Enter, [this] {
+        focusNextChild();
+    });
 
     leer_cajeros();
-    try {
+    intentar([this] {
         CSucursales->open();
         QList<QPair<QString, QString>> sucursales;
         for (CSucursales->first(); !CSucursales->eof(); CSucursales->next()) {
@@ -92,21 +76,17 @@ FichaCaja::FichaCaja(const char *nombre, const QString &titulo, QWidget *parent)
         }
         CSucursales->close();
         CBSUCU_ID->setItems(sucursales);
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
-    }
-    maestros::al_activar(this, [this] { leer_cajeros(); });
+    });
+    al_activar([this] { leer_cajeros(); });
 }
 
 bool FichaCaja::abrir(const db::Value &caja)
 {
-    try {
-        CCajas->setParam(QStringLiteral("CAJA_ID"), caja);
-        CCajas->open();
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
+    if (!intentar([&] {
+            CCajas->setParam(QStringLiteral("CAJA_ID"), caja);
+            CCajas->open();
+        }))
         return false;
-    }
     db::Field &cuenta = CCajas->field(QStringLiteral("CAJA_CUENTA"));
     cuenta.onChange = [](db::Field &f) { maestros::cuenta_cambiada(f); };
     // Empty text is no value: the columns are optional, and NULL is what reports look for.
@@ -130,18 +110,16 @@ bool FichaCaja::abrir(const db::Value &caja)
 void FichaCaja::leer_cajeros()
 {
     QList<QPair<QString, QString>> cajeros;
-    try {
+    const bool leidos = intentar([&] {
         CCajeros->close();
         CCajeros->open();
         for (CCajeros->first(); !CCajeros->eof(); CCajeros->next())
             cajeros.append({CCajeros->field(QStringLiteral("CAJE_ID")).asString(),
                             CCajeros->field(QStringLiteral("CAJE_NOMBRE")).asString()});
         CCajeros->close();
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
-        return;
-    }
-    CBCAJE_ID->setItems(cajeros);
+    });
+    if (leidos)
+        CBCAJE_ID->setItems(cajeros);
 }
 
 void FichaCaja::SBCajerosClick()
@@ -163,31 +141,19 @@ bool FichaCaja::cuenta_resuelta()
         ECAJA_CUENTA->setFocus();
         return false;
     }
-    maestros::confirmar_edicion(this);
+    confirmar_edicion();
     return true;
 }
 
 bool FichaCaja::grabar()
 {
-    try {
-        CCajas->checkBrowseMode();
-        if (CCajas->applyUpdates(0) > 0)
-            return false;
-    } catch (const db::AbortOperation &) {
+    if (!guardar(*CCajas))
         return false;
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
-        return false;
-    }
-    ventanas::cerrar(this);
+    terminar(true);
     return true;
 }
 
 void FichaCaja::SBCancelarClick()
 {
-    if (CCajas->isActive()) {
-        CCajas->cancel();
-        CCajas->cancelUpdates();
-    }
-    ventanas::cerrar(this);
+    cancelar();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "db/clientdataset.h"
-
-#include <QWidget>
+#include "ventanadatos.h"
 
 class LookupCombo;
 class QLineEdit;
@@ -11,7 +10,7 @@ class QToolButton;
 
 // The form of one cash register, shared by "Crear caja" and "Modificar caja": code, name,
 // cashier, account, person responsible and branch, with F2 to save and ESC to cancel.
-class FichaCaja : public QWidget {
+class FichaCaja : public VentanaDatos {
     Q_OBJECT
 public:
     db::ClientDataSet *CCajas;

@@ -85,28 +85,22 @@ QHash<QString, QString> nombres(ClientDataSet &ds, const char *codigo, const cha
 
 Tfformapago::Tfformapago(QWidget *parent)
     : GridEditor(config(), parent), CFormapago(&dataSet()),
-      CBancos(new ClientDataSet(this, QStringLiteral("CBancos"))),
-      CTarjetas(new ClientDataSet(this, QStringLiteral("CTarjetas"))),
-      CPrefbco(new ClientDataSet(this, QStringLiteral("CPrefbco")))
+      CBancos(
+          dataset("CBancos", QStringLiteral("SELECT * FROM CUENTAS_BANCO ORDER BY CUBA_CODCTA"))),
+      CTarjetas(dataset("CTarjetas", QStringLiteral("SELECT * FROM TARJETAS"))),
+      CPrefbco(dataset("CPrefbco", TodosLosPrefijos))
 {
-    for (ClientDataSet *ds : {CBancos, CTarjetas, CPrefbco})
-        ds->setConnection(&fdm->Talmera);
-    CBancos->setCommandText(QStringLiteral("SELECT * FROM CUENTAS_BANCO ORDER BY CUBA_CODCTA"));
-    CTarjetas->setCommandText(QStringLiteral("SELECT * FROM TARJETAS"));
-    CPrefbco->setCommandText(TodosLosPrefijos);
 
     addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { grabar(); });
     addButton(QStringLiteral("ESC:Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
 
     QHash<QString, QString> bancos, tarjetas;
-    fdm->ConfigurarProviders(this);
-    try {
+    preparar();
+    intentar([&] {
         bancos = nombres(*CBancos, "CUBA_COD", "CUBA_CODCTA");
         tarjetas = nombres(*CTarjetas, "TARJ_COD", "TARJ_NOM");
         leer_prefijos();
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
-    }
+    });
 
     using C = DataSetModel::Column;
     C consignar(QStringLiteral("FOPA_CONSIGNA"), QStringLiteral("Consignar"), 62);

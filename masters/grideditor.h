@@ -3,11 +3,11 @@
 #include "db/clientdataset.h"
 #include "ui/datanavigator.h"
 #include "ui/datasetmodel.h"
+#include "ventanadatos.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -15,12 +15,11 @@
 class DataGrid;
 class QHBoxLayout;
 class QPushButton;
-class Teclas;
 
-// The small grid windows of the cash master data: one table in a grid, a navigator and a row of
-// buttons with their keys. Each window is this mechanism configured by its table of columns,
-// statement, navigator buttons and keys; what differs lives in the window's own handlers.
-class GridEditor : public QWidget {
+// The small grid windows of the cash master data: the data-window base configured with one
+// table in a grid, a navigator and a row of buttons with their keys. What differs lives in the
+// window's own handlers.
+class GridEditor : public VentanaDatos {
     Q_OBJECT
 public:
     struct Config {
@@ -37,7 +36,6 @@ public:
     };
 
     explicit GridEditor(const Config &config, QWidget *parent = nullptr);
-    ~GridEditor() override;
 
     db::ClientDataSet &dataSet() const { return *m_dataSet; }
     DataGrid *grid() const { return m_grid; }
@@ -45,18 +43,14 @@ public:
     // The button with that caption; null when there is none.
     QPushButton *button(const QString &caption) const;
 
-    // "F2: Grabar": posts the row being edited and applies every cached change, stopping after
-    // maxErrors failures (each reported by fdm). Closes the window when everything was written;
-    // otherwise it stays with the failed changes pending. True when it closed.
+    // "F2: Grabar": saves every cached change, stopping after maxErrors failures (each
+    // reported). Closes the window when everything was written; otherwise it stays with the
+    // failed changes pending. True when it closed.
     bool grabar(int maxErrors = 0);
-    // "ESC:Cancelar": discards every cached change and closes.
-    void cancelar();
 
 protected:
     // A button at the end of the row; a key other than 0 runs the same action.
     QPushButton *addButton(const QString &caption, int key, std::function<void()> action);
-    // Another key of the window's table.
-    void addKey(int key, std::function<void()> action);
     // Configures the datasets the window owns (packets, busy message, errors) and opens the
     // grid's; call once the window created its datasets. False when the read failed.
     bool start();
@@ -68,6 +62,5 @@ private:
     DataGrid *m_grid;
     DataNavigator *m_navigator = nullptr;
     QHBoxLayout *m_buttons;
-    Teclas *m_keys;
     QStringList m_dropWhenEmpty;
 };

@@ -2,7 +2,6 @@
 
 #include "cash/dmcja.h"
 #include "dm.h"
-#include "ventanas.h"
 
 #include <QLineEdit>
 
@@ -16,12 +15,8 @@ Tfmodcaja::Tfmodcaja(QWidget *parent)
     m_encontrada = !CCajas->isEmpty();
     if (!m_encontrada)
         return;
-    try {
-        CCajas->edit();
-    } catch (const std::exception &) {
-    } catch (const db::AbortOperation &) {
-    }
-    ECAJA_NOMBRE->setFocus();
+    intentar([this] { CCajas->edit(); });
+    poner_foco_inicial(ECAJA_NOMBRE);
 }
 
 void Tfmodcaja::showEvent(QShowEvent *event)
@@ -31,7 +26,7 @@ void Tfmodcaja::showEvent(QShowEvent *event)
         return;
     m_avisada = true;
     fdm->dialogs().information(QStringLiteral("Caja no encontrada."));
-    QMetaObject::invokeMethod(this, [this] { ventanas::cerrar(this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { terminar(); }, Qt::QueuedConnection);
 }
 
 void Tfmodcaja::SBGrabarClick()

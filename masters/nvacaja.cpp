@@ -1,6 +1,5 @@
 #include "nvacaja.h"
 
-#include "comunes.h"
 #include "dm.h"
 
 #include <QLineEdit>
@@ -10,15 +9,8 @@ Tfnvacaja::Tfnvacaja(QWidget *parent) : FichaCaja("fnvacaja", QStringLiteral("Cr
     // No register has a NULL code: the statement reads none, and the form starts a new one.
     if (!abrir(db::Value()))
         return;
-    try {
-        CCajas->append();
-    } catch (const std::exception &e) {
-        maestros::reportar(this, e);
-        return;
-    } catch (const db::AbortOperation &) {
-        return;
-    }
-    ECAJA_ID->setFocus();
+    if (intentar([this] { CCajas->append(); }))
+        poner_foco_inicial(ECAJA_ID);
 }
 
 void Tfnvacaja::SBGrabarClick()

@@ -1,21 +1,19 @@
 #include "consecut.h"
 
+#include "db/dataseterror.h"
 #include "dm.h"
-#include "teclas.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/griddelegate.h"
-#include "ventanas.h"
 
 #include <QAbstractItemDelegate>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -55,25 +53,18 @@ private:
 
 } // namespace
 
-TFConsecut::TFConsecut(QWidget *parent) : QWidget(parent)
+TFConsecut::TFConsecut(QWidget *parent)
+    : VentanaDatos("FConsecut", t("Registro de consecutivos"), parent)
 {
-    setObjectName(t("FConsecut"));
-    setWindowTitle(t("Registro de consecutivos"));
     resize(406, 287);
 
-    TTipodoc = new ClientDataSet(this, t("TTipodoc"));
-    TTipodoc->setConnection(&fdm->Talmera);
-    TTipodoc->setCommandText(t("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO"));
-    TPrefijo = new ClientDataSet(this, t("TPrefijo"));
-    TPrefijo->setCommandText(
-        t("SELECT * FROM PREFIJOS WHERE TIDO_COD = :TIDO_COD ORDER BY PREF_PRE"));
+    TTipodoc = dataset("TTipodoc", t("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO"));
+    TPrefijo = dataset("TPrefijo",
+                       t("SELECT * FROM PREFIJOS WHERE TIDO_COD = :TIDO_COD ORDER BY PREF_PRE"));
+    TPrefijo->setConnection(nullptr); // read through its header
     TTipodoc->addDetail(TPrefijo, {t("TIDO_COD")});
-    CAgencias = new ClientDataSet(this, t("CAgencias"));
-    CAgencias->setConnection(&fdm->Talmera);
-    CAgencias->setCommandText(t("SELECT * FROM SUCURSALES"));
-    CTiposcomp = new ClientDataSet(this, t("CTiposcomp"));
-    CTiposcomp->setConnection(&fdm->Talmera);
-    CTiposcomp->setCommandText(t("SELECT * FROM TIPO_COMPROBANTE ORDER BY TICO_COD"));
+    CAgencias = dataset("CAgencias", t("SELECT * FROM SUCURSALES"));
+    CTiposcomp = dataset("CTiposcomp", t("SELECT * FROM TIPO_COMPROBANTE ORDER BY TICO_COD"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -87,10 +78,10 @@ TFConsecut::TFConsecut(QWidget *parent) : QWidget(parent)
     arriba->addWidget(CBDocumento, 1);
     layout->addLayout(arriba);
 
-    DNPrefijos = new DataNavigator(*TPrefijo, this);
+    DNPrefijos = vista(new DataNavigator(*TPrefijo, this));
     DNPrefijos->setObjectName(t("DNPrefijos"));
     layout->addWidget(DNPrefijos);
-    DBGPrefijos = new DataGrid(*TPrefijo, this);
+    DBGPrefijos = vista(new DataGrid(*TPrefijo, this));
     DBGPrefijos->setObjectName(t("DBGPrefijos"));
     DBGPrefijos->setTitleSort(false);
     DBGPrefijos->view()->setItemDelegate(
@@ -98,39 +89,24 @@ TFConsecut::TFConsecut(QWidget *parent) : QWidget(parent)
     layout->addWidget(DBGPrefijos, 1);
 
     auto *abajo = new QHBoxLayout;
-    SBGrabar = new QPushButton(t("F2: Grabar"), this);
-    SBGrabar->setObjectName(t("SBGrabar"));
-    SBCancelar = new QPushButton(t("Esc: Cancelar"), this);
-    SBCancelar->setObjectName(t("SBCancelar"));
-    for (QPushButton *b : {SBGrabar, SBCancelar}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-    }
     abajo->addStretch();
-    abajo->addWidget(SBGrabar);
-    abajo->addWidget(SBCancelar);
+    SBGrabar = boton(abajo, t("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
+    SBGrabar->setObjectName(t("SBGrabar"));
+    SBCancelar = boton(abajo, t("Esc: Cancelar"), Qt::Key_Escape, [this] { SBCancelarClick(); });
+    SBCancelar->setObjectName(t("SBCancelar"));
     layout->addLayout(abajo);
 
-    connect(SBGrabar, &QPushButton::clicked, this, &TFConsecut::SBGrabarClick);
-    connect(SBCancelar, &QPushButton::clicked, this, &TFConsecut::SBCancelarClick);
     connect(CBDocumento, &QComboBox::currentTextChanged, this, &TFConsecut::CBDocumentoChange);
-    (new Teclas(this))
-        ->al(Qt::Key_F2, [this] { SBGrabarClick(); })
-        .al(Qt::Key_Escape, [this] { SBCancelarClick(); });
-    // Shift+F12 and Enter in the drop-down are outside the plain key table.
-    qApp->installEventFilter(this);
+    teclas().al(Qt::SHIFT | Qt::Key_F12,
+                [this] { CBDocumento->setFocus(Qt::ShortcutFocusReason); });
+    // Enter in the drop-down moves on; in the grid it stays the grid's.
+    CBDocumento->installEventFilter(this);
+    poner_foco_inicial(CBDocumento);
 
-    fdm->ConfigurarProviders(this);
+    preparar();
     TPrefijo->onNewRecord = [this](ClientDataSet &ds) { TPrefijoNewRecord(ds); };
     TPrefijo->beforePost = [this](ClientDataSet &ds) { TPrefijoBeforePost(ds); };
     FormCreate();
-}
-
-TFConsecut::~TFConsecut()
-{
-    // The grid and the navigator follow their dataset: they go before it does.
-    delete DBGPrefijos;
-    delete DNPrefijos;
 }
 
 void TFConsecut::FormCreate()
@@ -214,17 +190,13 @@ void TFConsecut::CBDocumentoChange(const QString &nombre)
     if (m_cambiando)
         return;
     tomar_editor();
-    try {
-        TPrefijo->checkBrowseMode();
-    } catch (const db::AbortOperation &) {
-        // A row refused by its checks keeps the type it belongs to; a row without a prefix
-        // was dropped and lets the choice go on.
-        if (editando()) {
-            m_cambiando = true;
-            CBDocumento->setCurrentText(TTipodoc->field(t("TIDO_NOMLARGO")).asString());
-            m_cambiando = false;
-            return;
-        }
+    // A row refused by its checks keeps the type it belongs to; a row without a prefix was
+    // dropped and lets the choice go on.
+    if (!publicar(*TPrefijo)) {
+        m_cambiando = true;
+        CBDocumento->setCurrentText(TTipodoc->field(t("TIDO_NOMLARGO")).asString());
+        m_cambiando = false;
+        return;
     }
     TTipodoc->locate(t("TIDO_NOMLARGO"), nombre);
 }
@@ -239,10 +211,26 @@ void TFConsecut::TPrefijoNewRecord(ClientDataSet &ds)
 
 void TFConsecut::TPrefijoBeforePost(ClientDataSet &ds)
 {
-    if (ds[t("PREF_PRE")].asString().trimmed().isEmpty()) {
+    db::Field &prefijo = ds[t("PREF_PRE")];
+    if (prefijo.asString().trimmed().isEmpty()) {
         ds.cancel();
         throw db::AbortOperation{};
     }
+    // One series per prefix, however it was typed.
+    if (prefijo.asString() != prefijo.asString().toUpper())
+        prefijo.setValue(prefijo.asString().toUpper());
+    // Documents are numbered with digits only, six of them.
+    db::Field &numero = ds[t("PREF_ACTUAL")];
+    const QString digitos = numero.asString().trimmed();
+    static const QRegularExpression soloDigitos(t("^[0-9]*$"));
+    if (!soloDigitos.match(digitos).hasMatch())
+        throw db::DataSetError(db::DataSetError::Kind::InvalidValue,
+                               t("'%1' no es un valor válido para el campo %2: el número lleva "
+                                 "solo dígitos.")
+                                   .arg(digitos, numero.label()),
+                               {numero.name()}, &ds);
+    if (!digitos.isEmpty() && Tfdm::complete_numero(digitos) != numero.asString())
+        numero.setValue(Tfdm::complete_numero(digitos));
     // The series keeps who last changed it, by user code (the column is as wide as one).
     ds[t("PREF_USUARIO")].setValue(fdm->usuario);
 }
@@ -250,45 +238,27 @@ void TFConsecut::TPrefijoBeforePost(ClientDataSet &ds)
 void TFConsecut::SBGrabarClick()
 {
     tomar_editor();
-    try {
-        TPrefijo->checkBrowseMode();
-    } catch (const db::AbortOperation &) {
-        if (editando())
-            return;
-    }
+    if (!publicar(*TPrefijo))
+        return;
     // A refused apply was reported and left the cache as it was: the user corrects and saves
     // again, so the window stays open with every edit.
-    if (TTipodoc->applyUpdates(0) > 0)
-        return;
-    ventanas::cerrar(this);
+    if (guardar(*TTipodoc))
+        terminar(true);
 }
 
 void TFConsecut::SBCancelarClick()
 {
-    ventanas::cerrar(this);
-}
-
-void TFConsecut::closeEvent(QCloseEvent *event)
-{
-    TPrefijo->cancel();
-    event->accept();
+    cancelar();
 }
 
 bool TFConsecut::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
-        return false;
-    auto *destino = static_cast<QWidget *>(objeto);
-    if (destino != this && !isAncestorOf(destino))
+    if (objeto != CBDocumento || evento->type() != QEvent::KeyPress)
         return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
     const Qt::KeyboardModifiers mods =
         tecla->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
-    if (tecla->key() == Qt::Key_F12 && mods == Qt::ShiftModifier) {
-        CBDocumento->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
-    if (destino == CBDocumento && mods == Qt::NoModifier &&
+    if (mods == Qt::NoModifier &&
         (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
         QWidget *siguiente = CBDocumento->nextInFocusChain();
         while (siguiente != CBDocumento &&
@@ -310,10 +280,4 @@ void TFConsecut::tomar_editor()
     QAbstractItemDelegate *delegado = vista->itemDelegate();
     emit delegado->commitData(editor);
     emit delegado->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-bool TFConsecut::editando() const
-{
-    return TPrefijo->state() == ClientDataSet::State::Edit ||
-           TPrefijo->state() == ClientDataSet::State::Insert;
 }

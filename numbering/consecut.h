@@ -1,10 +1,10 @@
 #pragma once
 
 #include "db/clientdataset.h"
+#include "ventanadatos.h"
 
 #include <QHash>
 #include <QString>
-#include <QWidget>
 
 class DataGrid;
 class DataNavigator;
@@ -13,11 +13,10 @@ class QPushButton;
 
 // "Registro de consecutivos": the numbering series of the cash document types. The series of
 // every type stay in the window's cache until F2 applies them all in one transaction.
-class TFConsecut : public QWidget {
+class TFConsecut : public VentanaDatos {
     Q_OBJECT
 public:
     explicit TFConsecut(QWidget *parent = nullptr);
-    ~TFConsecut() override;
 
     db::ClientDataSet *TTipodoc; // cash document types, by long name
     db::ClientDataSet *TPrefijo; // series of the current type, nested in TTipodoc
@@ -35,7 +34,6 @@ public:
     void CBDocumentoChange(const QString &nombre);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
@@ -47,7 +45,6 @@ private:
     void configurar_columnas();
     // Writes what the grid's open cell editor holds into the row.
     void tomar_editor();
-    bool editando() const;
 
     QHash<QString, QString> m_agencias;
     QHash<QString, QString> m_tiposcomp;

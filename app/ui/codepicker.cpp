@@ -59,11 +59,9 @@ bool CodePicker::open(const QString &search)
         field->setValue(value);
         taken = true;
     } catch (const DataSetError &e) {
-        if (m_binder->onError)
-            m_binder->onError(e);
+        m_binder->report(e);
     } catch (const db::DbError &e) {
-        if (m_binder->onError)
-            m_binder->onError(DataSetError(e, &ds));
+        m_binder->report(DataSetError(e, &ds));
     } catch (const db::AbortOperation &) {
     }
     // The same code as before changes nothing in the field, so the edit is shown again here.

@@ -100,8 +100,14 @@ void DataSetModel::resolveColumns()
         }
         return;
     }
-    for (const Column &c : m_config)
-        m_columns.push_back({c, m_dataSet->findField(c.field)});
+    for (const Column &c : m_config) {
+        Field *f = m_dataSet->findField(c.field);
+        // Errors about the field (a refused value, a required cell left empty) name the column
+        // heading the user sees, never the table's column.
+        if (f && f->displayLabel.isEmpty() && !c.caption.isEmpty())
+            f->displayLabel = c.caption;
+        m_columns.push_back({c, f});
+    }
 }
 
 Field *DataSetModel::fieldAt(int column) const

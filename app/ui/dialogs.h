@@ -22,6 +22,8 @@ public:
     virtual void warning(const QString &text, const QString &title = {}) = 0;
     // Yes/No confirmation; true for Yes.
     virtual bool confirm(const QString &text, const QString &title = {}) = 0;
+    // The same question with No as the default answer, for those that lose work on Yes.
+    virtual bool confirmNo(const QString &text) { return confirm(text); }
     // Save dialog: filters in order ("Texto (*.txt)", ...); returns the chosen path (empty when
     // cancelled) and the index of the chosen filter.
     virtual QString saveFile(const QString &title, const QString &proposedName,

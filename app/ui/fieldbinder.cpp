@@ -1,10 +1,13 @@
 #include "fieldbinder.h"
 
 #include "db/dberror.h"
+#include "dialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -39,6 +42,52 @@ void FieldBinder::refresh()
     setReadOnly(m_field->readOnly || !m_dataSet->isActive());
 }
 
+namespace {
+
+// "&Código:" -> "Código"
+QString sinAdornos(QString texto)
+{
+    texto.remove(QLatin1Char('&'));
+    texto = texto.trimmed();
+    if (texto.endsWith(QLatin1Char(':')))
+        texto.chop(1);
+    return texto.trimmed();
+}
+
+} // namespace
+
+QString FieldBinder::caption() const
+{
+    if (QWidget *ventana = m_widget->window()) {
+        for (const QLabel *l : ventana->findChildren<QLabel *>())
+            if (l->buddy() == m_widget && !sinAdornos(l->text()).isEmpty())
+                return sinAdornos(l->text());
+        for (const QFormLayout *f : ventana->findChildren<QFormLayout *>()) {
+            QWidget *etiqueta = f->labelForField(m_widget);
+            for (QObject *p = m_widget->parent(); !etiqueta && p && p != ventana; p = p->parent())
+                if (auto *w = qobject_cast<QWidget *>(p))
+                    etiqueta = f->labelForField(w);
+            if (auto *l = qobject_cast<QLabel *>(etiqueta); l && !sinAdornos(l->text()).isEmpty())
+                return sinAdornos(l->text());
+        }
+    }
+    return m_field->label();
+}
+
+Value FieldBinder::parse(const QString &text) const
+{
+    try {
+        return m_field->parse(text);
+    } catch (const DataSetError &e) {
+        if (e.kind() != DataSetError::Kind::InvalidValue)
+            throw;
+        throw DataSetError(
+            DataSetError::Kind::InvalidValue,
+            QStringLiteral("'%1' no es un valor válido para el campo %2").arg(text, caption()),
+            e.fields(), e.dataSet());
+    }
+}
+
 bool FieldBinder::commit(const std::function<Value()> &value)
 {
     // An error box raised below can take the focus away and finish the edit a second time.
@@ -55,17 +104,24 @@ bool FieldBinder::commit(const std::function<Value()> &value)
             m_field->setValue(v);
             taken = true;
         } catch (const DataSetError &e) {
-            if (onError)
-                onError(e);
+            report(e);
         } catch (const db::DbError &e) {
-            if (onError)
-                onError(DataSetError(e, &ds));
+            report(DataSetError(e, &ds));
         } catch (const db::AbortOperation &) {
             // The dataset's own handler already told the user.
         }
     }
     refresh();
     return taken;
+}
+
+void FieldBinder::report(const DataSetError &error)
+{
+    // Never a silent drop: the user learns why the value went back.
+    if (onError)
+        onError(error);
+    else if (Dialogs *d = Dialogs::byDefault())
+        d->error(error.message());
 }
 
 // --- line edit ------------------------------------------------------------------------------
@@ -98,7 +154,7 @@ void LineEditBinder::finished()
     const QString text = m_edit->text();
     if (!f || (intercept && intercept(text)) || text == f->displayText())
         return;
-    commit([&] { return f->parse(text); });
+    commit([&] { return parse(text); });
 }
 
 // --- combo box ------------------------------------------------------------------------------
@@ -162,7 +218,7 @@ void ComboBoxBinder::chosen(int index)
         m_combo->isEditable() ? m_combo->itemText(index) : itemValue(m_combo, index);
     if (code == f->asString() && !f->isNull())
         return;
-    commit([&] { return f->parse(code); });
+    commit([&] { return parse(code); });
 }
 
 void ComboBoxBinder::editFinished()
@@ -171,7 +227,7 @@ void ComboBoxBinder::editFinished()
     const QString text = m_combo->currentText();
     if (!f || text == f->asString())
         return;
-    commit([&] { return f->parse(text); });
+    commit([&] { return parse(text); });
 }
 
 // --- date edit ------------------------------------------------------------------------------
@@ -243,7 +299,7 @@ bool PlainTextEditBinder::eventFilter(QObject *watched, QEvent *event)
         Field *f = field();
         const QString text = m_edit->toPlainText();
         if (f && text != f->asString())
-            commit([&] { return f->parse(text); });
+            commit([&] { return parse(text); });
     }
     return FieldBinder::eventFilter(watched, event);
 }

@@ -26,11 +26,17 @@ public:
     QWidget *widget() const { return m_widget; }
 
     // Errors of a value the user entered (refused text, an onChange handler that gave up); the
-    // widget then shows the field's value again. Nothing by default.
+    // widget then shows the field's value again. An error box of Dialogs::byDefault() when unset.
     std::function<void(const db::DataSetError &)> onError;
 
     // Shows the field's value of the current record.
     void refresh();
+
+    // The name users know the field by: the label of the widget (its buddy, or its row in a
+    // form), else the field's label.
+    QString caption() const;
+    // Tells the user why a value was not taken: onError, else an error box.
+    void report(const db::DataSetError &error);
 
 protected:
     FieldBinder(db::Field &field, QWidget *widget);
@@ -39,6 +45,8 @@ protected:
     virtual void setReadOnly(bool readOnly) = 0;
     // Puts the dataset in edit when browsing and sets the field; true when the value was taken.
     bool commit(const std::function<db::Value()> &value);
+    // The field's value for the user's text; text that does not fit is refused naming caption().
+    db::Value parse(const QString &text) const;
     bool showing() const { return m_showing; }
 
 private:

@@ -41,6 +41,13 @@ bool QtDialogs::confirm(const QString &text, const QString &title)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtDialogs::confirmNo(const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), titleOr({}), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
                             const QStringList &filters, int *chosenFilter)
 {

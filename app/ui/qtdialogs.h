@@ -15,6 +15,7 @@ public:
     void information(const QString &text, const QString &title = {}) override;
     void warning(const QString &text, const QString &title = {}) override;
     bool confirm(const QString &text, const QString &title = {}) override;
+    bool confirmNo(const QString &text) override;
     QString saveFile(const QString &title, const QString &proposedName, const QStringList &filters,
                      int *chosenFilter = nullptr) override;
     bool printerSetup(QPrinter *printer) override;

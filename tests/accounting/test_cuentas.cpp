@@ -316,6 +316,14 @@ TEST_F(CuentasTest, PickerOpenedModallyReturnsTheChosenAccount)
         }
         enBusqueda = lista->modo_busqueda();
         EXPECT_FALSE(fdm->modo_busqueda);
+        // A picker only chooses: no new, modify or delete, by button or by key.
+        for (QPushButton *b : {lista->SBNueva, lista->SBModificar, lista->SBEliminar})
+            EXPECT_TRUE(b->isHidden()) << b->text().toStdString();
+        EXPECT_FALSE(lista->SBSelecciona->isHidden());
+        const size_t antes = dialogos->calls.size(); // the picker's own modal call
+        for (int tecla : {Qt::Key_F5, Qt::Key_F4, Qt::Key_F3})
+            QTest::keyClick(lista->DBGrid1->view(), Qt::Key(tecla));
+        EXPECT_EQ(dialogos->calls.size(), antes) << dialogos->texts().join(q(" | ")).toStdString();
         // Positioned on the first code that starts with the search.
         EXPECT_EQ(lista->CCuentas->field(q("CUEN_COD")).asString(), q("1305"));
         lista->CCuentas->next();

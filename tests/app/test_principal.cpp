@@ -486,7 +486,7 @@ TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre)
     EXPECT_EQ(ventanas::centrada(QSize(1000, 700), QSize(1200, 900)), QPoint(0, 0));
 }
 
-TEST(Teclas, FunctionKeysActOnlyWithoutAltCtrlOrShift)
+TEST(Teclas, KeysActOnlyWithTheirOwnModifiers)
 {
     QWidget ventana;
     auto *campo = new QLineEdit(&ventana);
@@ -494,7 +494,8 @@ TEST(Teclas, FunctionKeysActOnlyWithoutAltCtrlOrShift)
     QStringList hechas;
     (new Teclas(&ventana))
         ->al(Qt::Key_F2, [&] { hechas << QStringLiteral("F2"); })
-        .al(Qt::Key_Escape, [&] { hechas << QStringLiteral("ESC"); });
+        .al(Qt::Key_Escape, [&] { hechas << QStringLiteral("ESC"); })
+        .al(Qt::SHIFT | Qt::Key_F12, [&] { hechas << QStringLiteral("Shift+F12"); });
     struct Caso {
         QWidget *destino;
         Qt::Key tecla;
@@ -510,6 +511,9 @@ TEST(Teclas, FunctionKeysActOnlyWithoutAltCtrlOrShift)
         {campo, Qt::Key_Escape, Qt::ShiftModifier, false},
         {campo, Qt::Key_F3, Qt::NoModifier, false}, // not in the table
         {&otra, Qt::Key_F2, Qt::NoModifier, false}, // another window's key
+        {campo, Qt::Key_F12, Qt::ShiftModifier, true}, // an entry with its modifier
+        {campo, Qt::Key_F12, Qt::NoModifier, false},
+        {campo, Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier, false},
     };
     for (const Caso &c : casos) {
         hechas.clear();

@@ -7,9 +7,12 @@
 #include "masters/nvacaja.h"
 #include "principal.h"
 #include "support/modulos.h"
+#include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
 #include "support/texto.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,6 +89,27 @@ protected:
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return w;
+    }
+
+    // The control of the main window bound to a routine: a menu item or a panel button.
+    template <typename Control> Control *control(const char *rutina)
+    {
+        for (Control *c : ventana->findChildren<Control *>())
+            if (c->property("rutina").toString() == q(rutina))
+                return c;
+        ADD_FAILURE() << "no control for " << rutina;
+        return nullptr;
+    }
+    QWidget *activa()
+    {
+        QMdiSubWindow *sub = ventana->mdi()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+    // The focus sits inside `w`, where a key reaches its key table.
+    static bool foco_en(QWidget *w)
+    {
+        QWidget *foco = QApplication::focusWidget();
+        return w && foco && (foco == w || w->isAncestorOf(foco));
     }
 
     int cajas(const char *condicion)
@@ -222,6 +246,112 @@ TEST_F(CajasTest, ModifyWindowEditsTheChosenRegister)
         EXPECT_FALSE(ventana_mod);
         EXPECT_EQ(cajas("caja_id = 2 and caja_nombre = 'CAJA MENOR PRINCIPAL' and caje_id = 2"), 1);
     }
+}
+
+// A window opened from a menu item or a panel button is active with the focus inside, so its
+// keys act at once without a click.
+TEST_F(CajasTest, WindowsOpenWithTheFocusInsideAndTheirKeysAct)
+{
+    ASSERT_NO_FATAL_FAILURE(ingresar());
+    const struct {
+        const char *como;
+        std::function<void()> abrir;
+        const char *nombre;
+    } casos[] = {
+        {"menu item", [this] { control<QAction>("cajeros")->trigger(); }, "fcajeros"},
+        {"panel button",
+         [this] { QTest::mouseClick(control<QPushButton>("buscar_cajas"), Qt::LeftButton); },
+         "fcaja"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.como);
+        caso.abrir();
+        QPointer<QWidget> w = activa();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->objectName(), q(caso.nombre));
+        EXPECT_TRUE(foco_en(w)) << (QApplication::focusWidget()
+                                        ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no focus");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        asentar();
+        EXPECT_FALSE(w);
+    }
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+}
+
+// "Cajeros" opened from "Crear caja" opened from "Cajas": closing each gives the activation, and
+// the keys, back to the window it came from.
+TEST_F(CajasTest, ClosingANestedWindowActivatesItsOpener)
+{
+    ASSERT_NO_FATAL_FAILURE(ingresar());
+    QTest::mouseClick(control<QPushButton>("buscar_cajas"), Qt::LeftButton);
+    QPointer<QWidget> lista = activa();
+    ASSERT_TRUE(lista);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QPointer<Tfnvacaja> ficha = qobject_cast<Tfnvacaja *>(activa());
+    ASSERT_TRUE(ficha);
+    EXPECT_TRUE(foco_en(ficha));
+    ficha->SBCajeros->click();
+    QPointer<QWidget> cajeros = activa();
+    ASSERT_TRUE(cajeros);
+    EXPECT_EQ(cajeros->objectName(), q("fcajeros"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    asentar();
+    EXPECT_FALSE(cajeros);
+    EXPECT_EQ(activa(), ficha.data());
+    EXPECT_TRUE(foco_en(ficha));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    asentar();
+    EXPECT_FALSE(ficha);
+    EXPECT_EQ(activa(), lista.data());
+    EXPECT_TRUE(foco_en(lista));
+}
+
+// "Salir" with a grid edited and not saved asks; No keeps the program and the edit.
+TEST_F(CajasTest, SalirAsksBeforeDroppingUnsavedEdits)
+{
+    ASSERT_NO_FATAL_FAILURE(ingresar());
+    control<QAction>("cajeros")->trigger();
+    QPointer<Tfcajeros> w = qobject_cast<Tfcajeros *>(activa());
+    ASSERT_TRUE(w);
+    DataSetModel *m = w->grid()->model();
+    ASSERT_GT(m->rowCount(), 0);
+    ASSERT_TRUE(m->setData(m->index(0, 1), q("NOMBRE NUEVO"), Qt::EditRole));
+    const QString pregunta = q("Hay cambios sin guardar en Cajeros. ¿Desea salir sin guardarlos?");
+
+    dialogos->confirmAnswers = {false};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    asentar();
+    EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
+    EXPECT_TRUE(ventana->isVisible());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CCajeros->field(q("CAJE_NOMBRE")).asString(), q("NOMBRE NUEVO"));
+
+    dialogos->calls.clear();
+    dialogos->confirmAnswers = {true};
+    ventana->close();
+    asentar();
+    EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_FALSE(w);
+    EXPECT_EQ(fdm->Talmera
+                  .queryValue(q("select count(*) from cajeros where caje_nombre = 'NOMBRE NUEVO'"))
+                  .toInt(),
+              0);
+}
+
+// A letter in a number field is refused with a message naming the field, never dropped silently.
+TEST_F(CajasTest, LettersInANumberFieldAreRefusedNamingTheField)
+{
+    auto w = crear_caja();
+    escribir(w->ECAJA_ID, q("x9"));
+    EXPECT_EQ(dialogos->texts(), QStringList{q("'x9' no es un valor válido para el campo Código")});
+    EXPECT_TRUE(w->CCajas->field(q("CAJA_ID")).isNull());
+    dialogos->calls.clear();
+    escribir(w->ECAJA_ID, q("12"));
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(w->CCajas->field(q("CAJA_ID")).asInteger(), 12);
 }
 
 } // namespace

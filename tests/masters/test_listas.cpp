@@ -167,7 +167,7 @@ TEST_F(ListasTest, DuplicateCollectorFailsAndStaysPending)
     EXPECT_TRUE(w->CCobradores->hasChanges());
     ASSERT_TRUE(w->CCobradores->locate(q("COBR_COD"), db::Value(50)));
     EXPECT_EQ(w->CCobradores->field(q("COBR_NOM")).asString(), q("NUEVO DOS"));
-    w->close();
+    w->cancelar();
 }
 
 TEST_F(ListasTest, UnifiedCollectorCodesExplainWhyNothingIsSaved)
@@ -222,8 +222,9 @@ TEST_F(ListasTest, CommissionsOfANewCollectorCarryItsCode)
     EXPECT_TRUE(comisiones->CComicobro->isEmpty());
     comisiones->CComicobro->append();
     EXPECT_EQ(comisiones->CComicobro->field(q("COBR_COD")).asInteger(), 60);
-    comisiones->close();
-    w->close();
+    comisiones->close(); // a new row nobody typed in: nothing to ask
+    w->cancelar();
+    EXPECT_EQ(dialogos->calls.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
 }
 
 } // namespace

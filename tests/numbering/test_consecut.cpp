@@ -299,31 +299,77 @@ TEST_F(ConsecutTest, RefusedApplyKeepsTheWindowAndItsEdits)
     EXPECT_EQ(guardada(61, "ZZ02"), q("000001|S|S|CAJERO|0|"));
 }
 
+// Esc cancels on purpose; closing the window otherwise asks first, and No keeps the edits.
 TEST_F(ConsecutTest, LeavingWithoutF2WritesNothing)
 {
+    const QString pregunta =
+        q("Hay cambios sin guardar en Registro de consecutivos. ¿Desea salir sin guardarlos?");
     const struct {
         const char *como;
         std::function<void()> cerrar;
+        bool pregunta;
     } casos[] = {
-        {"Esc", [this] { tecla(Qt::Key_Escape); }},
-        {"Esc: Cancelar", [this] { ventana->SBCancelar->click(); }},
-        {"closing the window", [this] { ventanas::cerrar(ventana); }},
+        {"Esc", [this] { tecla(Qt::Key_Escape); }, false},
+        {"Esc: Cancelar", [this] { ventana->SBCancelar->click(); }, false},
+        {"closing the window", [this] { ventanas::cerrar(ventana); }, true},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.como);
+        dialogos->calls.clear();
         ASSERT_TRUE(abrir());
         ventana->CBDocumento->setCurrentText(q("Recibo de caja"));
         ASSERT_NO_FATAL_FAILURE(escribir(fila("CE01"), "PREF_ACTUAL", q("000040")));
         ASSERT_NO_FATAL_FAILURE(escribir(fila("0000"), "PREF_ACTUAL", q("000041"))); // posted
         ASSERT_EQ(series().state(), db::ClientDataSet::State::Edit); // still being edited
+        if (caso.pregunta) {
+            dialogos->confirmAnswers = {false};
+            caso.cerrar();
+            asentar();
+            ASSERT_TRUE(ventana);
+            EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
+            EXPECT_EQ(celda(fila("CE01"), "PREF_ACTUAL").data().toString(), q("000040"));
+            dialogos->calls.clear();
+            dialogos->confirmAnswers = {true};
+        }
         caso.cerrar();
         asentar();
         EXPECT_FALSE(ventana);
-        EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+        EXPECT_EQ(dialogos->texts(), caso.pregunta ? QStringList{pregunta} : QStringList{});
         EXPECT_EQ(guardada(61, "CE01"), q("000001|N|S|ADMIN|3|"));
         EXPECT_EQ(guardada(61, "0000"), q("000001|N|S||0|"));
         fdm->Talmera.execute(q("delete from acceso_usuario where acus_opcion = 81"));
     }
+}
+
+// A number with letters is refused naming its heading, and stays to be corrected; a prefix
+// typed in lower case is stored upper-case, so it never starts a second series.
+TEST_F(ConsecutTest, NumbersAreDigitsAndPrefixesUpperCase)
+{
+    ASSERT_TRUE(abrir());
+    ventana->CBDocumento->setCurrentText(q("Recibo de caja"));
+    ASSERT_NO_FATAL_FAILURE(escribir(fila("CE01"), "PREF_ACTUAL", q("12ab56")));
+    ventana->SBGrabar->click();
+    asentar();
+    ASSERT_TRUE(ventana);
+    ASSERT_EQ(dialogos->calls.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(dialogos->calls[0].text,
+              q("'12ab56' no es un valor válido para el campo Número: el número lleva solo "
+                "dígitos."));
+    EXPECT_EQ(guardada(61, "CE01"), q("000001|N|S|ADMIN|3|"));
+
+    dialogos->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(escribir(fila("CE01"), "PREF_ACTUAL", q("57")));
+    ventana->DNPrefijos->press(DataNavigator::Insert); // posts the corrected row
+    const int nueva = series().recNo();
+    ASSERT_NO_FATAL_FAILURE(escribir(nueva, "PREF_PRE", q("rz")));
+    ASSERT_NO_FATAL_FAILURE(escribir(nueva, "PREF_ACTUAL", q("000003")));
+    ventana->SBGrabar->click();
+    asentar();
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_FALSE(ventana);
+    EXPECT_EQ(guardada(61, "CE01").left(7), q("000057|"));
+    EXPECT_EQ(guardada(61, "RZ").left(7), q("000003|"));
+    EXPECT_EQ(guardada(61, "rz"), q("(ninguna)"));
 }
 
 } // namespace

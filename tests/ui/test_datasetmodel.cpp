@@ -189,6 +189,17 @@ TEST_F(DataSetModelEditTest, AmountsAreWrittenExactlyOrRefused)
     EXPECT_EQ(cn.queryValue(q("select sum(monto) from doc")).toCurrency(), money("1217.26"));
 }
 
+// A refused value names the column as its heading shows it, never the table's column.
+TEST_F(DataSetModelEditTest, RefusedCellNamesTheColumnHeading)
+{
+    DataSetModel conTitulo{docs};
+    conTitulo.setColumns({{q("MONTO"), q("Valor recibido")}});
+    conTitulo.onError = [this](const DataSetError &e) { dialogs.error(e.message()); };
+    EXPECT_FALSE(conTitulo.setData(conTitulo.index(0, 0), q("x9")));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].text, q("'x9' no es un valor válido para el campo Valor recibido"));
+}
+
 TEST_F(DataSetModelEditTest, CheckBoxAndLookUpColumns)
 {
     ModelChecker checker(&model);
@@ -203,9 +214,9 @@ TEST_F(DataSetModelEditTest, CheckBoxAndLookUpColumns)
         Qt::CheckState before, set;
         const char *stored;
     };
-    for (const Toggle &t : {Toggle{0, Qt::Checked, Qt::Unchecked, "N"},
-                            Toggle{1, Qt::Unchecked, Qt::Checked, "S"},
-                            Toggle{0, Qt::Unchecked, Qt::Checked, "S"}}) {
+    for (const Toggle &t :
+         {Toggle{0, Qt::Checked, Qt::Unchecked, "N"}, Toggle{1, Qt::Unchecked, Qt::Checked, "S"},
+          Toggle{0, Qt::Unchecked, Qt::Checked, "S"}}) {
         const QModelIndex index = model.index(t.row, activo);
         EXPECT_EQ(model.data(index, Qt::CheckStateRole).toInt(), int(t.before));
         EXPECT_TRUE(model.setData(index, int(t.set), Qt::CheckStateRole));
