@@ -190,7 +190,8 @@ QString Currency::format(const QString &picture) const {
     return s;
 }
 
-std::optional<Currency> Currency::parse(const QString &text) {
+std::optional<Currency> Currency::parse(const QString &text, int decimals) {
+    const int kept = std::clamp(decimals, 0, 4);
     const QString t = text.trimmed();
     qsizetype i = 0;
     bool negative = false;
@@ -221,24 +222,25 @@ std::optional<Currency> Currency::parse(const QString &text) {
     if (comma && group != 3)
         return std::nullopt;
 
-    // Fraction: the fifth decimal is enough to round the rest half away from zero.
+    // Fraction: the digit after the last one kept is enough to round the rest half away from
+    // zero.
     Wide fraction = 0;
-    int decimals = 0;
+    int read = 0;
     if (i < t.size()) {
         for (++i; i < t.size(); ++i) {
             if (!isDigit(t[i]))
                 return std::nullopt;
-            if (decimals < 5)
+            if (read < kept + 1)
                 fraction = fraction * 10 + (t[i].unicode() - u'0');
-            ++decimals;
+            ++read;
             ++digits;
         }
     }
     if (digits == 0)
         return std::nullopt;
 
-    const Wide fifths = integer * pow10(5) + fraction * pow10(5 - std::min(decimals, 5));
-    const Wide value = roundedDiv(negative ? -fifths : fifths, 10);
+    const Wide tenths = integer * pow10(kept + 1) + fraction * pow10(kept + 1 - std::min(read, kept + 1));
+    const Wide value = roundedDiv(negative ? -tenths : tenths, 10) * pow10(4 - kept);
     if (value > std::numeric_limits<int64_t>::max() || value < std::numeric_limits<int64_t>::min())
         return std::nullopt;
     return Currency(int64_t(value));

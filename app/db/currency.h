@@ -26,8 +26,9 @@ public:
     // separators, optional "." and decimals (more than four are rounded). A comma is accepted
     // only as a thousands separator ("1,234", not "12,50", which a Spanish user may mean as
     // 12.50). Surrounding spaces are ignored. Empty or malformed text, or a value outside the
-    // 64-bit range, gives nullopt.
-    static std::optional<Currency> parse(const QString &text);
+    // 64-bit range, gives nullopt. The value is rounded once, to `decimals` (0 to 4): typing
+    // 0.00495 into a two-decimal amount gives 0.00, not 0.0050 rounded again to 0.01.
+    static std::optional<Currency> parse(const QString &text, int decimals = 4);
 
     constexpr int64_t raw() const { return m_value; }
     // The value as a scaled integer with the given scale (<= 0), rounded half away from zero.

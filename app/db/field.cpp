@@ -57,7 +57,8 @@ Value Field::parse(const QString &text) const
     };
     switch (m_type) {
     case Value::Type::Decimal: {
-        const auto amount = Currency::parse(trimmed);
+        // Rounded once, to the column's scale (a client-only amount keeps four decimals).
+        const auto amount = Currency::parse(trimmed, scale > 0 ? scale : 4);
         if (!amount)
             throw invalid();
         return Value(*amount).withDecimals(scale > 0 ? scale : 2);

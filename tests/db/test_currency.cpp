@@ -238,6 +238,24 @@ TEST(Currency, ParsesWellFormedText) {
     }
 }
 
+// Text parsed for a column of fewer decimals is rounded once, to that column.
+TEST(Currency, ParsesToFewerDecimalsRoundingOnce) {
+    const struct {
+        const char *text;
+        int decimals;
+        int64_t raw;
+    } cases[] = {
+        {"0.00495", 2, 0},     {"0.005", 2, 100},        {"-0.125", 2, -1300},
+        {"2.345", 2, 23500},   {"1,234.5649", 2, 12345600}, {"1.5", 0, 20000},
+        {"-2.5", 0, -30000},   {"0.00495", 4, 50},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = Currency::parse(QString::fromUtf8(c.text), c.decimals);
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->raw(), c.raw) << c.text << " a " << c.decimals;
+    }
+}
+
 TEST(Currency, RejectsMalformedText) {
     const char *cases[] = {
         "",
