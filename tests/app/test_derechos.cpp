@@ -21,7 +21,7 @@ protected:
         if (TestTarget::serverMode()) {
             db::Connection admin;
             attachCompany(admin);
-            admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
+            DatabaseTest::serverUser(admin, q("CAJERO"), q("cajero"));
         }
         ventana = std::make_unique<Tfprincipal>(QStringList{
             q("ENTRADA"), q("CAJERO"), q("empresa1"), clave_a_argumento(cifrar_clave("cajero")),

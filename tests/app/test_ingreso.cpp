@@ -63,7 +63,7 @@ TEST_F(IngresoTest, CashierSignsInWithBranchAndSettings)
     if (TestTarget::serverMode()) {
         db::Connection admin;
         attachCompany(admin);
-        admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
+        DatabaseTest::serverUser(admin, q("CAJERO"), q("cajero"));
     }
     // The connection file would lead elsewhere: with a fifth argument it is never read.
     escribir(q("conexion.cfg"), "/no/existe\r\n");
@@ -113,7 +113,7 @@ TEST_F(IngresoTest, UserMissingFromTheCompanyIsRefused)
     if (TestTarget::serverMode()) {
         db::Connection admin;
         attachCompany(admin);
-        admin.execute(q("create or alter user PEDRO password 'pedro' using plugin Srp"));
+        DatabaseTest::serverUser(admin, q("PEDRO"), q("pedro"));
     }
     EXPECT_EQ(ingresar({q("ENTRADA"), q("PEDRO"), q("empresa1"), cifrada("pedro"), datos()}),
               Tfprincipal::Ingreso::Rechazado);
@@ -131,7 +131,7 @@ TEST_F(IngresoTest, ConnectionErrorsAskBeforeTryingAgain)
     if (TestTarget::serverMode()) {
         db::Connection admin;
         attachCompany(admin);
-        admin.execute(q("create or alter user \"ADMIN\" password 'admin' using plugin Srp"));
+        DatabaseTest::serverUser(admin, q("ADMIN"), q("admin"));
         argumentos = QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"), cifrada("equivocada"), datos()};
         esperado = q("El nombre de Usuario o la clave son incorrectas.");
     }

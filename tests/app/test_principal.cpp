@@ -101,8 +101,7 @@ protected:
         if (TestTarget::serverMode()) {
             db::Connection admin;
             attachCompany(admin);
-            admin.execute(q("create or alter user \"%1\" password '%2' using plugin Srp")
-                              .arg(q(usuario), q(clave)));
+            DatabaseTest::serverUser(admin, q(usuario), q(clave));
         }
         ventana = std::make_unique<Tfprincipal>(
             QStringList{q("ENTRADA"), q(usuario), q("empresa1"),

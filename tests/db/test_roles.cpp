@@ -23,8 +23,8 @@ protected:
             return;
         db::Connection admin;
         attachCompany(admin);
-        admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
-        admin.execute(q("create or alter user \"ADMIN\" password 'admin' using plugin Srp"));
+        DatabaseTest::serverUser(admin, q("CAJERO"), q("cajero"));
+        DatabaseTest::serverUser(admin, q("ADMIN"), q("admin"));
     }
 
     // The error of one statement run in its own transaction; empty when it succeeds.

@@ -136,8 +136,8 @@ TEST_F(UpgradeTest, BringsACompanyOfGrantsToPublicOntoTheRolesAndGrantsNewUsers)
     if (TestTarget::serverMode()) {
         db::Connection admin;
         attachCompany(admin);
-        admin.execute(q("create or alter user CAJERO password 'cajero' using plugin Srp"));
-        admin.execute(q("create or alter user PEDRO password 'pedro' using plugin Srp"));
+        DatabaseTest::serverUser(admin, q("CAJERO"), q("cajero"));
+        DatabaseTest::serverUser(admin, q("PEDRO"), q("pedro"));
     }
     // As companies were made before the roles.
     {

@@ -66,7 +66,7 @@ protected:
         if (TestTarget::serverMode()) {
             db::Connection admin;
             attachCompany(admin);
-            admin.execute(q("create or alter user \"ADMIN\" password 'admin' using plugin Srp"));
+            DatabaseTest::serverUser(admin, q("ADMIN"), q("admin"));
         }
         ventana = std::make_unique<Tfprincipal>(
             QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"),

@@ -1,5 +1,7 @@
 #include "support/testdatabase.h"
 
+#include "db/dberror.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -76,4 +78,21 @@ void DatabaseTest::attachCompany(db::Connection &connection) const
 void DatabaseTest::attachGeneral(db::Connection &connection) const
 {
     connection.attach(generalDatabase(), TestTarget::adminUser(), TestTarget::adminPassword());
+}
+
+void DatabaseTest::serverUser(db::Connection &admin, const QString &user, const QString &password)
+{
+    const QString sql = QStringLiteral("create or alter user \"%1\" password '%2' using plugin Srp")
+                            .arg(user, password);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            admin.execute(sql);
+            return;
+        } catch (const db::DbError &error) {
+            const bool concurrent = error.hasCode(db::gds::update_conflict) ||
+                                    error.hasCode(db::gds::unique_key_violation);
+            if (!concurrent || attempt == 20)
+                throw;
+        }
+    }
 }

@@ -31,6 +31,10 @@ protected:
     // Attaches as the database administrator.
     void attachCompany(db::Connection &connection) const;
     void attachGeneral(db::Connection &connection) const;
+    // Creates the server login (or sets its password) with the administrator's connection.
+    // The test programs run side by side against the private server's one security database,
+    // so a change of the same login by another of them is retried.
+    static void serverUser(db::Connection &admin, const QString &user, const QString &password);
 
 private:
     QTemporaryDir m_dir;
