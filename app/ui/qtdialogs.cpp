@@ -17,33 +17,67 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
+// A box takes the keyboard focus; once it closes, the field or grid the user was in gets it back
+// (without this it lands on the main window's first field, and what is typed next goes there).
+// A grid's cell editor may be gone by then: its nearest focusable container takes the focus.
+class FocusKeeper {
+public:
+    FocusKeeper() : m_widget(QApplication::focusWidget())
+    {
+        for (QWidget *w = m_widget ? m_widget->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (w->focusPolicy() != Qt::NoFocus) {
+                m_container = w;
+                break;
+            }
+    }
+    ~FocusKeeper()
+    {
+        QWidget *target = m_widget ? m_widget.data() : m_container.data();
+        if (target && target->isVisible()) {
+            target->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    FocusKeeper(const FocusKeeper &) = delete;
+    FocusKeeper &operator=(const FocusKeeper &) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_container;
+};
+
 } // namespace
 
 void QtDialogs::error(const QString &text, const QString &title)
 {
     QApplication::beep();
+    const FocusKeeper keeper;
     QMessageBox::critical(padre(), titleOr(title), text);
 }
 
 void QtDialogs::information(const QString &text, const QString &title)
 {
+    const FocusKeeper keeper;
     QMessageBox::information(padre(), titleOr(title), text);
 }
 
 void QtDialogs::warning(const QString &text, const QString &title)
 {
+    const FocusKeeper keeper;
     QMessageBox::warning(padre(), titleOr(title), text);
 }
 
 bool QtDialogs::confirm(const QString &text, const QString &title)
 {
+    const FocusKeeper keeper;
     return QMessageBox::question(padre(), titleOr(title), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtDialogs::confirmNo(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), titleOr({}), text,
+    const FocusKeeper keeper;
+    return QMessageBox::question(padre(), titleOr({}), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }

@@ -11,10 +11,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +128,54 @@ TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly)
     }
 }
 
+// After a real box closes, the keyboard is back where the user was typing in the workspace, not
+// on the main window's first field; when that field went away meanwhile (a grid's cell editor),
+// its focusable container gets it.
+TEST(DialogosRealesTest, FocusReturnsWhereTheUserWas)
+{
+    QMainWindow principal;
+    auto *centro = new QWidget(&principal);
+    auto *primero = new QLineEdit(centro);
+    auto *mdi = new QMdiArea(centro);
+    auto *layout = new QVBoxLayout(centro);
+    layout->addWidget(primero);
+    layout->addWidget(mdi);
+    principal.setCentralWidget(centro);
+    auto *hija = new QWidget;
+    auto *lista = new QListWidget(hija);
+    (new QVBoxLayout(hija))->addWidget(lista);
+    QPointer<QLineEdit> editor = new QLineEdit(lista);
+    mdi->addSubWindow(hija)->show();
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QtDialogs dialogos([&] { return static_cast<QWidget *>(&principal); });
+    bool borrarEditor = false;
+    QTimer contestador;
+    contestador.setInterval(1);
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        if (borrarEditor)
+            delete editor;
+        caja->accept();
+    });
+    contestador.start();
+    auto foco = [&] {
+        QTest::qWaitForWindowActive(&principal);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+
+    editor->setFocus();
+    ASSERT_EQ(foco(), editor.data());
+    dialogos.error(q("'2x' no es un valor válido para el campo %Com."));
+    EXPECT_EQ(foco(), editor.data());
+    dialogos.confirmNo(q("¿Desea salir sin guardarlos?"));
+    EXPECT_EQ(foco(), editor.data());
+
+    borrarEditor = true;
+    dialogos.warning(q("El registro fue modificado o borrado por otro usuario."));
+    EXPECT_EQ(foco(), lista);
+}
 } // namespace
