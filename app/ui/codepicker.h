@@ -17,7 +17,7 @@ class QLineEdit;
 // leaves the field, and the edit's text, as they were.
 //
 // The picker itself is a function, so this library does not depend on the windows: each list
-// window's issue supplies one that sets the search hand-over slots, shows the window modally
+// window supplies one that sets the search hand-over slots, shows the window modally
 // through the Dialogs service and returns the chosen code (nullopt when cancelled).
 class CodePicker : public QObject {
     Q_OBJECT
