@@ -22,7 +22,7 @@ server_pids() {
     local root=$1 under=${2:-} p pattern
     pattern="^FIREBIRD=$root\$"
     [ -n "$under" ] && pattern="^FIREBIRD=$root/"
-    for p in $(pgrep -x 'fbguard|firebird' || true); do
+    for p in $(pgrep -x fbguard; pgrep -x firebird); do
         if tr '\0' '\n' 2>/dev/null < "/proc/$p/environ" | grep -q -- "$pattern"; then echo "$p"; fi
     done
 }
