@@ -138,18 +138,6 @@ QString blockText(const std::vector<Plan> &plans)
 
 } // namespace
 
-// Errors the engine raises for a whole block when another transaction holds a row: running the
-// block's changes one by one would only wait for the same lock again.
-static bool isLockError(const DbError &error)
-{
-    constexpr long lockTimeout = 335544510;    // isc_lock_timeout
-    constexpr long concurrentUpdate = 335544451; // isc_update_conflict
-    for (long code : {gds::lock_conflict, gds::update_conflict, lockTimeout, concurrentUpdate})
-        if (error.hasCode(code))
-            return true;
-    return false;
-}
-
 class UpdateWriter {
 public:
     UpdateWriter(Transaction &tr, int maxErrors) : m_tr(tr), m_maxErrors(maxErrors) {}
@@ -460,7 +448,7 @@ private:
             // The engine undid the whole block. Running its operations one by one finds the
             // one that failed and reports it to its own dataset as the statement path does;
             // a lock held by another user ends the save at once, told as the engine said it.
-            if (isLockError(error)) {
+            if (error.isLockConflict()) {
                 report(m_ops[sent.ops.front()], DataSetError(error, m_ops[sent.ops.front()].dataSet));
                 return false;
             }
