@@ -789,7 +789,7 @@ bool Statement::executeSingleton()
     return true;
 }
 
-bool Statement::next()
+bool Statement::fetchNext()
 {
     if (!m_cursorOpen)
         return false;
@@ -801,32 +801,28 @@ bool Statement::next()
     const ISC_STATUS rc = isc_dsql_fetch(status, &m_prepared->handle, 1, m_prepared->out);
     if (rc == 100) {
         close();
-        m_row.clear();
         return false;
     }
     if (rc)
         throw DbError::fromStatus(status);
+    return true;
+}
+
+bool Statement::next()
+{
+    if (!fetchNext()) {
+        m_row.clear();
+        return false;
+    }
     fetchRow();
     return true;
 }
 
 bool Statement::nextPacket(packet::Buffer &out)
 {
-    if (!m_cursorOpen)
+    if (!fetchNext())
         return false;
-    ISC_STATUS_ARRAY status;
-    if (m_firstFetch) {
-        m_transaction.connection().countCall();
-        m_firstFetch = false;
-    }
-    XSQLDA *da = m_prepared->out;
-    const ISC_STATUS rc = isc_dsql_fetch(status, &m_prepared->handle, 1, da);
-    if (rc == 100) {
-        close();
-        return false;
-    }
-    if (rc)
-        throw DbError::fromStatus(status);
+    const XSQLDA *da = m_prepared->out;
     packet::begin(out, da->sqld);
     for (int i = 0; i < da->sqld; ++i)
         appendPacket(m_transaction, da->sqlvar[i], out);

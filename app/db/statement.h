@@ -69,6 +69,8 @@ private:
     // Binds every input; false for a query with a value its parameter cannot hold (it yields
     // no row), throws DbError naming the parameter for any other statement.
     bool bindInputs();
+    // One row into the output area; false (and the cursor closed) at the end.
+    bool fetchNext();
     void fetchRow();
     Transaction &m_transaction;
     std::unique_ptr<PreparedStatement> m_prepared;
