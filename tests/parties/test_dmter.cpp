@@ -155,4 +155,27 @@ TEST_F(DmterTest, AmountsAreZeroWhenNothingAnswers) {
     EXPECT_EQ(fdmter->precio_proveedor(q("860002964"), QString(), QDate(2025, 1, 1)), Currency());
 }
 
+// Names and contacts are found as users type them: any case, with or without accents, quotes
+// bound as data.
+TEST_F(DmterTest, NamesAndContactsAreFoundWhateverTheirCaseAndAccents) {
+    sql("insert into terceros (terc_nit, terc_nom, terc_contacto) "
+        "values ('70001', 'INVERSIONES ÁVILA', 'José Núñez')");
+    struct Caso {
+        const char *columna, *texto, *nit;
+    } casos[] = {
+        {"terc_nom", "%d'costa%", "900777001"},
+        {"terc_nom", "%avila%", "70001"},
+        {"terc_nom", "Inversiones Á%", "70001"},
+        {"terc_contacto", "%jose nunez%", "70001"},
+        {"terc_contacto", "%LILIANA D'COSTA%", "900777001"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        // The column names come from the table above, never from the user.
+        const QString sql =
+            q("select list(terc_nit) from terceros where ") + q(c.columna) + q(" like :texto");
+        EXPECT_EQ(fdm->Talmera.queryValue(sql, {{q("texto"), q(c.texto)}}).toString(), q(c.nit));
+    }
+}
+
 } // namespace
