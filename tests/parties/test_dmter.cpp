@@ -52,9 +52,7 @@ protected:
             return;
         conectar();
     }
-    void sql(const char *texto, const db::Params &params = {}) {
-        fdm->Talmera.execute(q(texto), params);
-    }
+    void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
 };
 
 // An apostrophe in the id is data like any other: found when on file, never breaking the query.
