@@ -10,14 +10,25 @@
 
 // The found-document slots of a data module: per document type, the internal id of the document
 // that the last existence check of that type found (empty when none). Types given in one group
-// share a slot. Read and written as `fdmcja->id_encontrado[61]`.
+// share a slot. Read and written as `fdmcja->id_encontrado[61]`. Every set of slots alive is
+// listed, so the numbering services reach them without depending on the areas that own them.
 class IdsEncontrados {
 public:
     IdsEncontrados(std::initializer_list<std::initializer_list<int>> grupos)
     {
         for (const auto &grupo : grupos)
             m_ranuras.push_back({std::vector<int>(grupo), {}});
+        todos().push_back(this);
     }
+    ~IdsEncontrados()
+    {
+        auto &t = todos();
+        t.erase(std::remove(t.begin(), t.end(), this), t.end());
+    }
+    IdsEncontrados(const IdsEncontrados &) = delete;
+    IdsEncontrados &operator=(const IdsEncontrados &) = delete;
+
+    static const std::vector<IdsEncontrados *> &registrados() { return todos(); }
 
     // The slot of a type; nullptr when this module keeps none for it.
     QString *ranura(int tipo)
@@ -40,6 +51,12 @@ public:
     }
 
 private:
+    static std::vector<IdsEncontrados *> &todos()
+    {
+        static std::vector<IdsEncontrados *> lista;
+        return lista;
+    }
+
     struct Ranura {
         std::vector<int> tipos;
         QString id;

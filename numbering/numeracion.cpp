@@ -3,31 +3,20 @@
 
 #include "numbering/numeracion.h"
 
-#include "cash/dmcja.h"
 #include "db/dates.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
-#include "modulossuite.h"
+#include "idencontrado.h"
 #include "numbering/tiposdocumento.h"
-#include "parties/dmter.h"
-#include "receivables/dmcar.h"
-#include "receivables/dmcxp.h"
 
 #include <QDate>
 #include <QScopedValueRollback>
 
-#include <array>
 
 namespace numeracion {
 
 namespace {
-
-std::array<IdsEncontrados *, 6> modulosConRanuras()
-{
-    auto de = [](auto *modulo) { return modulo ? &modulo->id_encontrado : nullptr; };
-    return {de(fdmInv), de(fdmfact), de(fdmcar), de(fdmcja), de(fdmcxp), de(fdmter)};
-}
 
 // The prefix and number of the document with the given id, for the types that read them back.
 bool leer_numero(db::Connection &connection, int tipo, int id, db::Value &prefijo,
@@ -93,10 +82,9 @@ QString grupo_en_letras(int grupo)
 
 QString *ranura_encontrado(int tipo)
 {
-    for (IdsEncontrados *modulo : modulosConRanuras())
-        if (modulo)
-            if (QString *r = modulo->ranura(tipo))
-                return r;
+    for (IdsEncontrados *modulo : IdsEncontrados::registrados())
+        if (QString *r = modulo->ranura(tipo))
+            return r;
     return nullptr;
 }
 
@@ -108,9 +96,8 @@ QString id_encontrado(int tipo)
 
 void limpiar_encontrados()
 {
-    for (IdsEncontrados *modulo : modulosConRanuras())
-        if (modulo)
-            modulo->limpiar();
+    for (IdsEncontrados *modulo : IdsEncontrados::registrados())
+        modulo->limpiar();
 }
 
 QString monto_en_letras(const Currency &monto, const QString &moneda, const QString &final)
