@@ -5,6 +5,7 @@
 #include "entradas.h"
 #include "formapago.h"
 #include "nvacaja.h"
+#include "parties/fterceros.h"
 #include "tarjetas.h"
 
 namespace {
@@ -23,4 +24,6 @@ void registrar_maestros(Entradas &entradas)
     entradas.registrar_ventana(QStringLiteral("cajeros"), fabrica<Tfcajeros>());
     entradas.registrar_ventana(QStringLiteral("formas_pago"), fabrica<Tfformapago>());
     entradas.registrar_ventana(QStringLiteral("tarjetas"), fabrica<Tftarjetas>());
+    entradas.registrar_ventana(QStringLiteral("buscar_terceros"), fabrica<Tfterceros>(),
+                               ventanas::Colocacion::Cascada);
 }
