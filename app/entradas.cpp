@@ -17,6 +17,7 @@ const Entrada tabla[] = {
      true},
     // The modify window checks option 10 itself.
     {"modificar_tercero", nullptr, "modificar_tercero"},
+    {"ciudades", nullptr, "ciudades"},
     {"crear_recicaja", &acceso::crear_recicaja, "crear_recicaja", "buscar_recicajas"},
     {"buscar_recicajas", &acceso::buscar_recicajas, "buscar_recicajas"},
     {"crear_reciprovisional", &acceso::crear_reciprovisional, "crear_reciprovisional",

@@ -5,6 +5,7 @@
 #include "entradas.h"
 #include "formapago.h"
 #include "nvacaja.h"
+#include "parties/ciudades.h"
 #include "parties/fterceros.h"
 #include "tarjetas.h"
 
@@ -25,5 +26,7 @@ void registrar_maestros(Entradas &entradas)
     entradas.registrar_ventana(QStringLiteral("formas_pago"), fabrica<Tfformapago>());
     entradas.registrar_ventana(QStringLiteral("tarjetas"), fabrica<Tftarjetas>());
     entradas.registrar_ventana(QStringLiteral("buscar_terceros"), fabrica<Tfterceros>(),
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("ciudades"), fabrica<Tfciudades>(),
                                ventanas::Colocacion::Cascada);
 }
