@@ -197,9 +197,7 @@ void Tfterceros::SBEliminarClick() {
 }
 
 void Tfterceros::SBModificarClick() {
-    if (m_modoBusqueda || CTerceros->isEmpty())
-        return;
-    if (!escritorio().entradas)
+    if (m_modoBusqueda || CTerceros->isEmpty() || !escritorio().entradas)
         return;
     fdmter->tercero_doc = CTerceros->field(QStringLiteral("TERC_NIT")).asString();
     escritorio().entradas->ejecutar(QStringLiteral("modificar_tercero"));
@@ -223,12 +221,6 @@ void Tfterceros::dobleClick() {
         SBModificarClick();
     else
         SBSeleccionaClick();
-}
-
-Tfterceros *abrir_terceros() {
-    auto *ventana = new Tfterceros;
-    ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Cascada);
-    return ventana;
 }
 
 std::optional<QString> elegir_tercero() {

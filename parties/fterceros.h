@@ -45,8 +45,6 @@ private:
     bool m_soloConsulta = false;
 };
 
-// Opens the list as a child window of the main window.
-Tfterceros *abrir_terceros();
 // The modal picker over the active window: the tax id chosen (also left in tercero_sel and its
 // name in nombre_tercero_sel for the caller), nothing when it was closed without choosing.
 std::optional<QString> elegir_tercero();
