@@ -15,6 +15,9 @@ const Entrada tabla[] = {
     {"crear_tercero", &acceso::crear_tercero, "crear_tercero"},
     {"buscar_terceros", &acceso::buscar_terceros, "buscar_terceros", nullptr, Rechazo::Mensaje,
      true},
+    // The modify window checks option 10 itself.
+    {"modificar_tercero", nullptr, "modificar_tercero"},
+    {"ciudades", nullptr, "ciudades"},
     {"crear_recicaja", &acceso::crear_recicaja, "crear_recicaja", "buscar_recicajas"},
     {"buscar_recicajas", &acceso::buscar_recicajas, "buscar_recicajas"},
     {"crear_reciprovisional", &acceso::crear_reciprovisional, "crear_reciprovisional",
