@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masters/grideditor.h"
+#include "grideditor.h"
 
 // "Ciudades": the cities the third parties are located in, edited in a grid.
 class Tfciudades : public GridEditor {
