@@ -1,7 +1,9 @@
 #include "dm.h"
+#include "entradas.h"
 #include "parties/modtercero.h"
 #include "parties/nvotercero.h"
 #include "parties/reglastercero.h"
+#include "parties/terceros.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/lookupcombo.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 
@@ -202,10 +205,34 @@ TEST_F(TercerosTest, ModifyAddsMissingRolesOnceAndChecksANewId) {
         << mensajes().toStdString();
     EXPECT_EQ(cuenta("select count(*) from proveedores where terc_nit = '901777009'"), 1);
     EXPECT_TRUE(w.isVisible());
+}
 
-    Tfmodtercero ausente(q("999"));
-    EXPECT_FALSE(ausente.encontrado());
+TEST_F(TercerosTest, WindowsOpenByNameAndOnlyOnAPartyOnFile) {
+    sql("insert into acceso_usuario values ('ADMIN', 'CAJA', 10, 'S')");
+    QMdiArea mdi;
+    Entradas entradas(&mdi);
+    registrar_terceros(entradas);
+    EXPECT_TRUE(qobject_cast<Tfnvotercero *>(entradas.ejecutar(q("crear_tercero"))));
+
+    auto modificar = [] {
+        Tfmodtercero *abierta = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<Tfmodtercero *>(w); m && m->isVisible())
+                abierta = m;
+        return abierta;
+    };
+    abrir_modificar_tercero(q("999"));
+    asentar();
     EXPECT_TRUE(dialogos->shown(q("No se encontró el NIT seleccionado.")));
+    EXPECT_FALSE(modificar());
+    abrir_modificar_tercero(q("800123456"));
+    asentar();
+    Tfmodtercero *abierta = modificar();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(abierta->ETERC_NIT->text(), q("800123456"));
+    abierta->cancelar();
+    asentar();
+    EXPECT_FALSE(modificar());
 }
 
 } // namespace
