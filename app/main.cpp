@@ -3,6 +3,7 @@
 #include "clave.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
+#include "parties/terceros.h"
 #include "principal.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });
     registrar_maestros(principal.entradas());
+    registrar_terceros(principal.entradas());
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

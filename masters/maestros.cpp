@@ -5,8 +5,6 @@
 #include "entradas.h"
 #include "formapago.h"
 #include "nvacaja.h"
-#include "parties/ciudades.h"
-#include "parties/fterceros.h"
 #include "tarjetas.h"
 
 namespace {
@@ -25,8 +23,4 @@ void registrar_maestros(Entradas &entradas)
     entradas.registrar_ventana(QStringLiteral("cajeros"), fabrica<Tfcajeros>());
     entradas.registrar_ventana(QStringLiteral("formas_pago"), fabrica<Tfformapago>());
     entradas.registrar_ventana(QStringLiteral("tarjetas"), fabrica<Tftarjetas>());
-    entradas.registrar_ventana(QStringLiteral("buscar_terceros"), fabrica<Tfterceros>(),
-                               ventanas::Colocacion::Cascada);
-    entradas.registrar_ventana(QStringLiteral("ciudades"), fabrica<Tfciudades>(),
-                               ventanas::Colocacion::Cascada);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-class TercerosTest : public ModulosTest {
+class BusquedaTercerosTest : public ModulosTest {
 protected:
     void SetUp() override {
         ModulosTest::SetUp();
@@ -58,7 +58,7 @@ protected:
 
 // Every search binds its text: quotes are found like any other character, in any case and
 // with or without accents.
-TEST_F(TercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
+TEST_F(BusquedaTercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
     enum Columna { Nit, Nombre, Contacto };
     struct Caso {
         Columna columna;
@@ -104,7 +104,7 @@ TEST_F(TercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
 
 // Deleting needs option 10 and asks first; the customer row goes with the party, a party that
 // documents name stays.
-TEST_F(TercerosTest, DeleteNeedsTheOptionAsksAndKeepsPartiesInUse) {
+TEST_F(BusquedaTercerosTest, DeleteNeedsTheOptionAsksAndKeepsPartiesInUse) {
     sql("create table doc_prueba (terc_nit varchar(20) references terceros (terc_nit))");
     sql("insert into doc_prueba (terc_nit) values ('99999903')");
     const QString pregunta = q("Desea borrar definitivamente el tercero con NIT %1 ?");
@@ -149,7 +149,7 @@ TEST_F(TercerosTest, DeleteNeedsTheOptionAsksAndKeepsPartiesInUse) {
 
 // A picker only chooses and hands the party over; browsing from the main window hands nothing
 // over, and Enter still closes it.
-TEST_F(TercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
+TEST_F(BusquedaTercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
     bool enBusqueda = false;
     dialogos->onModal = [&](QWidget *w) {
         auto *lista = qobject_cast<Tfterceros *>(w);

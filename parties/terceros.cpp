@@ -1,0 +1,65 @@
+#include "terceros.h"
+
+#include "ciudades.h"
+#include "dmter.h"
+#include "fterceros.h"
+#include "entradas.h"
+#include "escritorio.h"
+#include "modtercero.h"
+#include "nvotercero.h"
+#include "ventanas.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+void abrir(QWidget *ventana, QWidget *desde) {
+    QMdiArea *mdi = nullptr;
+    if (desde)
+        if (auto *marco = qobject_cast<QMdiSubWindow *>(desde->parentWidget()))
+            mdi = marco->mdiArea();
+    if (!mdi)
+        mdi = area_principal();
+    if (mdi) {
+        ventanas::abrir(mdi, ventana, ventanas::Colocacion::Centrada);
+        return;
+    }
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->show();
+}
+
+} // namespace
+
+void abrir_nuevo_tercero(QWidget *desde) {
+    abrir(new Tfnvotercero, desde);
+}
+
+void abrir_modificar_tercero(const QString &nit, QWidget *desde) {
+    auto *ventana = new Tfmodtercero(nit);
+    if (!ventana->encontrado()) {
+        delete ventana;
+        return;
+    }
+    abrir(ventana, desde);
+}
+
+void registrar_terceros(Entradas &entradas) {
+    entradas.registrar_ventana(QStringLiteral("buscar_terceros"),
+                               [](QWidget *parent) { return new Tfterceros(parent); },
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("ciudades"),
+                               [](QWidget *parent) { return new Tfciudades(parent); },
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("crear_tercero"),
+                               [](QWidget *parent) { return new Tfnvotercero(parent); });
+    // The party chosen in the list travels in tercero_doc; one no longer on file opens nothing
+    // (the window has said so).
+    entradas.registrar_ventana(QStringLiteral("modificar_tercero"), [](QWidget *parent) -> QWidget * {
+        auto *ventana = new Tfmodtercero(fdmter->tercero_doc, parent);
+        if (ventana->encontrado())
+            return ventana;
+        delete ventana;
+        return nullptr;
+    });
+}
