@@ -160,4 +160,20 @@ void centrar_dialogo(QWidget *dialogo)
     dialogo->move(viewport->mapToGlobal(centrada(viewport->size(), tamano)));
 }
 
+void abrir_desde(QWidget *ventana, QWidget *desde)
+{
+    QMdiArea *mdi = nullptr;
+    if (desde)
+        if (auto *marco = qobject_cast<QMdiSubWindow *>(desde->parentWidget()))
+            mdi = marco->mdiArea();
+    if (!mdi)
+        mdi = area_principal();
+    if (mdi) {
+        abrir(mdi, ventana, ventanas::Colocacion::Centrada);
+        return;
+    }
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->show();
+}
+
 } // namespace ventanas

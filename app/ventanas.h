@@ -47,4 +47,8 @@ void cerrar(QWidget *ventana);
 // Places a top-level dialog of the main window like a centred child, over the main client.
 void centrar_dialogo(QWidget *dialogo);
 
+// Opens a window in the workspace of the window it is opened from (the main one by default),
+// centred; as a window of its own when there is no workspace.
+void abrir_desde(QWidget *ventana, QWidget *desde = nullptr);
+
 } // namespace ventanas

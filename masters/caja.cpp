@@ -2,6 +2,7 @@
 
 #include "cash/dmcja.h"
 #include "comunes.h"
+#include "ventanas.h"
 #include "dm.h"
 #include "modcaja.h"
 #include "nvacaja.h"
@@ -40,7 +41,7 @@ void Tfcaja::SBNuevaClick()
 {
     if (!acceso_permitido(acceso::crear_caja))
         return;
-    maestros::abrir(new Tfnvacaja, this);
+    ventanas::abrir_desde(new Tfnvacaja, this);
 }
 
 void Tfcaja::SBModificarClick()
@@ -48,7 +49,7 @@ void Tfcaja::SBModificarClick()
     if (CCajas->isEmpty())
         return;
     fdmcja->caja_sel = CCajas->field(QStringLiteral("CAJA_ID")).asString();
-    maestros::abrir(new Tfmodcaja, this);
+    ventanas::abrir_desde(new Tfmodcaja, this);
 }
 
 void Tfcaja::SBBorrarClick()

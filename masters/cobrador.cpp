@@ -2,6 +2,7 @@
 
 #include "comicobro.h"
 #include "comunes.h"
+#include "ventanas.h"
 #include "dm.h"
 #include "parties/dmter.h"
 #include "ui/datagrid.h"
@@ -92,5 +93,5 @@ void Tfcobrador::SBComisionClick()
         return;
     }
     fdmter->cobrador_sel = codigo;
-    maestros::abrir(new Tfcomicobro, this);
+    ventanas::abrir_desde(new Tfcomicobro, this);
 }

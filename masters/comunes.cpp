@@ -11,22 +11,6 @@
 
 namespace maestros {
 
-void abrir(QWidget *ventana, QWidget *desde)
-{
-    QMdiArea *mdi = nullptr;
-    if (desde)
-        if (auto *marco = qobject_cast<QMdiSubWindow *>(desde->parentWidget()))
-            mdi = marco->mdiArea();
-    if (!mdi)
-        mdi = area_principal();
-    if (mdi) {
-        ventanas::abrir(mdi, ventana, ventanas::Colocacion::Centrada);
-        return;
-    }
-    ventana->setAttribute(Qt::WA_DeleteOnClose);
-    ventana->show();
-}
-
 void cuenta_cambiada(db::Field &cuenta)
 {
     const QString texto = cuenta.asString().trimmed();

@@ -3,6 +3,7 @@
 #include "accounting/dmcnt.h"
 #include "cajeros.h"
 #include "comunes.h"
+#include "ventanas.h"
 #include "dm.h"
 #include "ui/codepicker.h"
 #include "ui/fieldbinder.h"
@@ -127,7 +128,7 @@ void FichaCaja::SBCajerosClick()
     auto *cajeros = new Tfcajeros;
     // The cashiers window may close while this one stays in the background.
     connect(cajeros, &QObject::destroyed, this, [this] { leer_cajeros(); });
-    maestros::abrir(cajeros, this);
+    ventanas::abrir_desde(cajeros, this);
 }
 
 bool FichaCaja::cuenta_resuelta()
