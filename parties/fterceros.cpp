@@ -204,6 +204,12 @@ void Tfterceros::SBModificarClick() {
 }
 
 void Tfterceros::SBSeleccionaClick() {
+    // Enter in the search box searches, and the list takes the keyboard for the choice.
+    if (EBuscar->hasFocus()) {
+        SBBuscarClick();
+        DBGrid1->view()->setFocus();
+        return;
+    }
     if (CTerceros->isEmpty())
         return;
     // Browsing hands nothing over: a later window must not pick up this party by mistake.

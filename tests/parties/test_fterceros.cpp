@@ -93,6 +93,19 @@ TEST_F(BusquedaTercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
         EXPECT_EQ(hallados, c.esperados);
     }
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+    // Enter in the search box searches and leaves the window open with the list to choose from.
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    ventana.RBNombre->setChecked(true);
+    ventana.CBCualquiera->setChecked(true);
+    ventana.EBuscar->setFocus();
+    ventana.EBuscar->setText(q("alvarez y"));
+    QTest::keyClick(ventana.EBuscar, Qt::Key_Return);
+    EXPECT_TRUE(ventana.isVisible());
+    QStringList porEnter = nits(ventana);
+    porEnter.removeIf([](const QString &n) { return !n.startsWith(q("999999")); });
+    EXPECT_EQ(porEnter, QStringList{q("99999902")});
+    EXPECT_EQ(QApplication::focusWidget(), ventana.DBGrid1->view());
     // An empty text lists everything by the chosen column.
     ventana.EBuscar->clear();
     ventana.RBNit->setChecked(true);
