@@ -82,6 +82,8 @@ FichaTercero::FichaTercero(const char *nombre, const QString &titulo, const QStr
     auto *ident = new QGridLayout(identificacion);
     ident->setVerticalSpacing(2);
     auto *nit = new QHBoxLayout;
+    // Room for the longest id (15 digits): the type combo must not squeeze it.
+    ETERC_NIT->setMinimumWidth(ETERC_NIT->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('9'))));
     nit->addWidget(ETERC_NIT, 1);
     nit->addWidget(new QLabel(QStringLiteral("DV:"), this));
     nit->addWidget(ETERC_DV);

@@ -9,6 +9,7 @@
 #include "support/modulos.h"
 #include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
+#include "support/teclado.h"
 #include "support/texto.h"
 
 #include <QAction>
@@ -30,18 +31,6 @@ void asentar()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-// Types into an edit and leaves it with Enter, as a user does.
-void escribir(QLineEdit *edit, const QString &texto)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, texto);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 class CajasTest : public ModulosTest {

@@ -5,6 +5,7 @@
 #include "parties/reglastercero.h"
 #include "parties/terceros.h"
 #include "support/modulos.h"
+#include "support/teclado.h"
 #include "support/texto.h"
 #include "ui/lookupcombo.h"
 
@@ -54,17 +55,6 @@ TEST(NombreTercero, MissingDataIsNamedInOrder) {
 void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-// Types into an edit and leaves it with Enter, as a user does.
-void escribir(QLineEdit *edit, const QString &texto) {
-    edit->setFocus();
-    edit->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, texto);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 class TercerosTest : public ModulosTest {
