@@ -11,8 +11,7 @@ Tfdmcar::Tfdmcar(QObject *parent)
                                       ":fecha)"),
                        QStringLiteral("select saldo from saldo_doc_cartera(:tipo, :id, :fecha)"),
                        QStringLiteral("select reca_id from anticipos_cliente where ancl_id = :id"),
-                       45, QStringLiteral("El documento indicado pertenece a otro Cliente.")})
-{
+                       45, QStringLiteral("El documento indicado pertenece a otro Cliente.")}) {
     setObjectName(QStringLiteral("fdmcar"));
     fdm->ConfigurarProviders(this);
 }

@@ -15,11 +15,11 @@ class Field;
 // server's procedures, the advance type with the column that links an advance to the document
 // that received (or paid) it, and the sentence for a document of another party.
 struct ConfiguracionLibro {
-    QString busca;           // look-up for payment: ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, ERROR
-    QString saldo;           // open balance as of a date: SALDO
-    QString enlaceAnticipo;  // the advance's link by its id, 0 while not received or paid
+    QString busca;          // look-up for payment: ID, SALDO, RTFTE, RTIVA, RTICA, DTOF, ERROR
+    QString saldo;          // open balance as of a date: SALDO
+    QString enlaceAnticipo; // the advance's link by its id, 0 while not received or paid
     int tipoAnticipo = 0;
-    QString deOtroTercero;   // message of ERROR 2
+    QString deOtroTercero; // message of ERROR 2
 };
 
 // The document services of a ledger, one implementation for customers and suppliers: find a
@@ -38,9 +38,9 @@ public:
     // document and answers true. Otherwise tells the user why, once, clears the six fields and
     // answers false: the caller has nothing more to say. An advance that has not been received
     // (or paid) yet fills its amounts with the sign reversed, since this line is that money.
-    bool valide_doc(const QString &tercero, int tipo, const QString &prefijo,
-                    const QString &numero, const QDate &fecha, db::Field &id, db::Field &rtfte,
-                    db::Field &rtiva, db::Field &rtica, db::Field &dtof, db::Field &abono);
+    bool valide_doc(const QString &tercero, int tipo, const QString &prefijo, const QString &numero,
+                    const QDate &fecha, db::Field &id, db::Field &rtfte, db::Field &rtiva,
+                    db::Field &rtica, db::Field &dtof, db::Field &abono);
 
     // Open balance of a document as of a date, with the advance's sign rule; 0 for an advance
     // that has no row.

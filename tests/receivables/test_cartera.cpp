@@ -15,25 +15,47 @@ namespace {
 // and two parties of the demo company with the right role.
 struct Libro {
     const char *nombre;
-    const char *sufijo;   // registre_doc_..., aplique_doc_..., anule_pago_...
-    int factura;          // a debit document
-    int nota;             // a credit document
+    const char *sufijo; // registre_doc_..., aplique_doc_..., anule_pago_...
+    int factura;        // a debit document
+    int nota;           // a credit document
     int anticipo;
-    int pago;             // the cash document that pays and receives advances
+    int pago; // the cash document that pays and receives advances
     const char *tablaAnticipo, *idAnticipo, *prefijoAnticipo, *enlace;
     const char *dueno, *otro;
-    const char *deOtro;   // message of a document of another party
+    const char *deOtro; // message of a document of another party
     LibroDocumentos *modulo() const;
 };
 
-const Libro cartera{"cartera", "cartera", 31, 42, 45, 61, "anticipos_cliente", "ancl_id",
-                    "ancl", "reca_id", "890200756", "900345678",
+const Libro cartera{"cartera",
+                    "cartera",
+                    31,
+                    42,
+                    45,
+                    61,
+                    "anticipos_cliente",
+                    "ancl_id",
+                    "ancl",
+                    "reca_id",
+                    "890200756",
+                    "900345678",
                     "El documento indicado pertenece a otro Cliente."};
-const Libro cxpagar{"cxpagar", "cxpagar", 21, 52, 55, 62, "anticipos_proveedor", "anpr_id",
-                    "anpr", "egre_id", "860002964", "5678901",
+const Libro cxpagar{"cxpagar",
+                    "cxpagar",
+                    21,
+                    52,
+                    55,
+                    62,
+                    "anticipos_proveedor",
+                    "anpr_id",
+                    "anpr",
+                    "egre_id",
+                    "860002964",
+                    "5678901",
                     "El documento indicado pertenece a otro proveedor."};
 
-void PrintTo(const Libro &libro, std::ostream *os) { *os << libro.nombre; }
+void PrintTo(const Libro &libro, std::ostream *os) {
+    *os << libro.nombre;
+}
 
 LibroDocumentos *Libro::modulo() const {
     return factura == cartera.factura ? static_cast<LibroDocumentos *>(fdmcar)
@@ -92,8 +114,8 @@ protected:
              {q("vence"), fecha.addDays(30)},
              {q("dtofecha"), fecha.addDays(10)}});
     }
-    void aplique(int tipoPago, int idPago, const QDate &fecha, int tipo, int id,
-                 const char *abono, const char *rtfte = "0") {
+    void aplique(int tipoPago, int idPago, const QDate &fecha, int tipo, int id, const char *abono,
+                 const char *rtfte = "0") {
         sql(q("execute procedure aplique_doc_%1(:tipopago, :idpago, 1, :fecha, :tipo, :id, "
               ":abono, :rtfte, 0, 0, 0)")
                 .arg(q(libro().sufijo)),
@@ -189,8 +211,7 @@ TEST_P(CarteraTest, EachLookUpAnswerFillsOrClearsTheLine) {
             for (const char *n : {"RTFTE", "RTIVA", "RTICA", "DTOF", "ABONO"})
                 EXPECT_EQ(f(n).asCurrency(), Currency()) << n;
         }
-        EXPECT_EQ(libro().modulo()->id_doc(l.factura, q(c.prefijo), c.fecha, q(c.nit),
-                                           q(c.numero)),
+        EXPECT_EQ(libro().modulo()->id_doc(l.factura, q(c.prefijo), c.fecha, q(c.nit), q(c.numero)),
                   c.ok ? 9001 : 0);
         EXPECT_EQ(libro().modulo()->saldo_doc, c.ok ? money("1190") : Currency());
         EXPECT_EQ(libro().modulo()->rtfte_doc, c.ok ? money("25") : Currency());
@@ -291,8 +312,8 @@ TEST_F(CarteraClienteTest, WithholdingsTakenAtAccrualLeaveANetBalance) {
     sql(q("update configuracion set conf_valor = 'SI' where conf_modulo = 'CARTERA' and "
           "conf_categoria = 'SALDOS' and conf_propiedad = 'DESCONTAR RETENCIONES POR CAUSACION'"));
     ASSERT_TRUE(fdmcar->valide_doc_cartera(q(cartera.dueno), 31, q("T1"), q("000300"), marzo1,
-                                           f("ID"), f("RTFTE"), f("RTIVA"), f("RTICA"),
-                                           f("DTOF"), f("ABONO")));
+                                           f("ID"), f("RTFTE"), f("RTIVA"), f("RTICA"), f("DTOF"),
+                                           f("ABONO")));
     EXPECT_EQ(f("ABONO").asCurrency(), money("1129.60"));
     EXPECT_EQ(f("RTFTE").asCurrency(), Currency());
     EXPECT_EQ(fdmcar->saldo_doc_cartera(31, 9020, marzo1), money("1129.60"));
@@ -300,14 +321,12 @@ TEST_F(CarteraClienteTest, WithholdingsTakenAtAccrualLeaveANetBalance) {
 
 // The overdue balance counts what is still open of documents past their due date.
 TEST_F(CarteraClienteTest, OverdueBalanceOfACustomer) {
-    documento(31, 9030, "T1", "000400", cartera.dueno, marzo1);          // due 31 March
+    documento(31, 9030, "T1", "000400", cartera.dueno, marzo1);             // due 31 March
     documento(31, 9031, "T1", "000401", cartera.dueno, marzo1.addDays(20)); // due 20 April
     aplique(61, 800, marzo1.addDays(3), 31, 9030, "190");
     EXPECT_EQ(fdmter->cartera_vencida_cliente(q(cartera.dueno), QDate(2024, 3, 31)), Currency());
-    EXPECT_EQ(fdmter->cartera_vencida_cliente(q(cartera.dueno), QDate(2024, 4, 1)),
-              money("1000"));
-    EXPECT_EQ(fdmter->cartera_vencida_cliente(q(cartera.dueno), QDate(2024, 4, 30)),
-              money("2190"));
+    EXPECT_EQ(fdmter->cartera_vencida_cliente(q(cartera.dueno), QDate(2024, 4, 1)), money("1000"));
+    EXPECT_EQ(fdmter->cartera_vencida_cliente(q(cartera.dueno), QDate(2024, 4, 30)), money("2190"));
 }
 
 } // namespace
