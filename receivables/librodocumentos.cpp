@@ -40,6 +40,16 @@ QString LibroDocumentos::mensaje(int error) const {
     }
 }
 
+std::optional<int> LibroDocumentos::enlace(db::Transaction &tr, int id) {
+    db::Statement st(tr, m_libro.enlaceAnticipo);
+    st.bind(QStringLiteral("id"), id).execute();
+    std::optional<int> valor;
+    if (st.next())
+        valor = st.value(0).toInt();
+    st.close();
+    return valor;
+}
+
 std::optional<LibroDocumentos::Hallado>
 LibroDocumentos::busque(int tipo, const QString &prefijo, const QString &numero,
                         const QString &tercero, const QDate &fecha, bool conEnlace) {
@@ -65,13 +75,8 @@ LibroDocumentos::busque(int tipo, const QString &prefijo, const QString &numero,
             hallado = h;
         }
     }
-    if (hallado && hallado->error == 0 && conEnlace && tipo == m_libro.tipoAnticipo) {
-        db::Statement st(tr, m_libro.enlaceAnticipo);
-        st.bind(QStringLiteral("id"), hallado->id).execute();
-        if (st.next())
-            hallado->enlace = st.value(0).toInt();
-        st.close();
-    }
+    if (hallado && hallado->error == 0 && conEnlace && tipo == m_libro.tipoAnticipo)
+        hallado->enlace = enlace(tr, hallado->id);
     tr.commit();
     return hallado;
 }
@@ -128,13 +133,11 @@ Currency LibroDocumentos::saldo_documento(int tipo, int id, const QDate &fecha) 
             saldo = dinero(st, "SALDO");
     }
     if (hay && tipo == m_libro.tipoAnticipo) {
-        db::Statement st(tr, m_libro.enlaceAnticipo);
-        st.bind(QStringLiteral("id"), id).execute();
-        if (!st.next())
+        const std::optional<int> e = enlace(tr, id);
+        if (!e)
             saldo = Currency();
-        else if (st.value(0).toInt() == 0)
+        else if (*e == 0)
             saldo = -saldo;
-        st.close();
     }
     tr.commit();
     return saldo;

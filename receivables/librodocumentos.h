@@ -9,7 +9,8 @@
 
 namespace db {
 class Field;
-}
+class Transaction;
+} // namespace db
 
 // What tells the customer ledger from the supplier ledger to the document services: the
 // server's procedures, the advance type with the column that links an advance to the document
@@ -62,6 +63,8 @@ private:
     // One look-up, with the advance's link when the document is a payable advance.
     std::optional<Hallado> busque(int tipo, const QString &prefijo, const QString &numero,
                                   const QString &tercero, const QDate &fecha, bool conEnlace);
+    // The advance's link (RECA_ID / EGRE_ID); empty when the advance has no row.
+    std::optional<int> enlace(db::Transaction &tr, int id);
     QString mensaje(int error) const;
 
     ConfiguracionLibro m_libro;
