@@ -329,4 +329,33 @@ TEST_F(CarteraClienteTest, OverdueBalanceOfACustomer) {
     EXPECT_EQ(fdmter->cartera_vencida_cliente(q(cartera.dueno), QDate(2024, 4, 30)), money("2190"));
 }
 
+// The demo company's book answers through the same services: a paid, a partly paid and
+// overdue sales invoice, and a paid purchase invoice (dates follow the day it was created).
+TEST_F(CarteraClienteTest, TheDemoBookAnswers) {
+    const QDate manana = QDate::currentDate().addDays(1);
+    EXPECT_FALSE(fdmcar->valide_doc_cartera(q("13845120"), 31, q("FV01"), q("000005"), manana,
+                                            f("ID"), f("RTFTE"), f("RTIVA"), f("RTICA"), f("DTOF"),
+                                            f("ABONO")));
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Documento totalmente cancelado.")});
+
+    ASSERT_TRUE(fdmcar->valide_doc_cartera(q("900777001"), 31, q("FV01"), q("000001"), manana,
+                                           f("ID"), f("RTFTE"), f("RTIVA"), f("RTICA"), f("DTOF"),
+                                           f("ABONO")));
+    const Currency total =
+        fdm->Talmera
+            .queryValue(q("select mvcl_valor from movimiento_clientes where mvcl_tiporef = 31 "
+                          "and mvcl_idref = :id and mvcl_tipomov = 31 and mvcl_idmov = :id"),
+                        {{q("id"), f("ID").asInteger()}})
+            .toCurrency();
+    EXPECT_GT(f("ABONO").asCurrency(), Currency());
+    EXPECT_LT(f("ABONO").asCurrency(), total);
+    EXPECT_GT(fdmter->cartera_vencida_cliente(q("900777001"), manana.addDays(60)), Currency());
+
+    dialogos->calls.clear();
+    EXPECT_FALSE(fdmcxp->valide_doc_cxpagar(q("890205063"), 21, q("FC01"), q("000004"), manana,
+                                            f("ID"), f("RTFTE"), f("RTIVA"), f("RTICA"), f("DTOF"),
+                                            f("ABONO")));
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Documento totalmente cancelado.")});
+}
+
 } // namespace
