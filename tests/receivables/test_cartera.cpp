@@ -237,7 +237,11 @@ TEST_P(CarteraTest, BalanceAsOfADateAndAVoidedPayment) {
     ASSERT_TRUE(valide(l.dueno, l.factura, "T1", "000200", marzo1.addDays(20)));
     EXPECT_EQ(f("DTOF").asCurrency(), Currency());
 
+    // Voiding one payment leaves another's application in place.
+    aplique(l.pago, 602, pago, l.factura, 9010, "100");
     anule(l.pago, 600);
+    EXPECT_EQ(saldo(l.factura, 9010, pago), money("1090"));
+    anule(l.pago, 602);
     EXPECT_EQ(saldo(l.factura, 9010, pago), money("1190"));
     ASSERT_EQ(libro().modulo()->id_doc(l.factura, q("T1"), pago, q(l.dueno), q("000200")), 9010);
     EXPECT_EQ(libro().modulo()->rtfte_doc, money("25"));
