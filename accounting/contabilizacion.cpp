@@ -56,48 +56,45 @@ std::function<void()> editor_comprobantes;
 
 namespace {
 
-QString q(const char *texto)
-{
+QString q(const char *texto) {
     return QString::fromUtf8(texto);
 }
 
 const QString sinContabilizar = q("El documento quedó sin contabilizar: ");
-const QString accesoNegado = q("Acceso no permitido. comuníquese con el administrador del sistema.");
+const QString accesoNegado =
+    q("Acceso no permitido. comuníquese con el administrador del sistema.");
 
 // "RECCAJA CE01000123" for the user; the internal id when the document has no number.
-QString documento(int tipo, int id)
-{
+QString documento(int tipo, int id) {
     QString numero = fdm->num_documento(tipo, id);
     if (numero.isEmpty())
         numero = q("id %1").arg(id);
     return fdm->nombre_tipo(tipo) + QLatin1Char(' ') + numero;
 }
 
-void errores(const Contabilizador &c, int id)
-{
+void errores(const Contabilizador &c, int id) {
     QString texto = q("Se presentaron los siguientes errores en la contabilización: ");
     db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, q("select erro_codigo, erro_cadena from errores where erro_tipodoc = "
                            ":tipo and erro_iddoc = :id order by erro_item"));
     st.bind(q("tipo"), c.tipo).bind(q("id"), id).execute();
     while (st.next())
-        texto += st.value(0).toString() + QLatin1Char(':') + st.value(1).toString() +
-                 QLatin1Char(' ');
+        texto +=
+            st.value(0).toString() + QLatin1Char(':') + st.value(1).toString() + QLatin1Char(' ');
     tr.commit();
     fdm->dialogs().information(texto);
 }
 
 } // namespace
 
-int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefijo,
-                  bool preguntar, std::optional<int> cuentaBanco)
-{
+int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefijo, bool preguntar,
+                  std::optional<int> cuentaBanco) {
     try {
         // Returned cheques find their interfaces by account only when their numbering is per
         // account.
-        const bool porCuenta = familia.porCuenta &&
-                               (tipo != 77 || fdm->configuracion(conf::consecutivos_por_cuenta) ==
-                                                  QLatin1String("SI"));
+        const bool porCuenta =
+            familia.porCuenta && (tipo != 77 || fdm->configuracion(conf::consecutivos_por_cuenta) ==
+                                                    QLatin1String("SI"));
         db::ClientDataSet lista(nullptr, q("CInterfaces"));
         lista.setConnection(&fdm->Talmera);
         lista.setCommandText(
@@ -136,13 +133,12 @@ int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefi
     }
 }
 
-std::optional<Resultado> llame(const Contabilizador &c, int id, int interfaz)
-{
+std::optional<Resultado> llame(const Contabilizador &c, int id, int interfaz, bool finalizar) {
     fdm->ver_contabilizacion = false;
-    std::optional<Resultado> r;
+    Resultado r;
     try {
         // The procedure writes the pending posting and its errors: a read-write transaction,
-        // committed before the errors are read.
+        // committed before the errors are shown.
         db::Transaction tr(fdm->Talmera);
         db::Statement st(tr, q("select * from %1(:id, :interfaz)").arg(q(c.procedimiento)));
         st.bind(q("id"), id).bind(q("interfaz"), interfaz).execute();
@@ -150,25 +146,28 @@ std::optional<Resultado> llame(const Contabilizador &c, int id, int interfaz)
             r = Resultado{st.value(0).toInt(), st.value(1).toString().trimmed() == q("S"),
                           st.value(2).toInt()};
         st.close();
+        if (finalizar && r.errores == 0 && !r.revisar && r.idcnt != 0) {
+            tr.execute(q("execute procedure contabiliza_pendiente(:idcnt)"),
+                       {{q("IDCNT"), r.idcnt}});
+            r.finalizado = true;
+        }
         tr.commit();
-        if (r && r->errores > 0)
+        if (r.errores > 0)
             errores(c, id);
     } catch (const std::exception &e) {
         fdm->ENoManejada(nullptr, e);
         return std::nullopt;
     }
-    fdm->ver_contabilizacion = r && r->revisar;
+    fdm->ver_contabilizacion = r.revisar;
     return r;
 }
 
-int contabilice(const Contabilizador &c, int id, int interfaz)
-{
+int contabilice(const Contabilizador &c, int id, int interfaz) {
     const std::optional<Resultado> r = llame(c, id, interfaz);
     return r ? r->idcnt : 0;
 }
 
-bool contabiliza_pendiente(int idcnt)
-{
+bool contabiliza_pendiente(int idcnt) {
     try {
         fdm->Talmera.execute(q("execute procedure contabiliza_pendiente(:idcnt)"),
                              {{q("IDCNT"), idcnt}});
@@ -179,13 +178,15 @@ bool contabiliza_pendiente(int idcnt)
     }
 }
 
-bool contabilice_documento(const Contabilizador &c, int id, int interfaz)
-{
-    const std::optional<Resultado> r = llame(c, id, interfaz);
+bool contabilice_documento(const Contabilizador &c, int id, int interfaz) {
+    const std::optional<Resultado> r = llame(c, id, interfaz, true);
+    if (!r) // the database refused; already reported
+        return false;
+    if (r->finalizado)
+        return true;
     const QString doc = documento(c.tipo, id);
-    if (!r || r->idcnt == 0) {
-        fdm->dialogs().information(sinContabilizar + doc +
-                                   q(" no produjo contabilización."));
+    if (r->idcnt == 0) {
+        fdm->dialogs().information(sinContabilizar + doc + q(" no produjo contabilización."));
         return false;
     }
     if (r->errores > 0) {
@@ -215,15 +216,13 @@ bool contabilice_documento(const Contabilizador &c, int id, int interfaz)
 }
 
 bool contabilice_pendiente(const FamiliaInterfaz &familia, const Contabilizador &c, int id,
-                           const QString &prefijo, std::optional<int> cuentaBanco)
-{
+                           const QString &prefijo, std::optional<int> cuentaBanco) {
     const int interfaz = abre_interfaz(familia, c.tipo, prefijo, true, cuentaBanco);
     return interfaz != 0 && contabilice_documento(c, id, interfaz);
 }
 
 void contabilidad_desde_consulta(const FamiliaInterfaz &familia, const Contabilizador &c, int id,
-                                 const QString &prefijo, std::optional<int> cuentaBanco)
-{
+                                 const QString &prefijo, std::optional<int> cuentaBanco) {
     db::Value consec;
     try {
         consec = fdm->Talmera.queryValue(q("select enco_consec from comprobante_encabezado where "

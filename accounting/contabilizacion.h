@@ -33,8 +33,8 @@ struct Contabilizador {
 namespace contabilizadores {
 extern const Contabilizador recibo, egreso, trascaja, consignatj, consigna, cheque, retiro,
     notadebito_banco, notacredito_banco, traslacuenta, devolcheq, notadb_cliente, notacr_cliente,
-    notadb_proveedor, notacr_proveedor, factura, devolucion, facturac, devolucionc, entrada,
-    salida, traslado, ajuste, ensamble, desensamble;
+    notadb_proveedor, notacr_proveedor, factura, devolucion, facturac, devolucionc, entrada, salida,
+    traslado, ajuste, ensamble, desensamble;
 }
 
 namespace contabilizacion {
@@ -42,19 +42,24 @@ namespace contabilizacion {
 // The chosen interface id; 0 when none is defined (after the message), when `preguntar` is
 // false (the call only warned) or when the user cancelled the chooser. `cuentaBanco` is the
 // bank account of the bank family.
-int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefijo,
-                  bool preguntar, std::optional<int> cuentaBanco = std::nullopt);
+int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefijo, bool preguntar,
+                  std::optional<int> cuentaBanco = std::nullopt);
 
 // What a posting call answered: errors recorded, review asked, pending posting (0: none).
 struct Resultado {
     int errores = 0;
     bool revisar = false;
     int idcnt = 0;
+    bool finalizado = false; // the voucher was made in the same transaction
 };
 
 // Runs the member's procedure for document `id` with interface `interfaz`, lists the errors it
-// recorded in one message and sets fdm's ver_contabilizacion. Nullopt when it answered no row.
-std::optional<Resultado> llame(const Contabilizador &c, int id, int interfaz);
+// recorded in one message and sets fdm's ver_contabilizacion. No row answers an empty result
+// (posting 0); nullopt is a database error, already reported.
+// With `finalizar`, a clean posting that asks for no review becomes its voucher before the
+// commit: one transaction for both.
+std::optional<Resultado> llame(const Contabilizador &c, int id, int interfaz,
+                               bool finalizar = false);
 // The member itself: column 3 of the answer, or 0.
 int contabilice(const Contabilizador &c, int id, int interfaz);
 

@@ -26,21 +26,18 @@
 
 namespace {
 
-QString q(const char *texto)
-{
+QString q(const char *texto) {
     return QString::fromUtf8(texto);
 }
 
-QComboBox *lista(QWidget *padre, const QString &nombre)
-{
+QComboBox *lista(QWidget *padre, const QString &nombre) {
     auto *c = new QComboBox(padre);
     c->setObjectName(nombre);
     return c;
 }
 
 // Code/name pairs of a query's first two columns.
-QList<QPair<QString, QString>> pares(const QString &sql, const db::Params &params = {})
-{
+QList<QPair<QString, QString>> pares(const QString &sql, const db::Params &params = {}) {
     QList<QPair<QString, QString>> r;
     db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, sql);
@@ -55,8 +52,7 @@ QList<QPair<QString, QString>> pares(const QString &sql, const db::Params &param
 
 VentanaInterfaz::VentanaInterfaz(const char *nombre, const QString &titulo, bool nueva,
                                  QWidget *parent)
-    : VentanaDatos(nombre, titulo, parent), m_nueva(nueva)
-{
+    : VentanaDatos(nombre, titulo, parent), m_nueva(nueva) {
     CInterfaz = dataset("CInterfaz", q("select * from interfaz_caja where incj_id = :id"));
     CInterfaz->setUpdateTable(q("INTERFAZ_CAJA"));
     CCuentas = dataset("CCuentas", q("select * from interfaz_caja_ctas where incj_id = :incj_id "
@@ -128,8 +124,8 @@ VentanaInterfaz::VentanaInterfaz(const char *nombre, const QString &titulo, bool
                 ECuenta[i]->setFocus();
         });
     }
-    rejilla->addWidget(new QLabel(q("T:Tercero F:Forma pago K:Constante N:No aplica"), cuentas),
-                       6, 0, 1, 4);
+    rejilla->addWidget(new QLabel(q("T:Tercero F:Forma pago K:Constante N:No aplica"), cuentas), 6,
+                       0, 1, 4);
     columna->addWidget(cuentas);
     CBConfirmar = new QCheckBox(q("&Ver comprobante en pantalla "), this);
     new CheckBoxBinder(CBConfirmar, campo("INCJ_CONFIRMAR"));
@@ -195,8 +191,7 @@ VentanaInterfaz::VentanaInterfaz(const char *nombre, const QString &titulo, bool
     CCuentas->field(q("INJC_CUENTA")).onChange = [this](db::Field &f) { cuenta_cambia(f); };
 }
 
-void VentanaInterfaz::abrir(int id)
-{
+void VentanaInterfaz::abrir(int id) {
     intentar([&] {
         CInterfaz->close();
         CInterfaz->setParam(q("id"), id);
@@ -205,7 +200,8 @@ void VentanaInterfaz::abrir(int id)
         if (id == 0) {
             CInterfaz->append();
             interfaz_caja::valores_nuevos(
-                *CInterfaz, CComprobantes->isEmpty() ? QString() : CComprobantes->valueAt(0, 0).toString());
+                *CInterfaz,
+                CComprobantes->isEmpty() ? QString() : CComprobantes->valueAt(0, 0).toString());
         } else if (!CInterfaz->isEmpty()) {
             prefijos();
             prefijos_conta();
@@ -216,8 +212,7 @@ void VentanaInterfaz::abrir(int id)
 }
 
 // The prefixes of the document type; a new interface takes the first one.
-void VentanaInterfaz::prefijos()
-{
+void VentanaInterfaz::prefijos() {
     const db::Value tipo = CInterfaz->field(q("TIDO_COD")).value();
     const auto lista = pares(q("select pref_pre from prefijos where tido_cod = :tipo order by "
                                "pref_pre"),
@@ -227,8 +222,7 @@ void VentanaInterfaz::prefijos()
         CInterfaz->field(q("PREF_PRE")).setValue(lista.isEmpty() ? QString() : lista.first().first);
 }
 
-void VentanaInterfaz::prefijos_conta()
-{
+void VentanaInterfaz::prefijos_conta() {
     const db::Value tipo = CInterfaz->field(q("TICO_COD")).value();
     const auto lista = pares(q("select prco_pref from prefijos_conta where tico_cod = :tipo "
                                "order by prco_pref"),
@@ -239,25 +233,20 @@ void VentanaInterfaz::prefijos_conta()
 }
 
 // A fixed-account box is open only for the source "K".
-void VentanaInterfaz::muestre_cuentas()
-{
+void VentanaInterfaz::muestre_cuentas() {
     for (size_t i = 0; i < partes_interfaz.size(); ++i)
         ECuenta[i]->setEnabled(CInterfaz->isActive() && !CInterfaz->isEmpty() &&
-                               CInterfaz->field(q(partes_interfaz[i].fuente)).asString() ==
-                                   q("K"));
+                               CInterfaz->field(q(partes_interfaz[i].fuente)).asString() == q("K"));
 }
 
 // A refused account (valide_cuenta says why) is erased.
-void VentanaInterfaz::cuenta_cambia(db::Field &cuenta)
-{
+void VentanaInterfaz::cuenta_cambia(db::Field &cuenta) {
     const QString codigo = cuenta.asString();
-    if (!codigo.isEmpty() && !codigo.startsWith(QLatin1Char('?')) &&
-        !fdmcnt->valide_cuenta(codigo))
+    if (!codigo.isEmpty() && !codigo.startsWith(QLatin1Char('?')) && !fdmcnt->valide_cuenta(codigo))
         cuenta.clear();
 }
 
-bool VentanaInterfaz::SBGrabarClick()
-{
+bool VentanaInterfaz::SBGrabarClick() {
     confirmar_edicion();
     if (!publicar(*CCuentas))
         return false;
@@ -282,16 +271,14 @@ bool VentanaInterfaz::SBGrabarClick()
 }
 
 Tfnvainterfaz::Tfnvainterfaz(QWidget *parent)
-    : VentanaInterfaz("fnvainterfaz", q("Nueva interface contable"), true, parent)
-{
+    : VentanaInterfaz("fnvainterfaz", q("Nueva interface contable"), true, parent) {
     resize(565, 390);
     abrir(0);
     poner_foco_inicial(CBDocumento);
 }
 
 Tfmodinterfaz::Tfmodinterfaz(QWidget *parent)
-    : VentanaInterfaz("fmodinterfaz", q("Modificar interface contable"), false, parent)
-{
+    : VentanaInterfaz("fmodinterfaz", q("Modificar interface contable"), false, parent) {
     resize(565, 395);
     const int id = fdm->interfaz_sel.toInt();
     fdm->interfaz_sel.clear();

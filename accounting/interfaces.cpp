@@ -19,16 +19,14 @@
 
 namespace {
 
-QString q(const char *texto)
-{
+QString q(const char *texto) {
     return QString::fromUtf8(texto);
 }
 
 } // namespace
 
 Tfinterfaces::Tfinterfaces(QWidget *parent)
-    : VentanaDatos("finterfaces", q("Interfaces caja"), parent)
-{
+    : VentanaDatos("finterfaces", q("Interfaces caja"), parent) {
     CInterfaces = dataset(
         "CInterfaces",
         q("select incj_id, incj_nombre, pref_pre, tido_nomlargo, tico_cod, prco_pre, "
@@ -89,15 +87,13 @@ Tfinterfaces::Tfinterfaces(QWidget *parent)
     releer();
 }
 
-int Tfinterfaces::actual() const
-{
+int Tfinterfaces::actual() const {
     return CInterfaces->isActive() && !CInterfaces->isEmpty()
                ? CInterfaces->field(q("INCJ_ID")).asInteger()
                : 0;
 }
 
-void Tfinterfaces::releer()
-{
+void Tfinterfaces::releer() {
     const int id = actual();
     intentar([&] {
         CInterfaces->close();
@@ -108,8 +104,7 @@ void Tfinterfaces::releer()
     });
 }
 
-void Tfinterfaces::escape()
-{
+void Tfinterfaces::escape() {
     if (!PCopia->isHidden()) {
         PCopia->hide();
         DBGrid1->view()->setFocus();
@@ -118,21 +113,18 @@ void Tfinterfaces::escape()
     terminar(false);
 }
 
-void Tfinterfaces::SBNuevoClick()
-{
+void Tfinterfaces::SBNuevoClick() {
     ventanas::abrir_desde(new Tfnvainterfaz, this);
 }
 
-void Tfinterfaces::SBModificarClick()
-{
+void Tfinterfaces::SBModificarClick() {
     if (actual() <= 0)
         return;
     fdm->interfaz_sel = QString::number(actual());
     ventanas::abrir_desde(new Tfmodinterfaz, this);
 }
 
-void Tfinterfaces::SBBorrarClick()
-{
+void Tfinterfaces::SBBorrarClick() {
     const int id = actual();
     if (id <= 0)
         return;
@@ -143,8 +135,7 @@ void Tfinterfaces::SBBorrarClick()
     releer();
 }
 
-void Tfinterfaces::SBCopiarClick()
-{
+void Tfinterfaces::SBCopiarClick() {
     if (actual() <= 0)
         return;
     CBPrefijo->clear();
@@ -163,8 +154,7 @@ void Tfinterfaces::SBCopiarClick()
     CBPrefijo->setFocus();
 }
 
-void Tfinterfaces::SBCopiarFinClick()
-{
+void Tfinterfaces::SBCopiarFinClick() {
     PCopia->hide();
     DBGrid1->view()->setFocus();
     const QString prefijo = CBPrefijo->currentText();
@@ -183,8 +173,7 @@ void Tfinterfaces::SBCopiarFinClick()
     releer();
 }
 
-void registrar_interfaces(Entradas &entradas)
-{
+void registrar_interfaces(Entradas &entradas) {
     entradas.registrar_ventana(q("interfaz_contable"),
                                [](QWidget *parent) { return new Tfinterfaces(parent); });
 }

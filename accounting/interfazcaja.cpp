@@ -7,8 +7,7 @@
 
 namespace {
 
-QString q(const char *texto)
-{
+QString q(const char *texto) {
     return QString::fromUtf8(texto);
 }
 
@@ -25,8 +24,7 @@ const std::array<ParteInterfaz, 6> partes_interfaz{{
 
 namespace interfaz_caja {
 
-void valores_nuevos(db::ClientDataSet &interfaz, const QString &comprobante)
-{
+void valores_nuevos(db::ClientDataSet &interfaz, const QString &comprobante) {
     interfaz.field(q("INCJ_ID")).setValue(0);
     interfaz.field(q("TIDO_COD")).setValue(61);
     const char *fuentes[] = {"F", "T", "T", "T", "T", "N"};
@@ -38,15 +36,13 @@ void valores_nuevos(db::ClientDataSet &interfaz, const QString &comprobante)
     interfaz.field(q("TICO_COD")).setValue(comprobante);
 }
 
-void fuente_cambia(db::ClientDataSet &interfaz, const ParteInterfaz &parte)
-{
+void fuente_cambia(db::ClientDataSet &interfaz, const ParteInterfaz &parte) {
     db::Field &cuenta = interfaz.field(q(parte.cuenta));
     if (interfaz.field(q(parte.fuente)).asString() != q("K") && !cuenta.asString().isEmpty())
         cuenta.clear();
 }
 
-int ultimo_item(int id)
-{
+int ultimo_item(int id) {
     return fdm->Talmera
         .queryValue(q("select coalesce(max(injc_item), 0) from interfaz_caja_ctas where "
                       "incj_id = :id"),
@@ -54,8 +50,7 @@ int ultimo_item(int id)
         .toInt();
 }
 
-Copia copiar(int origen, const QString &prefijo, const QString &usuario)
-{
+Copia copiar(int origen, const QString &prefijo, const QString &usuario) {
     db::Transaction tr(fdm->Talmera);
     const db::Params params{{q("origen"), origen}, {q("prefijo"), prefijo}};
     {
@@ -91,8 +86,7 @@ Copia copiar(int origen, const QString &prefijo, const QString &usuario)
     return Copia::Hecha;
 }
 
-void borrar(int id)
-{
+void borrar(int id) {
     fdm->Talmera.execute(q("delete from interfaz_caja where incj_id = :id"), {{q("id"), id}});
 }
 

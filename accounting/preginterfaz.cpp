@@ -9,8 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfpreginterfaz::Tfpreginterfaz(db::ClientDataSet &interfaces, QWidget *parent) : QDialog(parent)
-{
+Tfpreginterfaz::Tfpreginterfaz(db::ClientDataSet &interfaces, QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fpreginterfaz"));
     setWindowTitle(QStringLiteral("Interfaz contable"));
     auto *columna = new QVBoxLayout(this);

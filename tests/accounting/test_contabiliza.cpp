@@ -23,8 +23,7 @@ const QString kSinInterfaces =
 
 class ContabilizaTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -48,48 +47,38 @@ protected:
         contabilizacion::revision = nullptr;
         contabilizacion::editor_comprobantes = nullptr;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         contabilizacion::revision = nullptr;
         contabilizacion::editor_comprobantes = nullptr;
         ModulosTest::TearDown();
     }
-    void sql(const QString &texto, const db::Params &params = {})
-    {
+    void sql(const QString &texto, const db::Params &params = {}) {
         fdm->Talmera.execute(texto, params);
     }
     // Procedure bodies name their variables with ":", which is not a parameter here.
-    void ddl(const QString &texto)
-    {
-        db::runInOneTransaction(fdm->Talmera, {texto});
-    }
-    QString valor(const QString &texto, const db::Params &params = {})
-    {
+    void ddl(const QString &texto) { db::runInOneTransaction(fdm->Talmera, {texto}); }
+    QString valor(const QString &texto, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(texto, params).toString();
     }
-    int segunda_interfaz()
-    {
+    int segunda_interfaz() {
         sql(q("insert into interfaz_caja (incj_id, tido_cod, pref_pre, incj_nombre, tico_cod, "
               "prco_pre) values (500, 61, '0000', 'OTRA', 'RC', '0000')"));
         return 500;
     }
-    bool hay_comprobante(int id)
-    {
+    bool hay_comprobante(int id) {
         return !fdm->Talmera
                     .queryValue(q("select enco_consec from comprobante_encabezado where "
                                   "enco_tiporef = 61 and enco_idref = :id"),
                                 {{q("id"), id}})
                     .isNull();
     }
-    bool pendiente(int id)
-    {
+    bool pendiente(int id) {
         return valor(q("select count(*) from contabilizacion where cntb_tiporef = '61' and "
                        "cntb_idref = :id"),
                      {{q("id"), id}}) == q("1");
     }
     // Answers the chooser with keys: the rows to move down, then F2; or Escape.
-    void elegir(int abajo, bool aceptar = true)
-    {
+    void elegir(int abajo, bool aceptar = true) {
         dialogos->onModal = [abajo, aceptar](QWidget *w) {
             auto *chooser = qobject_cast<Tfpreginterfaz *>(w);
             EXPECT_TRUE(chooser);
@@ -107,8 +96,7 @@ protected:
     int recibo0000 = 0;
 };
 
-TEST_F(ContabilizaTest, InterfaceChoiceAsksOnlyAmongSeveral)
-{
+TEST_F(ContabilizaTest, InterfaceChoiceAsksOnlyAmongSeveral) {
     ASSERT_GT(recibo0000, 0);
     // One interface: no chooser, its id.
     EXPECT_EQ(fdmcja->abre_interfaz(61, q("0000"), true), recibo0000);
@@ -129,12 +117,11 @@ TEST_F(ContabilizaTest, InterfaceChoiceAsksOnlyAmongSeveral)
     EXPECT_EQ(fdmcja->abre_interfaz(61, q("0000"), true), otra);
     elegir(0);
     EXPECT_EQ(fdmcja->abre_interfaz(61, q("0000"), true), recibo0000);
-    EXPECT_EQ(dialogos->texts(),
-              (QStringList{q("Interfaz contable"), q("Interfaz contable"), q("Interfaz contable")}));
+    EXPECT_EQ(dialogos->texts(), (QStringList{q("Interfaz contable"), q("Interfaz contable"),
+                                              q("Interfaz contable")}));
 }
 
-TEST_F(ContabilizaTest, ReturnedChequesFindInterfacesByAccountOnlyWithNumberingPerAccount)
-{
+TEST_F(ContabilizaTest, ReturnedChequesFindInterfacesByAccountOnlyWithNumberingPerAccount) {
     sql(q("insert into interfaz_bancos (inba_id, tido_cod, cuba_cod, pref_pre, inba_nombre) "
           "values (31, 77, 1, 'DV01', 'DEVOLUCION')"));
     auto consecutivos = [this](const char *valor) {
@@ -155,8 +142,7 @@ TEST_F(ContabilizaTest, ReturnedChequesFindInterfacesByAccountOnlyWithNumberingP
                   .toInt());
 }
 
-TEST_F(ContabilizaTest, ThePostingCallListsTheErrorsInOneMessage)
-{
+TEST_F(ContabilizaTest, ThePostingCallListsTheErrorsInOneMessage) {
     ddl(q("create procedure contabil_egreso (id integer, interfaz integer) returns (errores "
           "integer, revisar varchar(1), idcnt integer) as begin "
           "insert into errores (erro_tipodoc, erro_iddoc, erro_item, erro_codigo, erro_cadena) "
@@ -177,8 +163,7 @@ TEST_F(ContabilizaTest, ThePostingCallListsTheErrorsInOneMessage)
     EXPECT_TRUE(dialogos->calls.empty());
 }
 
-TEST_F(ContabilizaTest, OnlyAPostingWithoutErrorsOrPendingReviewBecomesAVoucher)
-{
+TEST_F(ContabilizaTest, OnlyAPostingWithoutErrorsOrPendingReviewBecomesAVoucher) {
     using contabilizacion::contabilice_documento;
     const Contabilizador &recibo = contabilizadores::recibo;
     // Clean: the voucher, nothing said.
@@ -242,8 +227,7 @@ TEST_F(ContabilizaTest, OnlyAPostingWithoutErrorsOrPendingReviewBecomesAVoucher)
     EXPECT_EQ(fdm->id_contabiliza, 0);
 }
 
-TEST_F(ContabilizaTest, ReceiptPostingAsksAmongSeveralInterfacesOfThePrefix)
-{
+TEST_F(ContabilizaTest, ReceiptPostingAsksAmongSeveralInterfacesOfThePrefix) {
     const int otra = segunda_interfaz();
     sql(q("update interfaz_caja set incj_ctacaja = '110510', incj_caja = 'K' where incj_id = "
           ":id"),
@@ -267,11 +251,9 @@ TEST_F(ContabilizaTest, ReceiptPostingAsksAmongSeveralInterfacesOfThePrefix)
     EXPECT_TRUE(pendiente(13));
 }
 
-TEST_F(ContabilizaTest, ConsultationPostsOnceAndThenOpensTheVoucherWithTheRightOptions)
-{
+TEST_F(ContabilizaTest, ConsultationPostsOnceAndThenOpensTheVoucherWithTheRightOptions) {
     using contabilizacion::contabilidad_desde_consulta;
-    const QString acceso =
-        q("Acceso no permitido. comuníquese con el administrador del sistema.");
+    const QString acceso = q("Acceso no permitido. comuníquese con el administrador del sistema.");
     fdm->administrador = false;
     fdm->usuario = q("CAJERO");
     int abiertos = 0;
@@ -301,8 +283,7 @@ TEST_F(ContabilizaTest, ConsultationPostsOnceAndThenOpensTheVoucherWithTheRightO
     contabilidad_desde_consulta(interfaces::caja, contabilizadores::recibo, 6, q("0000"));
     EXPECT_EQ(abiertos, 1);
     EXPECT_EQ(fdmcnt->comprobante_sel, consec);
-    EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_idref = 6")),
-              q("1"));
+    EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_idref = 6")), q("1"));
 }
 
 } // namespace

@@ -34,27 +34,23 @@ struct Resultado {
 
 class ContabilizacionTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
         conectar();
         sql(q("delete from interfaz_caja")); // the demo's own interfaces
     }
-    void sql(const QString &texto, const db::Params &params = {})
-    {
+    void sql(const QString &texto, const db::Params &params = {}) {
         fdm->Talmera.execute(texto, params);
     }
-    QString valor(const QString &texto, const db::Params &params = {})
-    {
+    QString valor(const QString &texto, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(texto, params).toString();
     }
     // An interface of receipts (61, prefix 0000, vouchers RC 0000) with the given sources and
     // the demo's fixed accounts.
     void interfaz(int id, const char *fuentes, const char *ctacaja = "110505",
-                  const char *confirmar = "N")
-    {
+                  const char *confirmar = "N") {
         const QString f = q(fuentes); // caja, base, rtfte, rtiva, rtica, descuento
         sql(q("insert into interfaz_caja (incj_id, tido_cod, pref_pre, incj_nombre, incj_caja, "
               "incj_base, incj_rtfte, incj_rtiva, incj_rtica, incj_dtopp, incj_ctacaja, "
@@ -73,8 +69,7 @@ protected:
              {q("conf"), q(confirmar)}});
     }
     void adicional(int id, int item, const char *cuenta, const char *base, const char *porc,
-                   const char *db)
-    {
+                   const char *db) {
         sql(q("insert into interfaz_caja_ctas (incj_id, injc_item, injc_cuenta, injc_base, "
               "injc_porc, injc_valor, injc_db) values (:id, :i, :c, :b, :p, 0, :db)"),
             {{q("id"), id},
@@ -86,8 +81,7 @@ protected:
     }
     // Posts receipt `id` from its parts in one transaction, as a CONTABIL_ procedure does.
     Resultado contabilice(int id, int interfaz, const std::vector<Parte> &partes,
-                          const char *tercero = kCliente)
-    {
+                          const char *tercero = kCliente) {
         db::Transaction tr(fdm->Talmera);
         int item = 0;
         for (const Parte &p : partes) {
@@ -114,8 +108,7 @@ protected:
         return r;
     }
     // "cuenta D|C amount" per line, in line order.
-    QStringList lineas(const QString &tabla, int clave)
-    {
+    QStringList lineas(const QString &tabla, int clave) {
         const bool pendiente = tabla == q("contabilizacion_det");
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, pendiente ? q("select cnde_cuenta, cnde_debitos, cnde_creditos, "
@@ -137,8 +130,7 @@ protected:
         }
         return r;
     }
-    QStringList errores(int id)
-    {
+    QStringList errores(int id) {
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, q("select erro_codigo, erro_cadena from errores where erro_tipodoc "
                                "= 61 and erro_iddoc = :id order by erro_item"));
@@ -148,12 +140,10 @@ protected:
             r << st.value(0).toString() + q(": ") + st.value(1).toString();
         return r;
     }
-    void finalice(int idcnt)
-    {
+    void finalice(int idcnt) {
         sql(q("execute procedure contabiliza_pendiente(:idcnt)"), {{q("idcnt"), idcnt}});
     }
-    int comprobante(int id)
-    {
+    int comprobante(int id) {
         return fdm->Talmera
             .queryValue(q("select enco_consec from comprobante_encabezado where enco_tiporef = 61 "
                           "and enco_idref = :id"),
@@ -162,8 +152,7 @@ protected:
     }
 };
 
-TEST_F(ContabilizacionTest, ReceiptsBecomeBalancedVouchersLineByLine)
-{
+TEST_F(ContabilizacionTest, ReceiptsBecomeBalancedVouchersLineByLine) {
     interfaz(1, "FTKKKK");
     interfaz(2, "FTKKNK");
     adicional(2, 1, "530515", "BASE", "1.5", "S");
@@ -245,13 +234,12 @@ TEST_F(ContabilizacionTest, ReceiptsBecomeBalancedVouchersLineByLine)
               q("20261213 000123 Recibo de prueba"));
 }
 
-TEST_F(ContabilizacionTest, EveryDefectIsAnErrorRowAndNothingIsFinalised)
-{
-    interfaz(1, "FTTKKK");                   // withholding from the customer, who has none
-    interfaz(2, "KTKKKK", "111005");         // a fixed account with sub-accounts
-    interfaz(3, "KTKKKK", "999999");         // an account that does not exist
-    interfaz(4, "KTKKKK", "519530");         // an account that needs a cost centre
-    adicional(1, 1, "", "BASE", "1", "S");   // an additional line without account
+TEST_F(ContabilizacionTest, EveryDefectIsAnErrorRowAndNothingIsFinalised) {
+    interfaz(1, "FTTKKK");                      // withholding from the customer, who has none
+    interfaz(2, "KTKKKK", "111005");            // a fixed account with sub-accounts
+    interfaz(3, "KTKKKK", "999999");            // an account that does not exist
+    interfaz(4, "KTKKKK", "519530");            // an account that needs a cost centre
+    adicional(1, 1, "", "BASE", "1", "S");      // an additional line without account
     adicional(4, 1, "110505", "IVA", "1", "S"); // a base the engine does not know
     struct Caso {
         const char *nombre;
@@ -303,9 +291,15 @@ TEST_F(ContabilizacionTest, EveryDefectIsAnErrorRowAndNothingIsFinalised)
          kCliente,
          {q("CUENTA: La cuenta de retención 135515 exige una base y el movimiento no la tiene. "
             "(parte retefuente)")}},
-        {"interfaz de otro documento", 99, {{"BASE", "N", "10"}}, kCliente,
+        {"interfaz de otro documento",
+         99,
+         {{"BASE", "N", "10"}},
+         kCliente,
          {q("INTERFAZ: No existe la interfaz contable 99 para el tipo de documento 61.")}},
-        {"sin movimientos", 1, {{"CAJA", "S", "0", "110505"}}, kCliente,
+        {"sin movimientos",
+         1,
+         {{"CAJA", "S", "0", "110505"}},
+         kCliente,
          {q("VACIO: El documento no produjo movimientos contables.")}},
     };
     int id = 200;
@@ -324,8 +318,7 @@ TEST_F(ContabilizacionTest, EveryDefectIsAnErrorRowAndNothingIsFinalised)
     EXPECT_EQ(valor(q("select count(*) from contabiliza_partes")), q("0"));
 }
 
-TEST_F(ContabilizacionTest, RepostingReplacesThePendingPostingAndTheVoucher)
-{
+TEST_F(ContabilizacionTest, RepostingReplacesThePendingPostingAndTheVoucher) {
     interfaz(1, "FTKKKK", "110505", "S");
     Resultado r = contabilice(7, 1, {{"CAJA", "S", "100", "110505"}, {"BASE", "N", "90"}});
     EXPECT_EQ(r.errores, 1);
@@ -363,8 +356,7 @@ TEST_F(ContabilizacionTest, RepostingReplacesThePendingPostingAndTheVoucher)
               q("000001"));
 }
 
-TEST_F(ContabilizacionTest, UnbalancedPostingsPassOnlyWhenTheSettingAllowsThem)
-{
+TEST_F(ContabilizacionTest, UnbalancedPostingsPassOnlyWhenTheSettingAllowsThem) {
     interfaz(1, "FTKKKK");
     sql(q("update configuracion set conf_valor = 'SI' where conf_modulo = 'CONTABILIDAD' and "
           "conf_categoria = 'GENERAL' and conf_propiedad = 'PERMITIR COMPROBANTES DESCUADRADOS'"));

@@ -9,8 +9,8 @@
 #include "ui/datanavigator.h"
 
 #include <QComboBox>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -22,8 +22,7 @@ namespace {
 
 class InterfacesTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -39,17 +38,14 @@ protected:
               "injc_porc, injc_valor, injc_db) values (:id, 4, '233595', 'BASE', 1.5, 0, 'N')"),
             {{q("id"), egreso}});
     }
-    void sql(const QString &texto, const db::Params &params = {})
-    {
+    void sql(const QString &texto, const db::Params &params = {}) {
         fdm->Talmera.execute(texto, params);
     }
-    QString valor(const QString &texto, const db::Params &params = {})
-    {
+    QString valor(const QString &texto, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(texto, params).toString();
     }
     // "id|type|prefix|sources and accounts|voucher|review|user" of the interfaces of a prefix.
-    QString resumen(int tipo, const char *prefijo)
-    {
+    QString resumen(int tipo, const char *prefijo) {
         return valor(q("select list(incj_nombre || '|' || incj_caja || incj_base || incj_rtfte "
                        "|| incj_rtiva || incj_rtica || incj_dtopp || '|' || "
                        "coalesce(incj_ctabase, '') || '|' || tico_cod || prco_pre || '|' || "
@@ -57,8 +53,7 @@ protected:
                        "interfaz_caja where tido_cod = :t and pref_pre = :p"),
                      {{q("t"), tipo}, {q("p"), q(prefijo)}});
     }
-    QString lineas(const QString &where, const db::Params &params)
-    {
+    QString lineas(const QString &where, const db::Params &params) {
         return valor(q("select list(injc_item || ' ' || injc_cuenta || ' ' || injc_db, ', ') "
                        "from (select * from interfaz_caja_ctas where ") +
                          where + q(" order by injc_item)"),
@@ -68,8 +63,7 @@ protected:
     int egreso = 0;
 };
 
-TEST_F(InterfacesTest, ACopyGoesOnlyToAFreePrefixOfTheSameDocument)
-{
+TEST_F(InterfacesTest, ACopyGoesOnlyToAFreePrefixOfTheSameDocument) {
     sql(q("insert into prefijos (tido_cod, pref_pre, pref_actual, pref_auto, pref_ivainc, "
           "pref_activo, sucu_id) values (62, 'CE02', '000001', 'N', 'N', 'S', 3)"));
     fdm->usuario = q("CAJERO");
@@ -96,8 +90,7 @@ TEST_F(InterfacesTest, ACopyGoesOnlyToAFreePrefixOfTheSameDocument)
     QTest::keyClick(ventana.DBGrid1->view(), Qt::Key_F8);
     ventana.CBPrefijo->setCurrentText(q("CE02"));
     QTest::keyClick(ventana.CBPrefijo, Qt::Key_F2);
-    EXPECT_EQ(resumen(62, "CE02"),
-              q("COMPROBANTE DE EGRESO 0000|FKKKKK|233595|CE0000|N|CAJERO"));
+    EXPECT_EQ(resumen(62, "CE02"), q("COMPROBANTE DE EGRESO 0000|FKKKKK|233595|CE0000|N|CAJERO"));
     EXPECT_EQ(lineas(q("incj_id = (select incj_id from interfaz_caja where tido_cod = 62 and "
                        "pref_pre = 'CE02')"),
                      {}),
@@ -110,8 +103,7 @@ TEST_F(InterfacesTest, ACopyGoesOnlyToAFreePrefixOfTheSameDocument)
     EXPECT_TRUE(ventana.PCopia->isHidden());
 }
 
-TEST_F(InterfacesTest, DeletingAnInterfaceAsksAndTakesItsLines)
-{
+TEST_F(InterfacesTest, DeletingAnInterfaceAsksAndTakesItsLines) {
     Tfinterfaces ventana;
     ASSERT_TRUE(ventana.CInterfaces->locate(q("INCJ_ID"), egreso));
     const QString pregunta = q("Esta seguro de borrar la interface COMPROBANTE DE EGRESO 0000?");
@@ -123,17 +115,16 @@ TEST_F(InterfacesTest, DeletingAnInterfaceAsksAndTakesItsLines)
     dialogos->confirmAnswers = {true};
     QTest::keyClick(ventana.DBGrid1->view(), Qt::Key_F3);
     EXPECT_EQ(dialogos->texts(), (QStringList{pregunta, pregunta}));
-    EXPECT_EQ(valor(q("select count(*) from interfaz_caja where incj_id = :id"),
-                    {{q("id"), egreso}}),
-              q("0"));
+    EXPECT_EQ(
+        valor(q("select count(*) from interfaz_caja where incj_id = :id"), {{q("id"), egreso}}),
+        q("0"));
     EXPECT_EQ(valor(q("select count(*) from interfaz_caja_ctas where incj_id = :id"),
                     {{q("id"), egreso}}),
               q("0"));
     EXPECT_FALSE(ventana.CInterfaces->locate(q("INCJ_ID"), egreso));
 }
 
-TEST_F(InterfacesTest, ANewInterfaceSavedAsOpenedHasTheDefaults)
-{
+TEST_F(InterfacesTest, ANewInterfaceSavedAsOpenedHasTheDefaults) {
     sql(q("delete from interfaz_caja where tido_cod = 61"));
     auto *ventana = new Tfnvainterfaz;
     EXPECT_EQ(ventana->windowTitle(), q("Nueva interface contable"));
@@ -149,8 +140,7 @@ TEST_F(InterfacesTest, ANewInterfaceSavedAsOpenedHasTheDefaults)
     delete vigia.data();
 }
 
-TEST_F(InterfacesTest, SourcesOpenTheirAccountBoxesAndAccountsAreChecked)
-{
+TEST_F(InterfacesTest, SourcesOpenTheirAccountBoxesAndAccountsAreChecked) {
     fdm->interfaz_sel = QString::number(egreso);
     Tfmodinterfaz ventana;
     EXPECT_EQ(fdm->interfaz_sel, q(""));
@@ -191,8 +181,7 @@ TEST_F(InterfacesTest, SourcesOpenTheirAccountBoxesAndAccountsAreChecked)
               q("K236525"));
 }
 
-TEST_F(InterfacesTest, AFailedSaveKeepsTheWindowOpenWithTheEdits)
-{
+TEST_F(InterfacesTest, AFailedSaveKeepsTheWindowOpenWithTheEdits) {
     sql(q("create exception e_prueba 'rechazada'"));
     sql(q("create trigger interfaz_rechazo for interfaz_caja before update as begin "
           "exception e_prueba; end"));
@@ -206,9 +195,9 @@ TEST_F(InterfacesTest, AFailedSaveKeepsTheWindowOpenWithTheEdits)
     EXPECT_TRUE(ventana.hay_cambios());
     sql(q("drop trigger interfaz_rechazo"));
     EXPECT_TRUE(ventana.SBGrabarClick());
-    EXPECT_EQ(valor(q("select incj_nombre from interfaz_caja where incj_id = :id"),
-                    {{q("id"), egreso}}),
-              q("OTRO NOMBRE"));
+    EXPECT_EQ(
+        valor(q("select incj_nombre from interfaz_caja where incj_id = :id"), {{q("id"), egreso}}),
+        q("OTRO NOMBRE"));
 }
 
 } // namespace
