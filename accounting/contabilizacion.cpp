@@ -37,16 +37,6 @@ const Contabilizador notadb_cliente{"contabil_notadbcl", 41};
 const Contabilizador notacr_cliente{"contabil_notacrcl", 42};
 const Contabilizador notadb_proveedor{"contabil_notadbpr", 51};
 const Contabilizador notacr_proveedor{"contabil_notacrpr", 52};
-const Contabilizador factura{"contabil_factura", 31};
-const Contabilizador devolucion{"contabil_devolcli", 33};
-const Contabilizador facturac{"contabil_factcomp", 21};
-const Contabilizador devolucionc{"contabil_devolcomp", 24};
-const Contabilizador entrada{"contabil_entrada", 11};
-const Contabilizador salida{"contabil_salida", 12};
-const Contabilizador traslado{"contabil_traslamercancia", 13};
-const Contabilizador ajuste{"contabil_ajuste", 14};
-const Contabilizador ensamble{"contabil_ensamble", 15};
-const Contabilizador desensamble{"contabil_desensamble", 16};
 } // namespace contabilizadores
 
 namespace contabilizacion {

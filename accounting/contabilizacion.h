@@ -30,11 +30,11 @@ struct Contabilizador {
     int tipo;
 };
 
+// The posting members of the data modules of this program.
 namespace contabilizadores {
 extern const Contabilizador recibo, egreso, trascaja, consignatj, consigna, cheque, retiro,
     notadebito_banco, notacredito_banco, traslacuenta, devolcheq, notadb_cliente, notacr_cliente,
-    notadb_proveedor, notacr_proveedor, factura, devolucion, facturac, devolucionc, entrada, salida,
-    traslado, ajuste, ensamble, desensamble;
+    notadb_proveedor, notacr_proveedor;
 }
 
 namespace contabilizacion {

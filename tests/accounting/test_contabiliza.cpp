@@ -142,6 +142,15 @@ TEST_F(ContabilizaTest, ReturnedChequesFindInterfacesByAccountOnlyWithNumberingP
                   .toInt());
 }
 
+TEST_F(ContabilizaTest, APurchaseInterfaceOfIdZeroIsRefused)
+{
+    sql(q("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre) values (0, 21, "
+          "'0000', 'COMPRAS')"));
+    EXPECT_EQ(contabilizacion::abre_interfaz(interfaces::compras, 21, q("0000"), true), 0);
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("La interfaz contable para este documento es incorrecta (ID=0).")});
+}
+
 TEST_F(ContabilizaTest, ThePostingCallListsTheErrorsInOneMessage) {
     ddl(q("create procedure contabil_egreso (id integer, interfaz integer) returns (errores "
           "integer, revisar varchar(1), idcnt integer) as begin "

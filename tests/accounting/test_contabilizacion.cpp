@@ -79,9 +79,10 @@ protected:
              {q("p"), money(porc)},
              {q("db"), q(db)}});
     }
-    // Posts receipt `id` from its parts in one transaction, as a CONTABIL_ procedure does.
+    // Posts receipt `id` (or a document of `tipo`) from its parts in one transaction, as a
+    // CONTABIL_ procedure does.
     Resultado contabilice(int id, int interfaz, const std::vector<Parte> &partes,
-                          const char *tercero = kCliente) {
+                          const char *tercero = kCliente, int tipo = 61) {
         db::Transaction tr(fdm->Talmera);
         int item = 0;
         for (const Parte &p : partes) {
@@ -95,9 +96,9 @@ protected:
             st.bind(q("p"), p.porc ? db::Value(money(p.porc)) : db::Value());
             st.execute();
         }
-        db::Statement st(tr, q("select * from contabilice_documento(61, :id, :inte, '0000', "
+        db::Statement st(tr, q("select * from contabilice_documento(:tipo, :id, :inte, '0000', "
                                "'000123', '20261213', :t, 'Recibo de prueba', 'C')"));
-        st.bind(q("id"), id).bind(q("inte"), interfaz);
+        st.bind(q("tipo"), tipo).bind(q("id"), id).bind(q("inte"), interfaz);
         st.bind(q("t"), tercero ? db::Value(q(tercero)) : db::Value());
         st.execute();
         Resultado r;
@@ -354,6 +355,30 @@ TEST_F(ContabilizacionTest, RepostingReplacesThePendingPostingAndTheVoucher) {
     EXPECT_EQ(valor(q("select enco_numero from comprobante_encabezado where enco_consec = :k"),
                     {{q("k"), segundo}}),
               q("000001"));
+}
+
+// Bank documents take their rules from the bank interfaces; a cash interface with the same id
+// lends them nothing.
+TEST_F(ContabilizacionTest, BankConsignmentsPostThroughTheBankInterface)
+{
+    interfaz(1, "KTKKKK", "519530");
+    adicional(1, 1, "530515", "BASE", "1", "S");
+    const Resultado r = contabilice(
+        40, 1, {{"CAJA", "S", "1250000", "11100501"}, {"BASE", "N", "1250000", "110505"}}, kCliente,
+        71);
+    EXPECT_EQ(r.errores, 0);
+    ASSERT_GT(r.idcnt, 0);
+    finalice(r.idcnt);
+    const int consec = fdm->Talmera
+                           .queryValue(q("select enco_consec from comprobante_encabezado where "
+                                         "enco_tiporef = 71 and enco_idref = 40"))
+                           .toInt();
+    EXPECT_EQ(lineas(q("comprobante_detalle"), consec),
+              (QStringList{q("11100501 D 1250000.00"), q("110505 C 1250000.00")}));
+    EXPECT_EQ(valor(q("select tico_cod || prco_pref || enco_numero from comprobante_encabezado "
+                      "where enco_consec = :k"),
+                    {{q("k"), consec}}),
+              q("CB0000000001"));
 }
 
 TEST_F(ContabilizacionTest, UnbalancedPostingsPassOnlyWhenTheSettingAllowsThem) {

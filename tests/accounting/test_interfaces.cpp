@@ -135,7 +135,7 @@ TEST_F(InterfacesTest, ANewInterfaceSavedAsOpenedHasTheDefaults) {
         EXPECT_FALSE(e->isEnabled());
     QPointer<Tfnvainterfaz> vigia(ventana);
     ASSERT_TRUE(ventana->SBGrabarClick());
-    EXPECT_EQ(resumen(61, "0000"), q("RECIBOS NUEVOS|FTTTTN||CE0000|N|"));
+    EXPECT_EQ(resumen(61, "0000"), q("RECIBOS NUEVOS|FTTTTN||CB0000|N|"));
     EXPECT_GT(valor(q("select incj_id from interfaz_caja where tido_cod = 61")).toInt(), 0);
     delete vigia.data();
 }
