@@ -1,4 +1,5 @@
 #include "db/dberror.h"
+#include "db/roles.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
@@ -379,6 +380,38 @@ TEST_F(ContabilizacionTest, BankConsignmentsPostThroughTheBankInterface)
                       "where enco_consec = :k"),
                     {{q("k"), consec}}),
               q("CB0000000001"));
+}
+
+// A cashier signed in with the user role posts and makes the voucher: everything the engine
+// writes is open to that role, and the settings it reads are readable.
+TEST_F(ContabilizacionTest, ACashierPostsWithTheUserRole)
+{
+    interfaz(1, "FTKKKK");
+    if (TestTarget::serverMode()) {
+        db::Connection admin;
+        attachCompany(admin);
+        DatabaseTest::serverUser(admin, q("CAJERO"), q("cajero"));
+    }
+    db::Connection cajero;
+    db::attachWithRole(cajero, companyDatabase(), q("CAJERO"), q("cajero"));
+    ASSERT_EQ(cajero.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+              db::userRole);
+    db::Transaction tr(cajero);
+    tr.execute(q("insert into contabiliza_partes (part_item, part_clase, part_db, part_valor, "
+                 "part_ctaforma) values (1, 'CAJA', 'S', 50, '110505')"));
+    tr.execute(q("insert into contabiliza_partes (part_item, part_clase, part_db, part_valor) "
+                 "values (2, 'BASE', 'N', 50)"));
+    db::Statement st(tr, q("select * from contabilice_documento(61, 77, 1, '0000', '000077', "
+                           "'20261213', :t, 'Recibo', 'C')"));
+    st.bind(q("t"), q(kCliente)).execute();
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.value(0).toInt(), 0);
+    const int idcnt = st.value(2).toInt();
+    st.close();
+    tr.execute(q("execute procedure contabiliza_pendiente(:idcnt)"), {{q("idcnt"), idcnt}});
+    tr.commit();
+    EXPECT_EQ(valor(q("select enco_usuario from comprobante_encabezado where enco_idref = 77")),
+              q("CAJERO"));
 }
 
 TEST_F(ContabilizacionTest, UnbalancedPostingsPassOnlyWhenTheSettingAllowsThem) {
