@@ -340,6 +340,8 @@ DECLARE VARIABLE DEBITOS DECIMAL(18,2);
 DECLARE VARIABLE CREDITOS DECIMAL(18,2);
 DECLARE VARIABLE LINEAS INTEGER;
 DECLARE VARIABLE BANCO SMALLINT;
+DECLARE VARIABLE CLAVE VARCHAR(30);
+DECLARE VARIABLE CLAVE_ANTERIOR VARCHAR(30) = '';
 DECLARE PROCEDURE ANOTE (CODIGO VARCHAR(10), TEXTO VARCHAR(300), TIPO INTEGER, ID INTEGER,
                          N INTEGER)
 AS
@@ -441,8 +443,17 @@ BEGIN
       END
       ELSE
       BEGIN
-        EXECUTE PROCEDURE PROBLEMA_CUENTA(CUENTA, P_TERCERO, NULL, NULL, P_BASE)
-          RETURNING_VALUES :PROBLEMA;
+        -- Consecutive lines of one account (the paid documents of a receipt) are checked
+        -- once: the check depends only on the account and on whether the line has a third
+        -- party and a base.
+        CLAVE = CUENTA || IIF(COALESCE(P_TERCERO, '') = '', '-', '+') ||
+                IIF(COALESCE(P_BASE, 0) = 0, '-', '+');
+        IF (CLAVE <> CLAVE_ANTERIOR) THEN
+        BEGIN
+          EXECUTE PROCEDURE PROBLEMA_CUENTA(CUENTA, P_TERCERO, NULL, NULL, P_BASE)
+            RETURNING_VALUES :PROBLEMA;
+          CLAVE_ANTERIOR = CLAVE;
+        END
         IF (PROBLEMA <> '') THEN
         BEGIN
           ERRORES = ERRORES + 1;
@@ -565,8 +576,10 @@ BEGIN
   IF (ROW_COUNT = 0) THEN
     EXCEPTION E_CONTABILIZACION 'La contabilización ' || COALESCE(IDCNT, 0) || ' no existe.';
 
-  FOR SELECT CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_BASE
-        FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT ORDER BY CNDE_ITEM
+  -- Each account once per combination of what its check looks at.
+  FOR SELECT DISTINCT CNDE_CUENTA, NULLIF(IIF(COALESCE(CNDE_TERC, '') = '', '', 'S'), ''),
+             CNDE_PROY, CNDE_CENTRO, IIF(COALESCE(CNDE_BASE, 0) = 0, 0, 1)
+        FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT
         INTO :CUENTA, :TERCERO, :PROYECTO, :CENTRO, :BASE
   DO
   BEGIN
