@@ -3,6 +3,7 @@
 #include "accounting/interfazcaja.h"
 #include "db/clientdataset.h"
 #include "dm.h"
+#include "entradas.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
@@ -10,6 +11,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -198,6 +201,40 @@ TEST_F(InterfacesTest, AFailedSaveKeepsTheWindowOpenWithTheEdits) {
     EXPECT_EQ(
         valor(q("select incj_nombre from interfaz_caja where incj_id = :id"), {{q("id"), egreso}}),
         q("OTRO NOMBRE"));
+}
+
+// Options 85 (main menu) and 84 (maintenance menu) open the list; from it F5 and F4 open the
+// edit windows in the same workspace, the modify one on the chosen interface.
+TEST_F(InterfacesTest, TheListOpensWithItsOptionsAndOpensTheEditWindows) {
+    fdm->administrador = false;
+    fdm->usuario = q("CAJERO");
+    QMdiArea mdi;
+    Entradas entradas(&mdi);
+    registrar_interfaces(entradas);
+    EXPECT_EQ(entradas.ejecutar(q("interfaz_contable")), nullptr);
+    EXPECT_FALSE(dialogos->calls.empty());
+    sql(q("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values "
+          "('CAJERO', 'CAJA', 84, 'S')"));
+    auto *lista = qobject_cast<Tfinterfaces *>(entradas.ejecutar(q("mnu_interfaz_contable")));
+    ASSERT_TRUE(lista);
+    auto abiertas = [&mdi] {
+        QStringList titulos;
+        for (QMdiSubWindow *w : mdi.subWindowList())
+            titulos << w->widget()->windowTitle();
+        return titulos;
+    };
+    ASSERT_TRUE(lista->CInterfaces->locate(q("INCJ_ID"), egreso));
+    QTest::keyClick(lista->DBGrid1->view(), Qt::Key_F4);
+    EXPECT_EQ(fdm->interfaz_sel, q(""));
+    QTest::keyClick(lista->DBGrid1->view(), Qt::Key_F5);
+    EXPECT_EQ(abiertas(), (QStringList{q("Interfaces caja"), q("Modificar interface contable"),
+                                       q("Nueva interface contable")}));
+    Tfmodinterfaz *modificar = nullptr;
+    for (QMdiSubWindow *w : mdi.subWindowList())
+        if (auto *m = qobject_cast<Tfmodinterfaz *>(w->widget()))
+            modificar = m;
+    ASSERT_TRUE(modificar);
+    EXPECT_EQ(modificar->ENombre->text(), q("COMPROBANTE DE EGRESO 0000"));
 }
 
 } // namespace
