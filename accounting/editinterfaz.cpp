@@ -59,19 +59,17 @@ VentanaInterfaz::VentanaInterfaz(const char *nombre, const QString &titulo, bool
                                      "order by injc_item"));
     CCuentas->setUpdateTable(q("INTERFAZ_CAJA_CTAS"));
     CInterfaz->addDetail(CCuentas, {q("INCJ_ID")});
-    CTipos = dataset("CTipos", q("select tido_cod, tido_nomlargo from tipo_documento where "
-                                 "tido_modulo = 'CAJA' order by tido_cod"));
-    CComprobantes = dataset("CComprobantes", q("SELECT * FROM TIPO_COMPROBANTE ORDER BY TICO_COD"));
     preparar();
-    intentar([this] {
+    QList<QPair<QString, QString>> tipos; // cash document types: code, long name
+    intentar([&] {
         CInterfaz->setParam(q("id"), -1);
         CInterfaz->open();
         CInterfaz->setKeyFields({q("INCJ_ID")});
         CCuentas->setKeyFields({q("INCJ_ID"), q("INJC_ITEM")});
-        CTipos->open();
-        CTipos->fetchAll();
-        CComprobantes->open();
-        CComprobantes->fetchAll();
+        m_comprobantes = pares(q("select tico_cod, tico_nom from tipo_comprobante order by "
+                                 "tico_cod"));
+        tipos = pares(q("select tido_cod, tido_nomlargo from tipo_documento where "
+                        "tido_modulo = 'CAJA' order by tido_cod"));
     });
     auto campo = [this](const char *n) -> db::Field & { return CInterfaz->field(q(n)); };
 
@@ -160,19 +158,8 @@ VentanaInterfaz::VentanaInterfaz(const char *nombre, const QString &titulo, bool
     });
 
     bindField(ENombre, campo("INCJ_NOMBRE"));
-    auto *documento = bindField(CBDocumento, campo("TIDO_COD"));
-    QList<QPair<QString, QString>> tipos;
-    for (int i = 0; i < CTipos->recordCount(); ++i)
-        tipos.append({CTipos->valueAt(i, 0).toString(), CTipos->valueAt(i, 1).toString()});
-    documento->setItems(tipos);
-    auto *comprobante = bindField(CBComprobante, campo("TICO_COD"));
-    QList<QPair<QString, QString>> comprobantes;
-    const int columnaNombre =
-        CComprobantes->isActive() ? CComprobantes->field(q("TICO_NOM")).index() : 0;
-    for (int i = 0; i < CComprobantes->recordCount(); ++i)
-        comprobantes.append({CComprobantes->valueAt(i, 0).toString(),
-                             CComprobantes->valueAt(i, columnaNombre).toString()});
-    comprobante->setItems(comprobantes);
+    bindField(CBDocumento, campo("TIDO_COD"))->setItems(tipos);
+    bindField(CBComprobante, campo("TICO_COD"))->setItems(m_comprobantes);
     m_prefijo = bindField(CBPrefijo, campo("PREF_PRE"));
     m_prefijoConta = bindField(CBPrefijoConta, campo("PRCO_PRE"));
 
@@ -200,8 +187,7 @@ void VentanaInterfaz::abrir(int id) {
         if (id == 0) {
             CInterfaz->append();
             interfaz_caja::valores_nuevos(
-                *CInterfaz,
-                CComprobantes->isEmpty() ? QString() : CComprobantes->valueAt(0, 0).toString());
+                *CInterfaz, m_comprobantes.isEmpty() ? QString() : m_comprobantes.first().first);
         } else if (!CInterfaz->isEmpty()) {
             prefijos();
             prefijos_conta();

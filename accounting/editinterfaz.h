@@ -2,6 +2,10 @@
 
 #include "ventanadatos.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
+
 #include <array>
 
 class ComboBoxBinder;
@@ -23,7 +27,7 @@ class Field;
 class VentanaInterfaz : public VentanaDatos {
     Q_OBJECT
 public:
-    db::ClientDataSet *CInterfaz, *CCuentas, *CTipos, *CComprobantes;
+    db::ClientDataSet *CInterfaz, *CCuentas;
     QComboBox *CBDocumento, *CBPrefijo, *CBComprobante, *CBPrefijoConta;
     QLineEdit *ENombre;
     std::array<QComboBox *, 6> CBFuente;
@@ -51,6 +55,7 @@ private:
     bool m_nueva;
     int m_lineas = 0; // the last line number given to an additional account
     ComboBoxBinder *m_prefijo = nullptr, *m_prefijoConta = nullptr;
+    QList<QPair<QString, QString>> m_comprobantes; // voucher types: code, name
 };
 
 class Tfnvainterfaz : public VentanaInterfaz {
