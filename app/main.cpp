@@ -1,3 +1,4 @@
+#include "accounting/interfaces.h"
 #include "acercade.h"
 #include "aplicacion.h"
 #include "clave.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
                                   [](QWidget *parent) { return new TFConsecut(parent); });
     registrar_maestros(principal.entradas());
     registrar_terceros(principal.entradas());
+    registrar_interfaces(principal.entradas());
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

@@ -28,6 +28,11 @@ public:
     QString seleccion_cxpagar;
     QString id_imprimir_anticipoprov;
     IdsEncontrados id_encontrado{{51}, {52}, {53}};
+
+    // Posting (dmcxp_contabilidad.cpp).
+    int abre_interfaz(int tipo, const QString &prefijo, bool preguntar);
+    int contabilice_notadb(int id, int interfaz);
+    int contabilice_notacr(int id, int interfaz);
 };
 
 extern Tfdmcxp *fdmcxp;
