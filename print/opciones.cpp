@@ -267,10 +267,9 @@ void TdtSetupForm::BCancelarClick()
 
 bool opciones_impresion(Trabajo &trabajo, const Permitidos &permitidos, int ultima)
 {
-    auto *dialogo = new TdtSetupForm(trabajo, permitidos, ultima, ventanas::activa());
-    dialogo->setAttribute(Qt::WA_DeleteOnClose);
     trabajo.abandonado = true;
-    fdm->dialogs().showModal(dialogo);
+    TdtSetupForm dialogo(trabajo, permitidos, ultima, ventanas::activa());
+    fdm->dialogs().showModal(&dialogo);
     return !trabajo.abandonado;
 }
 

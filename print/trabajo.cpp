@@ -4,6 +4,7 @@
 
 #include "dm.h"
 #include "instalacion.h"
+#include "ventanas.h"
 
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -95,12 +96,11 @@ bool enviar(const Documento &completo, const Trabajo &trabajo, QString *error)
     case Trabajo::Destino::Vista: {
         QPrinter printer(QPrinter::HighResolution);
         preparar_impresora(documento, printer);
-        auto *vista = new QPrintPreviewDialog(&printer);
-        vista->setAttribute(Qt::WA_DeleteOnClose);
-        vista->setWindowTitle(QStringLiteral("Vista preliminar"));
-        QObject::connect(vista, &QPrintPreviewDialog::paintRequested, vista,
+        QPrintPreviewDialog vista(&printer, ventanas::activa());
+        vista.setWindowTitle(QStringLiteral("Vista preliminar"));
+        QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
                          [&documento](QPrinter *p) { pintar(documento, *p); });
-        fdm->dialogs().showModal(vista);
+        fdm->dialogs().showModal(&vista);
         return true;
     }
     case Trabajo::Destino::Impresora: {

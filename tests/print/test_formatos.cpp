@@ -3,6 +3,7 @@
 #include "print/formato.h"
 #include "print/impresiondocumento.h"
 #include "print/opciones.h"
+#include "print/trabajo.h"
 #include "print/recibo.h"
 #include "support/modulos.h"
 
@@ -277,6 +278,20 @@ TEST_F(FormatosTest, FormatoDeUnaPaginaQueNoAlcanzaNoImprime)
     EXPECT_EQ(imprimir_documento(solicitud(9)), Impresion::Fallido);
     ASSERT_EQ(dialogos->calls.size(), 1u);
     EXPECT_TRUE(dialogos->calls[0].text.startsWith(q("El documento no cabe en el formato")));
+}
+
+// The designer stores the code that "impresoras.cfg" maps to the chosen printer, so the print
+// finds the same printer through the map; a printer without a code is stored by its name.
+TEST_F(FormatosTest, ImpresoraDelFormatoPorSuCodigo)
+{
+    QFile mapa(dataDir() + q("/impresoras.cfg"));
+    ASSERT_TRUE(mapa.open(QIODevice::WriteOnly));
+    mapa.write("1,Laser Caja\n11,Matriz Recibos\n");
+    mapa.close();
+    EXPECT_EQ(codigo_impresora(q("Matriz Recibos")), q("11"));
+    EXPECT_EQ(impresora_de_formato(q("11")), q("Matriz Recibos"));
+    EXPECT_EQ(codigo_impresora(q("PDF")), q("PDF"));
+    EXPECT_EQ(impresora_de_formato(q("PDF")), q("PDF"));
 }
 
 } // namespace

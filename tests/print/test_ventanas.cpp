@@ -3,6 +3,8 @@
 #include "print/formato.h"
 #include "print/formatos.h"
 #include "print/opciones.h"
+#include "print/recibo.h"
+#include "print/ventanaimpresion.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -303,6 +306,73 @@ TEST_F(OpcionesTest, RangoDePaginasDesdeLaVista)
     d.BOKClick();
     EXPECT_EQ(t.desde, 2);
     EXPECT_EQ(t.hasta, 4);
+}
+
+VentanaImpresion::Config impresion_recibo(std::function<void()> antes = {})
+{
+    return {"fimprrecicaja", q("Imprimir recibo de caja"),
+            q("Prepare la impresora y presione Imprimir para generar el recibo"), [antes] {
+                if (antes)
+                    antes();
+                Solicitud s;
+                s.tipo = 61;
+                s.prefijo = q("CE01");
+                s.descriptor = &descriptor_recibo();
+                s.datos.encabezado = {{q("PREFIJO"), q("CE01")}, {q("NUMERO"), q("000007")}};
+                return s;
+            }};
+}
+
+// F2 prints (here to a PDF chosen in the options dialog) and closes the window.
+TEST_F(VentanasFormatosTest, ImprimirYCerrar)
+{
+    const QString ruta = dataDir() + q("/recibo.pdf");
+    dialogos->onModal = [&](QWidget *w) {
+        auto *d = qobject_cast<TdtSetupForm *>(w);
+        if (!d)
+            return 0;
+        d->RBArchivo->setEnabled(true);
+        d->RBArchivo->setChecked(true);
+        d->EArchivo->setText(ruta);
+        d->CBFormato->setCurrentIndex(d->CBFormato->findText(q("Adobe Acrobat (PDF)")));
+        d->BOKClick();
+        return 1;
+    };
+    QPointer<VentanaImpresion> w = new VentanaImpresion(impresion_recibo());
+    mostrar(w.data());
+    QTest::keyClick(w.data(), Qt::Key_F2);
+    asentar();
+    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_TRUE(!w || !w->isVisible());
+    delete w.data();
+}
+
+// A document that cannot be read shows the error and the window stays for another try.
+TEST_F(VentanasFormatosTest, ErrorAlPrepararNoCierraLaVentana)
+{
+    QPointer<VentanaImpresion> w = new VentanaImpresion(
+        impresion_recibo([] { fdm->Talmera.queryValue(q("select x from tabla_que_no_existe")); }));
+    mostrar(w.data());
+    QTest::keyClick(w.data(), Qt::Key_F2);
+    asentar();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dialogos->calls.size(), 1u);
+    delete w.data();
+}
+
+// F10 prints on the alternative format, and keeps it: without one, the message, and the window
+// closes all the same.
+TEST_F(VentanasFormatosTest, F10UsaElFormatoAlterno)
+{
+    impresion::borrar_formato(fdm->Talmera, 61, q("0000"));
+    QPointer<VentanaImpresion> w = new VentanaImpresion(impresion_recibo());
+    mostrar(w.data());
+    QTest::keyClick(w.data(), Qt::Key_F10);
+    asentar();
+    EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró el formato de impresión.")});
+    EXPECT_TRUE(!w || !w->isVisible());
+    delete w.data();
 }
 
 } // namespace
