@@ -23,8 +23,7 @@ constexpr int kDocumentos = 300;
 double g_pageMs = -1;
 
 DatoFormato item(const char *nombre, int x, int y, int lon, const char *repite = "N",
-                 const char *liquida = "N")
-{
+                 const char *liquida = "N") {
     DatoFormato d;
     d.dato = QString::fromUtf8(nombre);
     d.imprime = QStringLiteral("S");
@@ -39,8 +38,7 @@ DatoFormato item(const char *nombre, int x, int y, int lon, const char *repite =
     return d;
 }
 
-LineaFormato linea(const char *tipo, int x, int y, int dx, int dy, const char *texto = "")
-{
+LineaFormato linea(const char *tipo, int x, int y, int dx, int dy, const char *texto = "") {
     LineaFormato l;
     l.tipo = QString::fromLatin1(tipo);
     l.posx = x;
@@ -52,8 +50,7 @@ LineaFormato linea(const char *tipo, int x, int y, int dx, int dy, const char *t
     return l;
 }
 
-Formato formato()
-{
+Formato formato() {
     Formato f;
     f.nroitems = 8;
     f.entrelinea = 36;
@@ -62,10 +59,21 @@ Formato formato()
     f.tamano = 9;
     f.papelAncho = 8.5;
     f.papelAlto = 11;
-    const char *encabezado[] = {"NOMBRE COMPANIA", "NIT COMPANIA", "DIR COMPANIA", "TELS COMPANIA",
-                                "ENCABEZA COMPANIA", "PREFIJO", "NUMERO", "FECHA LETRAS", "CAJA",
-                                "TERCERO NOMBRE", "NIT", "TERCERO DIRECCION", "TERCERO CIUDAD",
-                                "TERCERO TELEFONO", "CONCEPTO"};
+    const char *encabezado[] = {"NOMBRE COMPANIA",
+                                "NIT COMPANIA",
+                                "DIR COMPANIA",
+                                "TELS COMPANIA",
+                                "ENCABEZA COMPANIA",
+                                "PREFIJO",
+                                "NUMERO",
+                                "FECHA LETRAS",
+                                "CAJA",
+                                "TERCERO NOMBRE",
+                                "NIT",
+                                "TERCERO DIRECCION",
+                                "TERCERO CIUDAD",
+                                "TERCERO TELEFONO",
+                                "CONCEPTO"};
     int y = 120;
     for (const char *n : encabezado)
         f.datos.push_back(item(n, 300, y += 30, 60));
@@ -89,8 +97,7 @@ Formato formato()
     return f;
 }
 
-DatosDocumento datos()
-{
+DatosDocumento datos() {
     DatosDocumento d;
     const auto txt = [](const char *s) { return db::Value(QString::fromUtf8(s)); };
     d.encabezado = {{QStringLiteral("COM_NOMBRE"), txt("DISTRIBUCIONES LA CEIBA S.A.S.")},
@@ -102,18 +109,18 @@ DatosDocumento datos()
                     {QStringLiteral("MONTO"), Currency::fromUnits(30000)}};
     std::vector<Fila> &docs = d.secciones[kSeccionDocumentos];
     for (int i = 1; i <= kDocumentos; ++i)
-        docs.push_back({{QStringLiteral("TIPODOC"), txt("FV")},
-                        {QStringLiteral("PREFDOC"), txt("FV01")},
-                        {QStringLiteral("NUMDOC"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))},
-                        {QStringLiteral("ANTERDOC"), Currency::fromUnits(250)},
-                        {QStringLiteral("ABONODOC"), Currency::fromUnits(90)},
-                        {QStringLiteral("DSCTODOC"), Currency::fromUnits(10)}});
+        docs.push_back(
+            {{QStringLiteral("TIPODOC"), txt("FV")},
+             {QStringLiteral("PREFDOC"), txt("FV01")},
+             {QStringLiteral("NUMDOC"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))},
+             {QStringLiteral("ANTERDOC"), Currency::fromUnits(250)},
+             {QStringLiteral("ABONODOC"), Currency::fromUnits(90)},
+             {QStringLiteral("DSCTODOC"), Currency::fromUnits(10)}});
     totalice_abonos(docs);
     return d;
 }
 
-void pdfPage(benchmark::State &state)
-{
+void pdfPage(benchmark::State &state) {
     const Formato f = formato();
     const DatosDocumento d = datos();
     Contexto ctx;
@@ -139,8 +146,7 @@ void pdfPage(benchmark::State &state)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

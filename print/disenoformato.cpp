@@ -33,15 +33,13 @@ const QString N = QStringLiteral("N");
 const QString kTipo = QStringLiteral("TIDO_COD");
 const QString kPrefijo = QStringLiteral("PREF_PRE");
 
-void asignar(ClientDataSet &ds, const char *campo, const db::Value &valor)
-{
+void asignar(ClientDataSet &ds, const char *campo, const db::Value &valor) {
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.field(QLatin1String(campo)).setValue(valor);
 }
 
-QStringList nombres_datos(int tipo)
-{
+QStringList nombres_datos(int tipo) {
     QStringList r;
     if (tipo == 61)
         for (const impresion::DefinicionDato &d : impresion::descriptor_recibo().datos)
@@ -50,8 +48,7 @@ QStringList nombres_datos(int tipo)
     return r;
 }
 
-DataSetModel::Column marca(const char *campo, const char *titulo)
-{
+DataSetModel::Column marca(const char *campo, const char *titulo) {
     DataSetModel::Column c(QLatin1String(campo), QString::fromUtf8(titulo), 36);
     c.checkBox = true;
     return c;
@@ -67,8 +64,7 @@ DisenoFormato::DisenoFormato(const char *nombre, const QString &titulo_lineas, Q
                                               ":TIDO_COD and pref_pre = :PREF_PRE"))),
       CLineas(dataset("CLineas", QStringLiteral("select * from formato_lineas where tido_cod = "
                                                 ":TIDO_COD and pref_pre = :PREF_PRE"))),
-      m_titulo_lineas(titulo_lineas)
-{
+      m_titulo_lineas(titulo_lineas) {
     resize(760, 560);
     CFormatos->addDetail(CDatos, {kTipo, kPrefijo});
     CFormatos->addDetail(CLineas, {kTipo, kPrefijo});
@@ -96,8 +92,10 @@ DisenoFormato::DisenoFormato(const char *nombre, const QString &titulo_lineas, Q
     CDatos->onNewRecord = [this](ClientDataSet &ds) {
         ds.field(QStringLiteral("DAFO_ITEM")).setValue(impresion::siguiente_item(fdm->Talmera));
         ds.field(QStringLiteral("DAFO_INI")).setValue(1);
-        ds.field(QStringLiteral("DAFO_FONT")).setValue(CFormatos->field(QStringLiteral("FORM_FONT")).value());
-        ds.field(QStringLiteral("DAFO_FSIZE")).setValue(CFormatos->field(QStringLiteral("FORM_FSIZE")).value());
+        ds.field(QStringLiteral("DAFO_FONT"))
+            .setValue(CFormatos->field(QStringLiteral("FORM_FONT")).value());
+        ds.field(QStringLiteral("DAFO_FSIZE"))
+            .setValue(CFormatos->field(QStringLiteral("FORM_FSIZE")).value());
         ds.field(QStringLiteral("DAFO_IMPRIME")).setValue(S);
         ds.field(QStringLiteral("DAFO_REPITE")).setValue(N);
         ds.field(QStringLiteral("DAFO_LIQUIDA")).setValue(N);
@@ -106,8 +104,10 @@ DisenoFormato::DisenoFormato(const char *nombre, const QString &titulo_lineas, Q
     CLineas->onNewRecord = [this](ClientDataSet &ds) {
         ds.field(QStringLiteral("FOLI_ITEM")).setValue(impresion::siguiente_item(fdm->Talmera));
         ds.field(QStringLiteral("FOLI_TIPO")).setValue(QStringLiteral("T"));
-        ds.field(QStringLiteral("FOLI_FONT")).setValue(CFormatos->field(QStringLiteral("FORM_FONT")).value());
-        ds.field(QStringLiteral("FOLI_FSIZE")).setValue(CFormatos->field(QStringLiteral("FORM_FSIZE")).value());
+        ds.field(QStringLiteral("FOLI_FONT"))
+            .setValue(CFormatos->field(QStringLiteral("FORM_FONT")).value());
+        ds.field(QStringLiteral("FOLI_FSIZE"))
+            .setValue(CFormatos->field(QStringLiteral("FORM_FSIZE")).value());
         ds.field(QStringLiteral("FOLI_LIQUIDA")).setValue(S);
     };
 
@@ -139,8 +139,7 @@ DisenoFormato::DisenoFormato(const char *nombre, const QString &titulo_lineas, Q
     });
 }
 
-void DisenoFormato::construir(QWidget *documento, QWidget *prefijo)
-{
+void DisenoFormato::construir(QWidget *documento, QWidget *prefijo) {
     auto *encabezado = new QGridLayout;
     encabezado->setVerticalSpacing(2);
     const auto fila = [&](int f, int c, const char *titulo, QWidget *w) {
@@ -177,8 +176,7 @@ void DisenoFormato::construir(QWidget *documento, QWidget *prefijo)
     layout->addLayout(botones);
 }
 
-bool DisenoFormato::abrir(int tipo, const QString &prefijo)
-{
+bool DisenoFormato::abrir(int tipo, const QString &prefijo) {
     const bool leido = intentar([&] {
         CFormatos->setParam(kTipo, tipo);
         CFormatos->setParam(kPrefijo, prefijo);
@@ -239,8 +237,7 @@ bool DisenoFormato::abrir(int tipo, const QString &prefijo)
     return true;
 }
 
-void DisenoFormato::mostrar_encabezado()
-{
+void DisenoFormato::mostrar_encabezado() {
     if (CFormatos->isEmpty())
         return;
     const QSignalBlocker a(CHFORM_PAGINAS), b(CBFORM_FONT);
@@ -251,8 +248,7 @@ void DisenoFormato::mostrar_encabezado()
                                                     : impresion::impresora_de_formato(impresora));
 }
 
-bool DisenoFormato::SBGrabarClick()
-{
+bool DisenoFormato::SBGrabarClick() {
     confirmar_edicion();
     const QString impresora = CBImpresora->currentText().trimmed();
     asignar(*CFormatos, "FORM_IMPRE",
@@ -263,9 +259,9 @@ bool DisenoFormato::SBGrabarClick()
     return true;
 }
 
-void DisenoFormato::mostrar_grafico()
-{
-    if (CLineas->isEmpty() || CLineas->field(QStringLiteral("FOLI_TIPO")).asString() != QLatin1String("G"))
+void DisenoFormato::mostrar_grafico() {
+    if (CLineas->isEmpty() ||
+        CLineas->field(QStringLiteral("FOLI_TIPO")).asString() != QLatin1String("G"))
         return;
     QImage imagen;
     imagen.loadFromData(CLineas->field(QStringLiteral("FOLI_IMAGEN")).value().toBytes());
@@ -274,8 +270,7 @@ void DisenoFormato::mostrar_grafico()
     PGrafico->show();
 }
 
-void DisenoFormato::cargar_grafico()
-{
+void DisenoFormato::cargar_grafico() {
     const QString ruta = fdm->dialogs().openFile(
         QStringLiteral("Gráfico"), {QStringLiteral("Archivos de mapas de bits (*.bmp *.png)")});
     if (ruta.isEmpty() || CLineas->isEmpty())
@@ -297,8 +292,7 @@ void DisenoFormato::cargar_grafico()
 // --- new format -------------------------------------------------------------------------------
 
 Tfnvoformato::Tfnvoformato(QWidget *parent)
-    : DisenoFormato("fnvoformato", QStringLiteral("Textos, Lineas y cuadros "), parent)
-{
+    : DisenoFormato("fnvoformato", QStringLiteral("Textos, Lineas y cuadros "), parent) {
     CBTipo = new QComboBox(this);
     CBTipo->setObjectName(QStringLiteral("CBTipo"));
     CBPrefijo = new QComboBox(this);
@@ -306,16 +300,17 @@ Tfnvoformato::Tfnvoformato(QWidget *parent)
     construir(CBTipo, CBPrefijo);
     poner_foco_inicial(CBTipo);
     m_abierta = abrir(0, QString()) && intentar([&] {
-        CFormatos->append();
-        CFormatos->field(QStringLiteral("FORM_PAGINAS")).setValue(S);
-        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, QStringLiteral("select tido_cod, tido_nomlargo from tipo_documento "
-                                            "where tido_modulo = 'CAJA' order by tido_cod"));
-        st.execute();
-        while (st.next())
-            CBTipo->addItem(st.value(1).toString().trimmed(), st.value(0).toInt());
-        tr.commit();
-    });
+                    CFormatos->append();
+                    CFormatos->field(QStringLiteral("FORM_PAGINAS")).setValue(S);
+                    db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+                    db::Statement st(
+                        tr, QStringLiteral("select tido_cod, tido_nomlargo from tipo_documento "
+                                           "where tido_modulo = 'CAJA' order by tido_cod"));
+                    st.execute();
+                    while (st.next())
+                        CBTipo->addItem(st.value(1).toString().trimmed(), st.value(0).toInt());
+                    tr.commit();
+                });
     CHFORM_PAGINAS->setChecked(true);
     CBTipo->setCurrentIndex(-1);
     connect(CBTipo, &QComboBox::activated, this, &Tfnvoformato::tipo_elegido);
@@ -323,8 +318,7 @@ Tfnvoformato::Tfnvoformato(QWidget *parent)
             [this](int i) { prefijo_elegido(CBPrefijo->itemText(i)); });
 }
 
-void Tfnvoformato::tipo_elegido(int indice)
-{
+void Tfnvoformato::tipo_elegido(int indice) {
     const int tipo = CBTipo->itemData(indice).toInt();
     QStringList prefijos;
     const bool leido = intentar([&] {
@@ -352,8 +346,7 @@ void Tfnvoformato::tipo_elegido(int indice)
     prefijo_elegido(prefijos.first());
 }
 
-void Tfnvoformato::prefijo_elegido(const QString &prefijo)
-{
+void Tfnvoformato::prefijo_elegido(const QString &prefijo) {
     const int tipo = CFormatos->field(kTipo).asInteger();
     bool existe = false;
     if (!intentar([&] {
@@ -366,7 +359,8 @@ void Tfnvoformato::prefijo_elegido(const QString &prefijo)
         }))
         return;
     if (existe) {
-        fdm->dialogs().information(QStringLiteral("Ya existe un formato para ese documento y prefijo."));
+        fdm->dialogs().information(
+            QStringLiteral("Ya existe un formato para ese documento y prefijo."));
         CBPrefijo->setCurrentIndex(-1);
         asignar(*CFormatos, "PREF_PRE", db::Value());
         return;
@@ -374,8 +368,7 @@ void Tfnvoformato::prefijo_elegido(const QString &prefijo)
     asignar(*CFormatos, "PREF_PRE", prefijo);
 }
 
-void Tfnvoformato::SBCancelarClick()
-{
+void Tfnvoformato::SBCancelarClick() {
     if (fdm->dialogs().confirm(
             QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?")))
         cancelar();
@@ -384,8 +377,7 @@ void Tfnvoformato::SBCancelarClick()
 // --- modify format ----------------------------------------------------------------------------
 
 Tfmodformato::Tfmodformato(QWidget *parent)
-    : DisenoFormato("fmodformato", QStringLiteral("Lineas y cuadros "), parent)
-{
+    : DisenoFormato("fmodformato", QStringLiteral("Lineas y cuadros "), parent) {
     ETipo = new QLineEdit(this);
     ETipo->setReadOnly(true);
     EPrefijo = new QLineEdit(this);
@@ -395,14 +387,17 @@ Tfmodformato::Tfmodformato(QWidget *parent)
     const QString prefijo = fdm->formato_prefijo_sel;
     bool hay = false;
     QString nombre;
-    m_abierta = intentar([&] {
-        hay = !fdm->Talmera.queryValue(QStringLiteral("select first 1 1 from formatos")).isNull();
-        nombre = fdm->Talmera
-                     .queryValue(QStringLiteral("select tido_nomlargo from tipo_documento "
-                                                "where tido_cod = :tipo"),
-                                 {{QStringLiteral("tipo"), tipo}})
-                     .toString();
-    }) && abrir(tipo, prefijo);
+    m_abierta =
+        intentar([&] {
+            hay =
+                !fdm->Talmera.queryValue(QStringLiteral("select first 1 1 from formatos")).isNull();
+            nombre = fdm->Talmera
+                         .queryValue(QStringLiteral("select tido_nomlargo from tipo_documento "
+                                                    "where tido_cod = :tipo"),
+                                     {{QStringLiteral("tipo"), tipo}})
+                         .toString();
+        }) &&
+        abrir(tipo, prefijo);
     if (!m_abierta)
         return;
     if (!hay || CFormatos->isEmpty()) {
@@ -416,7 +411,6 @@ Tfmodformato::Tfmodformato(QWidget *parent)
     poner_foco_inicial(EFORM_NROITEMS);
 }
 
-void Tfmodformato::SBCancelarClick()
-{
+void Tfmodformato::SBCancelarClick() {
     cancelar();
 }

@@ -10,18 +10,15 @@ namespace {
 const QString kTipo = QStringLiteral("tipo");
 const QString kPrefijo = QStringLiteral("prefijo");
 
-QString texto(const db::Statement &st, const char *columna)
-{
+QString texto(const db::Statement &st, const char *columna) {
     return st.value(QString::fromLatin1(columna)).toString().trimmed();
 }
 
-int entero(const db::Statement &st, const char *columna)
-{
+int entero(const db::Statement &st, const char *columna) {
     return st.value(QString::fromLatin1(columna)).toInt();
 }
 
-bool existe(db::Transaction &tr, int tipo, const QString &prefijo)
-{
+bool existe(db::Transaction &tr, int tipo, const QString &prefijo) {
     db::Statement st(tr, QStringLiteral("select 1 from formatos where tido_cod = :tipo "
                                         "and pref_pre = :prefijo"));
     st.bind(kTipo, tipo).bind(kPrefijo, prefijo);
@@ -31,8 +28,7 @@ bool existe(db::Transaction &tr, int tipo, const QString &prefijo)
 
 } // namespace
 
-std::optional<Formato> cargar_formato(db::Connection &conexion, int tipo, const QString &prefijo)
-{
+std::optional<Formato> cargar_formato(db::Connection &conexion, int tipo, const QString &prefijo) {
     db::Transaction tr(conexion, db::Transaction::Mode::ReadOnly);
     Formato f;
     {
@@ -102,8 +98,7 @@ std::optional<Formato> cargar_formato(db::Connection &conexion, int tipo, const 
 }
 
 ResultadoCopia copiar_formato(db::Connection &conexion, int tipo, const QString &prefijo,
-                              const QString &nuevo)
-{
+                              const QString &nuevo) {
     if (nuevo.trimmed().isEmpty())
         return ResultadoCopia::SinPrefijo;
     db::Transaction tr(conexion);
@@ -112,13 +107,13 @@ ResultadoCopia copiar_formato(db::Connection &conexion, int tipo, const QString 
     if (!existe(tr, tipo, prefijo))
         return ResultadoCopia::NoExiste;
     const db::Params params{{kTipo, tipo}, {kPrefijo, prefijo}, {QStringLiteral("nuevo"), nuevo}};
-    tr.execute(QStringLiteral(
-                   "INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, "
-                   "FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, FORM_PAPELAN, "
-                   "FORM_PAPELAL) SELECT TIDO_COD, :nuevo, FORM_IMPRE, FORM_NROITEMS, "
-                   "FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, FORM_PAPELAN, "
-                   "FORM_PAPELAL FROM FORMATOS WHERE TIDO_COD = :tipo AND PREF_PRE = :prefijo"),
-               params);
+    tr.execute(
+        QStringLiteral("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, "
+                       "FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, FORM_PAPELAN, "
+                       "FORM_PAPELAL) SELECT TIDO_COD, :nuevo, FORM_IMPRE, FORM_NROITEMS, "
+                       "FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, FORM_PAPELAN, "
+                       "FORM_PAPELAL FROM FORMATOS WHERE TIDO_COD = :tipo AND PREF_PRE = :prefijo"),
+        params);
     tr.execute(QStringLiteral(
                    "INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, "
                    "DAFO_POSX, DAFO_POSY, DAFO_FORMATO, DAFO_LONG, DAFO_REPITE, DAFO_FONT, "
@@ -140,19 +135,18 @@ ResultadoCopia copiar_formato(db::Connection &conexion, int tipo, const QString 
     return ResultadoCopia::Copiado;
 }
 
-void borrar_formato(db::Connection &conexion, int tipo, const QString &prefijo)
-{
+void borrar_formato(db::Connection &conexion, int tipo, const QString &prefijo) {
     conexion.execute(QStringLiteral("delete from formatos where tido_cod = :tipo "
                                     "and pref_pre = :prefijo"),
                      {{kTipo, tipo}, {kPrefijo, prefijo}});
 }
 
-int siguiente_item(db::Connection &conexion)
-{
+int siguiente_item(db::Connection &conexion) {
     // A generator outside any transaction: numbers are never handed out twice, even when the
     // save that took them fails.
-    return conexion.queryValue(QStringLiteral("select next value for gen_formato_item "
-                                              "from rdb$database"))
+    return conexion
+        .queryValue(QStringLiteral("select next value for gen_formato_item "
+                                   "from rdb$database"))
         .toInt();
 }
 

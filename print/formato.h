@@ -19,8 +19,8 @@ struct DatoFormato {
     QString dato;
     QString imprime, repite, liquida, posyvar;
     int posx = 0, posy = 0;
-    int ini = 0;  // first character, from 1; 0 when empty
-    int lon = 0;  // characters; 0 when empty
+    int ini = 0; // first character, from 1; 0 when empty
+    int lon = 0; // characters; 0 when empty
     QString formato;
     QString fuente;
     int tamano = 0;
@@ -47,8 +47,8 @@ struct Formato {
     QString fuente;
     int tamano = 0;
     double papelAncho = 0, papelAlto = 0; // inches; 0 when empty
-    std::vector<DatoFormato> datos;   // in stored order
-    std::vector<LineaFormato> lineas; // in stored order
+    std::vector<DatoFormato> datos;       // in stored order
+    std::vector<LineaFormato> lineas;     // in stored order
 };
 
 // The format of a document type and prefix with its rows; nothing when there is none.

@@ -19,8 +19,7 @@
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     return {
         .name = "fformatos",
         .caption = QStringLiteral("Formatos de impresión"),
@@ -40,8 +39,7 @@ const QString kYaExiste = QStringLiteral("Ya existe un formato para ese document
 } // namespace
 
 Tfformatos::Tfformatos(QWidget *parent, const OpcionAcceso &opcion)
-    : GridEditor(config(), parent), TFormatos(&dataSet()), m_opcion(opcion)
-{
+    : GridEditor(config(), parent), TFormatos(&dataSet()), m_opcion(opcion) {
     PCopiar = new QWidget(this);
     PCopiar->setObjectName(QStringLiteral("PCopiar"));
     auto *copia = new QHBoxLayout(PCopiar);
@@ -60,27 +58,23 @@ Tfformatos::Tfformatos(QWidget *parent, const OpcionAcceso &opcion)
     addButton(QStringLiteral("F3: Borrar"), Qt::Key_F3, [this] { SBBorrarClick(); });
     addButton(QStringLiteral("F8: Copiar"), Qt::Key_F8, [this] { SBCopiarClick(); });
     addButton(QStringLiteral("ESC:Salir"), 0, [this] { terminar(); });
-    teclas()
-        .al(Qt::Key_Escape, [this] { escape(); })
-        .al(Qt::Key_F2, [this] {
-            if (PCopiar->isVisible())
-                SBAceptarCopiaClick();
-        });
+    teclas().al(Qt::Key_Escape, [this] { escape(); }).al(Qt::Key_F2, [this] {
+        if (PCopiar->isVisible())
+            SBAceptarCopiaClick();
+    });
     connect(grid()->view(), &QTableView::doubleClicked, this, [this] { SBModificarClick(); });
     start();
     al_activar([this] { reload(); });
 }
 
-void Tfformatos::escape()
-{
+void Tfformatos::escape() {
     if (PCopiar->isVisible())
         PCopiar->hide();
     else
         terminar();
 }
 
-void Tfformatos::SBNuevoClick()
-{
+void Tfformatos::SBNuevoClick() {
     auto *ventana = new Tfnvoformato;
     if (ventana->abierta())
         ventanas::abrir_desde(ventana, this);
@@ -88,8 +82,7 @@ void Tfformatos::SBNuevoClick()
         delete ventana;
 }
 
-void Tfformatos::SBModificarClick()
-{
+void Tfformatos::SBModificarClick() {
     if (TFormatos->isEmpty())
         return;
     fdm->formato_tipo_sel = TFormatos->field(QStringLiteral("TIDO_COD")).asString();
@@ -101,8 +94,7 @@ void Tfformatos::SBModificarClick()
         delete ventana;
 }
 
-void Tfformatos::SBBorrarClick()
-{
+void Tfformatos::SBBorrarClick() {
     if (TFormatos->isEmpty() || TFormatos->field(QStringLiteral("TIDO_COD")).asInteger() <= 0)
         return;
     if (!acceso_permitido(m_opcion))
@@ -117,8 +109,7 @@ void Tfformatos::SBBorrarClick()
         reload();
 }
 
-void Tfformatos::SBCopiarClick()
-{
+void Tfformatos::SBCopiarClick() {
     if (TFormatos->isEmpty())
         return;
     if (!acceso_permitido(m_opcion))
@@ -142,8 +133,7 @@ void Tfformatos::SBCopiarClick()
     CBPrefijo->setFocus();
 }
 
-void Tfformatos::SBAceptarCopiaClick()
-{
+void Tfformatos::SBAceptarCopiaClick() {
     PCopiar->hide();
     const QString nuevo = CBPrefijo->currentText().trimmed();
     if (nuevo.isEmpty() || TFormatos->isEmpty())
@@ -158,8 +148,7 @@ void Tfformatos::SBAceptarCopiaClick()
     reload();
 }
 
-void registrar_impresion(Entradas &entradas)
-{
+void registrar_impresion(Entradas &entradas) {
     entradas.registrar_ventana(QStringLiteral("formatos_impresion"),
                                [](QWidget *parent) { return new Tfformatos(parent); });
 }

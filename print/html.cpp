@@ -6,13 +6,11 @@ namespace impresion {
 
 namespace {
 
-QString pulgadas(double valor)
-{
+QString pulgadas(double valor) {
     return QString::number(valor, 'f', 4) + QStringLiteral("in");
 }
 
-QString imagen_base64(const QImage &imagen)
-{
+QString imagen_base64(const QImage &imagen) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -22,8 +20,7 @@ QString imagen_base64(const QImage &imagen)
 
 } // namespace
 
-QString html(const Documento &documento)
-{
+QString html(const Documento &documento) {
     const double ancho = documento.papel.width();
     const double alto = documento.papel.height();
     QString s;
@@ -47,16 +44,18 @@ QString html(const Documento &documento)
                  .arg(kUnidadesAlto);
         for (const Elemento &e : p.elementos) {
             if (e.tipo == Elemento::Tipo::Linea)
-                s += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"black\" "
-                                    "stroke-width=\"1pt\" vector-effect=\"non-scaling-stroke\"/>\n")
-                         .arg(e.x)
-                         .arg(e.y)
-                         .arg(e.x + e.ancho)
-                         .arg(e.y + e.alto);
+                s +=
+                    QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"black\" "
+                                   "stroke-width=\"1pt\" vector-effect=\"non-scaling-stroke\"/>\n")
+                        .arg(e.x)
+                        .arg(e.y)
+                        .arg(e.x + e.ancho)
+                        .arg(e.y + e.alto);
             else if (e.tipo == Elemento::Tipo::Cuadro)
-                s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" "
-                                    "stroke=\"black\" stroke-width=\"1pt\" "
-                                    "vector-effect=\"non-scaling-stroke\"/>\n")
+                s += QStringLiteral(
+                         "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" "
+                         "stroke=\"black\" stroke-width=\"1pt\" "
+                         "vector-effect=\"non-scaling-stroke\"/>\n")
                          .arg(std::min(e.x, e.x + e.ancho))
                          .arg(std::min(e.y, e.y + e.alto))
                          .arg(std::abs(e.ancho))
@@ -65,17 +64,19 @@ QString html(const Documento &documento)
         s += QStringLiteral("</svg>\n");
         for (const Elemento &e : p.elementos) {
             if (e.tipo == Elemento::Tipo::Imagen) {
-                s += QStringLiteral("<img style=\"left:%1;top:%2;width:%3;height:%4\" "
-                                    "src=\"data:image/png;base64,%5\" alt=\"\"/>\n")
-                         .arg(pulgadas(documento.pulgadasX(e.x)), pulgadas(documento.pulgadasY(e.y)),
-                              pulgadas(documento.pulgadasX(e.ancho)),
-                              pulgadas(documento.pulgadasY(e.alto)), imagen_base64(e.imagen));
+                s +=
+                    QStringLiteral("<img style=\"left:%1;top:%2;width:%3;height:%4\" "
+                                   "src=\"data:image/png;base64,%5\" alt=\"\"/>\n")
+                        .arg(pulgadas(documento.pulgadasX(e.x)), pulgadas(documento.pulgadasY(e.y)),
+                             pulgadas(documento.pulgadasX(e.ancho)),
+                             pulgadas(documento.pulgadasY(e.alto)), imagen_base64(e.imagen));
             } else if (e.tipo == Elemento::Tipo::Texto) {
                 // The baseline sits about four fifths of the font size below the top.
                 const double arriba = documento.pulgadasY(e.y) - e.puntos * 0.8 / 72.0;
                 const QString horizontal =
-                    e.derecha ? QStringLiteral("right:%1").arg(pulgadas(ancho - documento.pulgadasX(e.x)))
-                              : QStringLiteral("left:%1").arg(pulgadas(documento.pulgadasX(e.x)));
+                    e.derecha
+                        ? QStringLiteral("right:%1").arg(pulgadas(ancho - documento.pulgadasX(e.x)))
+                        : QStringLiteral("left:%1").arg(pulgadas(documento.pulgadasX(e.x)));
                 s += QStringLiteral("<div style=\"%1;top:%2;font-family:'%3';font-size:%4pt\">%5"
                                     "</div>\n")
                          .arg(horizontal, pulgadas(arriba), e.fuente.toHtmlEscaped())

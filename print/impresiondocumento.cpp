@@ -10,8 +10,7 @@
 
 namespace impresion {
 
-Impresion imprimir_documento(const Solicitud &s)
-{
+Impresion imprimir_documento(const Solicitud &s) {
     std::optional<Formato> formato;
     Resultado dibujo;
     const bool preparado = [&] {
@@ -22,7 +21,8 @@ Impresion imprimir_documento(const Solicitud &s)
                 return true;
             Contexto ctx;
             ctx.letras = [](const Currency &monto) { return fdm->numero_a_letras(monto); };
-            ctx.sello_anulado = QImage(fdm->directorio_instalacion + QStringLiteral("/anulado.bmp"));
+            ctx.sello_anulado =
+                QImage(fdm->directorio_instalacion + QStringLiteral("/anulado.bmp"));
             ctx.titulo = s.titulo;
             dibujo = imprimir(*formato, *s.descriptor, s.datos, ctx);
             return true;

@@ -16,8 +16,7 @@ class Impresor {
 public:
     Impresor(const Formato &formato, const Descriptor &descriptor, const DatosDocumento &datos,
              const Contexto &contexto)
-        : m_f(formato), m_d(descriptor), m_datos(datos), m_ctx(contexto)
-    {
+        : m_f(formato), m_d(descriptor), m_datos(datos), m_ctx(contexto) {
         for (const DefinicionDato &def : m_d.datos)
             m_definiciones.insert(def.nombre, &def);
         for (const DatoFormato &item : m_f.datos) {
@@ -35,8 +34,7 @@ public:
         }
     }
 
-    Resultado ejecutar()
-    {
+    Resultado ejecutar() {
         Documento &doc = m_r.documento;
         if (m_f.papelAncho > 0 && m_f.papelAlto > 0)
             doc.papel = QSizeF(m_f.papelAncho, m_f.papelAlto);
@@ -60,21 +58,18 @@ private:
 
     Pagina &pagina() { return m_r.documento.paginas.back(); }
 
-    QString fuente(const QString &propia) const
-    {
+    QString fuente(const QString &propia) const {
         if (!propia.isEmpty())
             return propia;
         return m_f.fuente.isEmpty() ? kFuenteBase : m_f.fuente;
     }
-    double tamano(int propio) const
-    {
+    double tamano(int propio) const {
         if (propio > 0)
             return propio;
         return m_f.tamano > 0 ? m_f.tamano : kTamanoBase;
     }
 
-    void imagen(const QImage &img, double x, double y)
-    {
+    void imagen(const QImage &img, double x, double y) {
         if (img.isNull())
             return;
         const QSizeF natural = tamano_natural(img);
@@ -89,8 +84,7 @@ private:
     }
 
     void texto(const QString &texto, double x, double y, const QString &fuenteItem, int tamanoItem,
-               bool derecha)
-    {
+               bool derecha) {
         if (texto.isEmpty())
             return;
         Elemento e;
@@ -103,16 +97,14 @@ private:
         pagina().elementos.push_back(std::move(e));
     }
 
-    void logo(const DatoFormato &item)
-    {
+    void logo(const DatoFormato &item) {
         const DefinicionDato *def = m_definiciones.value(item.dato);
         QImage img;
         img.loadFromData(m_datos.encabezado.value(def->columna).toBytes());
         imagen(img, item.posx, item.posy);
     }
 
-    void valor(const DatoFormato &item, const DefinicionDato &def, const Fila &fila, double y)
-    {
+    void valor(const DatoFormato &item, const DefinicionDato &def, const Fila &fila, double y) {
         const db::Value v = fila.value(def.columna);
         if (v.isNull())
             return;
@@ -146,8 +138,7 @@ private:
     }
 
     // Header pass (liquida false) or closing pass, c rows of the first section down.
-    void pasada(bool liquida, int c)
-    {
+    void pasada(bool liquida, int c) {
         const double desplazamiento = double(m_f.entrelinea) * c;
         if (!liquida && m_datos.anulado)
             imagen(m_ctx.sello_anulado, m_r.documento.unidadesX(1), m_r.documento.unidadesY(1));
@@ -180,16 +171,14 @@ private:
         }
     }
 
-    void nueva_pagina(size_t seccion)
-    {
+    void nueva_pagina(size_t seccion) {
         m_r.documento.paginas.emplace_back();
         std::fill(m_contadores.begin(), m_contadores.end(), 0);
         m_contadores[seccion] = m_d.secciones[seccion].primera;
         pasada(false, 0);
     }
 
-    void seccion(size_t s)
-    {
+    void seccion(size_t s) {
         const DefinicionSeccion &def = m_d.secciones[s];
         const auto filas = m_datos.secciones.constFind(def.nombre);
         int &contador = m_contadores[s];
@@ -229,20 +218,17 @@ private:
 } // namespace
 
 Resultado imprimir(const Formato &formato, const Descriptor &descriptor,
-                   const DatosDocumento &datos, const Contexto &contexto)
-{
+                   const DatosDocumento &datos, const Contexto &contexto) {
     return Impresor(formato, descriptor, datos, contexto).ejecutar();
 }
 
-int decimales_item(const QString &formato)
-{
+int decimales_item(const QString &formato) {
     bool ok = false;
     const int d = formato.trimmed().toInt(&ok);
     return ok ? d : 2;
 }
 
-QString formatear_monto(const Currency &monto, int decimales, bool moneda)
-{
+QString formatear_monto(const Currency &monto, int decimales, bool moneda) {
     // Four decimals is all a money value holds.
     const int d = std::clamp(decimales, 0, 4);
     QString imagen = QStringLiteral("#,##0");
@@ -255,9 +241,8 @@ QString formatear_monto(const Currency &monto, int decimales, bool moneda)
                                               : QStringLiteral("$") + texto;
 }
 
-QString fecha_en_letras(const QDate &fecha)
-{
-    static const char *const dias[] = {"lunes",  "martes", "miércoles", "jueves",
+QString fecha_en_letras(const QDate &fecha) {
+    static const char *const dias[] = {"lunes",   "martes", "miércoles", "jueves",
                                        "viernes", "sábado", "domingo"};
     static const char *const meses[] = {"enero",      "febrero", "marzo",     "abril",
                                         "mayo",       "junio",   "julio",     "agosto",

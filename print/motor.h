@@ -60,7 +60,7 @@ struct DatosDocumento {
 // What the engine needs from outside.
 struct Contexto {
     std::function<QString(const Currency &)> letras; // amount in words
-    QImage sello_anulado;                          // drawn across voided documents
+    QImage sello_anulado;                            // drawn across voided documents
     QString titulo;
 };
 

@@ -16,8 +16,7 @@ const char *const kTipos[] = {"texto", "linea", "cuadro", "imagen"};
 
 } // namespace
 
-QByteArray ndr(const Documento &documento)
-{
+QByteArray ndr(const Documento &documento) {
     QJsonArray paginas;
     for (const Pagina &p : documento.paginas) {
         QJsonArray elementos;
@@ -55,8 +54,7 @@ QByteArray ndr(const Documento &documento)
     return QJsonDocument(raiz).toJson(QJsonDocument::Compact);
 }
 
-std::optional<Documento> leer_ndr(const QByteArray &contenido)
-{
+std::optional<Documento> leer_ndr(const QByteArray &contenido) {
     const QJsonObject raiz = QJsonDocument::fromJson(contenido).object();
     if (raiz.value(QStringLiteral("formato")).toString() != kFormato ||
         raiz.value(QStringLiteral("version")).toInt() != kVersion)

@@ -25,21 +25,18 @@ namespace {
 
 constexpr int kUltimaPagina = 9999;
 
-QRegularExpressionValidator *solo(const char *patron, QObject *padre)
-{
+QRegularExpressionValidator *solo(const char *patron, QObject *padre) {
     return new QRegularExpressionValidator(QRegularExpression(QLatin1String(patron)), padre);
 }
 
-QString filtro(const FormatoArchivo &f)
-{
-    return f.nombre + QStringLiteral(" (") + QString(f.patron).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-           QLatin1Char(')');
+QString filtro(const FormatoArchivo &f) {
+    return f.nombre + QStringLiteral(" (") +
+           QString(f.patron).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 } // namespace
 
-QString nombre_con_extension(const QString &nombre, const QString &extension)
-{
+QString nombre_con_extension(const QString &nombre, const QString &extension) {
     if (QFileInfo(nombre).fileName().contains(QLatin1Char('.')))
         return nombre;
     return nombre + QLatin1Char('.') + extension;
@@ -49,8 +46,7 @@ TdtSetupForm::TdtSetupForm(Trabajo &trabajo, const Permitidos &permitidos, int u
                            QWidget *parent)
     : QDialog(parent), m_trabajo(trabajo), m_permitidos(permitidos),
       m_hay_impresora(!QPrinterInfo::availablePrinterNames().isEmpty()), m_rango(ultima > 0),
-      m_impresora(trabajo.impresora)
-{
+      m_impresora(trabajo.impresora) {
     setObjectName(QStringLiteral("dtSetupForm"));
     setWindowTitle(QStringLiteral("Opciones"));
     setAccessibleName(QStringLiteral("Opciones de impresión"));
@@ -153,9 +149,9 @@ TdtSetupForm::TdtSetupForm(Trabajo &trabajo, const Permitidos &permitidos, int u
         RBImpresora->setEnabled(hay && permitidos.impresora);
         RBArchivo->setEnabled(hay && permitidos.archivo);
         RBVista->setEnabled(permitidos.vista);
-        QRadioButton *elegido = trabajo.destino == Trabajo::Destino::Vista      ? RBVista
+        QRadioButton *elegido = trabajo.destino == Trabajo::Destino::Vista     ? RBVista
                                 : trabajo.destino == Trabajo::Destino::Archivo ? RBArchivo
-                                                                                : RBImpresora;
+                                                                               : RBImpresora;
         if (!elegido->isEnabled())
             elegido = permitidos.vista ? RBVista : nullptr;
         if (elegido)
@@ -166,8 +162,7 @@ TdtSetupForm::TdtSetupForm(Trabajo &trabajo, const Permitidos &permitidos, int u
     BOK->setFocus();
 }
 
-void TdtSetupForm::mostrar_impresora()
-{
+void TdtSetupForm::mostrar_impresora() {
     if (!m_hay_impresora) {
         LImpresora->setText(QStringLiteral("No hay impresoras instaladas!"));
         return;
@@ -175,8 +170,7 @@ void TdtSetupForm::mostrar_impresora()
     LImpresora->setText(m_impresora.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_impresora);
 }
 
-void TdtSetupForm::destino_cambiado()
-{
+void TdtSetupForm::destino_cambiado() {
     const bool impresora = RBImpresora->isChecked();
     const bool archivo = RBArchivo->isChecked();
     const bool copias = impresora && m_hay_impresora;
@@ -190,8 +184,7 @@ void TdtSetupForm::destino_cambiado()
     BOK->setEnabled(m_rango || !archivo || !EArchivo->text().trimmed().isEmpty());
 }
 
-void TdtSetupForm::BConfigurarClick()
-{
+void TdtSetupForm::BConfigurarClick() {
     QPrinter printer;
     if (!m_impresora.isEmpty())
         printer.setPrinterName(m_impresora);
@@ -200,14 +193,13 @@ void TdtSetupForm::BConfigurarClick()
     mostrar_impresora();
 }
 
-void TdtSetupForm::BBuscarClick()
-{
+void TdtSetupForm::BBuscarClick() {
     QStringList filtros;
     for (const FormatoArchivo &f : formatos_archivo())
         filtros << filtro(f);
     int elegido = CBFormato->currentIndex();
-    const QString ruta = fdm->dialogs().saveFile(QStringLiteral("Archivo"), EArchivo->text(),
-                                                 filtros, &elegido);
+    const QString ruta =
+        fdm->dialogs().saveFile(QStringLiteral("Archivo"), EArchivo->text(), filtros, &elegido);
     if (ruta.isEmpty())
         return;
     EArchivo->setText(ruta);
@@ -215,8 +207,7 @@ void TdtSetupForm::BBuscarClick()
         CBFormato->setCurrentIndex(elegido);
 }
 
-void TdtSetupForm::BOKClick()
-{
+void TdtSetupForm::BOKClick() {
     Trabajo &t = m_trabajo;
     if (m_rango) {
         t.desde = 1;
@@ -227,7 +218,8 @@ void TdtSetupForm::BOKClick()
         } else if (RBSeleccion->isChecked()) {
             // The span of the pages named: "2-4", "3-", "1,5".
             QList<int> paginas;
-            for (const QString &parte : ESeleccion->text().split(QRegularExpression(QStringLiteral("[,-]"))))
+            for (const QString &parte :
+                 ESeleccion->text().split(QRegularExpression(QStringLiteral("[,-]"))))
                 if (!parte.isEmpty())
                     paginas << parte.toInt();
             if (!paginas.isEmpty()) {
@@ -238,7 +230,8 @@ void TdtSetupForm::BOKClick()
             }
         }
     } else if (RBArchivo->isChecked()) {
-        const FormatoArchivo &f = formatos_archivo()[size_t(std::max(0, CBFormato->currentIndex()))];
+        const FormatoArchivo &f =
+            formatos_archivo()[size_t(std::max(0, CBFormato->currentIndex()))];
         t.destino = Trabajo::Destino::Archivo;
         t.formato = f.formato;
         t.archivo = nombre_con_extension(EArchivo->text().trimmed(), f.extension);
@@ -259,14 +252,12 @@ void TdtSetupForm::BOKClick()
     accept();
 }
 
-void TdtSetupForm::BCancelarClick()
-{
+void TdtSetupForm::BCancelarClick() {
     m_trabajo.abandonado = true;
     reject();
 }
 
-bool opciones_impresion(Trabajo &trabajo, const Permitidos &permitidos, int ultima)
-{
+bool opciones_impresion(Trabajo &trabajo, const Permitidos &permitidos, int ultima) {
     trabajo.abandonado = true;
     TdtSetupForm dialogo(trabajo, permitidos, ultima, ventanas::activa());
     fdm->dialogs().showModal(&dialogo);

@@ -2,8 +2,7 @@
 
 namespace impresion {
 
-QSizeF tamano_natural(const QImage &imagen)
-{
+QSizeF tamano_natural(const QImage &imagen) {
     const auto dpi = [](int puntosPorMetro) {
         return puntosPorMetro > 0 ? puntosPorMetro * 0.0254 : 96.0;
     };

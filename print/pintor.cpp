@@ -14,15 +14,13 @@ namespace {
 // Lines and boxes of the formats: a solid pen of one point.
 constexpr double kGrosorPuntos = 1.0;
 
-template <typename Dispositivo> void preparar(const Documento &documento, Dispositivo &d)
-{
-    d.setPageSize(QPageSize(documento.papel, QPageSize::Inch, QString(),
-                            QPageSize::ExactMatch));
+template <typename Dispositivo> void preparar(const Documento &documento, Dispositivo &d) {
+    d.setPageSize(QPageSize(documento.papel, QPageSize::Inch, QString(), QPageSize::ExactMatch));
     d.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
-bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo, QPagedPaintDevice &paginas)
-{
+bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo,
+                 QPagedPaintDevice &paginas) {
     QPainter painter;
     if (!painter.begin(&dispositivo))
         return false;
@@ -37,8 +35,8 @@ bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo, QPagedPa
 
 } // namespace
 
-void pintar_pagina(const Documento &documento, int indice, QPainter &painter, const QRectF &pagina)
-{
+void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
+                   const QRectF &pagina) {
     const double sx = pagina.width() / kUnidadesAncho;
     const double sy = pagina.height() / kUnidadesAlto;
     const auto punto = [&](double x, double y) {
@@ -79,20 +77,17 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter, co
     painter.restore();
 }
 
-void preparar_impresora(const Documento &documento, QPrinter &printer)
-{
+void preparar_impresora(const Documento &documento, QPrinter &printer) {
     preparar(documento, printer);
     printer.setFullPage(true);
     printer.setDocName(documento.titulo);
 }
 
-bool pintar(const Documento &documento, QPrinter &printer)
-{
+bool pintar(const Documento &documento, QPrinter &printer) {
     return pintar_todo(documento, printer, printer);
 }
 
-bool escribir_pdf(const Documento &documento, const QString &ruta)
-{
+bool escribir_pdf(const Documento &documento, const QString &ruta) {
     QPdfWriter pdf(ruta);
     preparar(documento, pdf);
     pdf.setResolution(300);
@@ -101,8 +96,7 @@ bool escribir_pdf(const Documento &documento, const QString &ruta)
     return pintar_todo(documento, pdf, pdf);
 }
 
-bool escribir_archivo(const QString &ruta, const QByteArray &contenido)
-{
+bool escribir_archivo(const QString &ruta, const QByteArray &contenido) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

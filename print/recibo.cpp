@@ -7,21 +7,18 @@ namespace impresion {
 
 namespace {
 
-DefinicionDato enc(const char *nombre, const char *columna, Clase clase = Clase::Texto)
-{
+DefinicionDato enc(const char *nombre, const char *columna, Clase clase = Clase::Texto) {
     return {QString::fromUtf8(nombre), QString(), QString::fromLatin1(columna), clase};
 }
 
 DefinicionDato sec(const QString &seccion, const char *nombre, const char *columna,
-                   Clase clase = Clase::Texto)
-{
+                   Clase clase = Clase::Texto) {
     return {QString::fromUtf8(nombre), seccion, QString::fromLatin1(columna), clase};
 }
 
 } // namespace
 
-const Descriptor &descriptor_recibo()
-{
+const Descriptor &descriptor_recibo() {
     static const Descriptor d = [] {
         const QString &doc = kSeccionDocumentos;
         const QString &pag = kSeccionPagos;
@@ -97,8 +94,7 @@ const Descriptor &descriptor_recibo()
     return d;
 }
 
-void totalice_abonos(std::vector<Fila> &documentos)
-{
+void totalice_abonos(std::vector<Fila> &documentos) {
     static const char *const partes[] = {"ABONODOC", "RTFTEDOC", "RTIVADOC", "RTICADOC",
                                          "DSCTODOC"};
     for (Fila &f : documentos) {
@@ -110,8 +106,7 @@ void totalice_abonos(std::vector<Fila> &documentos)
 }
 
 Fila datos_compania(db::Connection &general, const QString &compania, db::Connection &empresa,
-                    int sucursal)
-{
+                    int sucursal) {
     Fila f;
     {
         db::Transaction tr(general, db::Transaction::Mode::ReadOnly);

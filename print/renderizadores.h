@@ -15,8 +15,7 @@ namespace impresion {
 
 // Draws one page on a painter whose page covers `pagina` (device coordinates): the format's
 // units are scaled exactly to it.
-void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
-                   const QRectF &pagina);
+void pintar_pagina(const Documento &documento, int indice, QPainter &painter, const QRectF &pagina);
 // Draws every page on a printer set up for the document's paper (see preparar_impresora).
 // False when the printer could not be started.
 bool pintar(const Documento &documento, QPrinter &printer);

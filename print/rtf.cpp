@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kTwipsPorPulgada = 1440;
 
-QByteArray escapar(const QString &texto)
-{
+QByteArray escapar(const QString &texto) {
     QByteArray s;
     for (const QChar c : texto) {
         const ushort u = c.unicode();
@@ -28,8 +27,7 @@ QByteArray escapar(const QString &texto)
 
 } // namespace
 
-QByteArray rtf(const Documento &documento)
-{
+QByteArray rtf(const Documento &documento) {
     const auto tw = [](double pulgadas) { return int(std::lround(pulgadas * kTwipsPorPulgada)); };
     const auto twx = [&](double x) { return tw(documento.pulgadasX(x)); };
     const auto twy = [&](double y) { return tw(documento.pulgadasY(y)); };
@@ -44,8 +42,7 @@ QByteArray rtf(const Documento &documento)
         s += "{\\f" + QByteArray::number(i) + "\\fnil " + escapar(fuentes[i]) + ";}";
     s += "}\n{\\info{\\title " + escapar(documento.titulo) + "}}\n";
     s += "\\paperw" + QByteArray::number(tw(documento.papel.width())) + "\\paperh" +
-         QByteArray::number(tw(documento.papel.height())) +
-         "\\margl0\\margr0\\margt0\\margb0\n";
+         QByteArray::number(tw(documento.papel.height())) + "\\margl0\\margr0\\margt0\\margb0\n";
     int z = 0; // drawing objects keep their order
     for (size_t i = 0; i < documento.paginas.size(); ++i) {
         if (i > 0)

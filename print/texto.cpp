@@ -15,22 +15,17 @@ constexpr double kLineasPorPulgada = 6.0;
 class Rejilla {
 public:
     Rejilla(int columnas, int lineas)
-        : m_columnas(columnas), m_filas(size_t(std::max(lineas, 0)), QString(columnas, ' '))
-    {
-    }
-    void poner(int fila, int columna, QChar c)
-    {
+        : m_columnas(columnas), m_filas(size_t(std::max(lineas, 0)), QString(columnas, ' ')) {}
+    void poner(int fila, int columna, QChar c) {
         if (fila < 0 || fila >= int(m_filas.size()) || columna < 0 || columna >= m_columnas)
             return;
         m_filas[size_t(fila)][columna] = c;
     }
-    void escribir(int fila, int columna, const QString &texto)
-    {
+    void escribir(int fila, int columna, const QString &texto) {
         for (int i = 0; i < texto.size(); ++i)
             poner(fila, columna + i, texto.at(i));
     }
-    QString texto() const
-    {
+    QString texto() const {
         QStringList lineas;
         for (const QString &f : m_filas) {
             QString l = f;
@@ -50,8 +45,7 @@ private:
 
 } // namespace
 
-QString texto_plano(const Documento &documento)
-{
+QString texto_plano(const Documento &documento) {
     const int columnas = int(std::lround(documento.papel.width() * kColumnasPorPulgada));
     const int lineas = int(std::lround(documento.papel.height() * kLineasPorPulgada));
     const auto columna = [&](double x) {
@@ -70,10 +64,10 @@ QString texto_plano(const Documento &documento)
                 continue;
             const int c0 = columna(std::min(e.x, e.x + e.ancho));
             const int c1 = columna(std::max(e.x, e.x + e.ancho));
-            const int f0 = int(std::lround(documento.pulgadasY(std::min(e.y, e.y + e.alto)) *
-                                           kLineasPorPulgada));
-            const int f1 = int(std::lround(documento.pulgadasY(std::max(e.y, e.y + e.alto)) *
-                                           kLineasPorPulgada));
+            const int f0 = int(
+                std::lround(documento.pulgadasY(std::min(e.y, e.y + e.alto)) * kLineasPorPulgada));
+            const int f1 = int(
+                std::lround(documento.pulgadasY(std::max(e.y, e.y + e.alto)) * kLineasPorPulgada));
             const bool cuadro = e.tipo == Elemento::Tipo::Cuadro;
             if (cuadro || f0 == f1) {
                 for (int c = c0; c <= c1; ++c) {

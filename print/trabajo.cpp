@@ -13,8 +13,7 @@
 
 namespace impresion {
 
-const std::vector<FormatoArchivo> &formatos_archivo()
-{
+const std::vector<FormatoArchivo> &formatos_archivo() {
     static const std::vector<FormatoArchivo> f = {
         {Trabajo::Formato::Ndr, QStringLiteral("Página grabada (NDR)"), QStringLiteral("*.ndr"),
          QStringLiteral("ndr")},
@@ -26,23 +25,21 @@ const std::vector<FormatoArchivo> &formatos_archivo()
          QStringLiteral("txt")},
         {Trabajo::Formato::Pdf, QStringLiteral("Adobe Acrobat (PDF)"), QStringLiteral("*.pdf"),
          QStringLiteral("pdf")},
-        {Trabajo::Formato::Html, QStringLiteral("Web Page (HTML)"),
-         QStringLiteral("*.html;*.htm"), QStringLiteral("html")},
+        {Trabajo::Formato::Html, QStringLiteral("Web Page (HTML)"), QStringLiteral("*.html;*.htm"),
+         QStringLiteral("html")},
     };
     return f;
 }
 
 namespace {
 
-QString mapa_impresoras()
-{
+QString mapa_impresoras() {
     return fdm->directorio_instalacion + QStringLiteral("/impresoras.cfg");
 }
 
 } // namespace
 
-QString codigo_impresora(const QString &nombre)
-{
+QString codigo_impresora(const QString &nombre) {
     QFile mapa(mapa_impresoras());
     if (mapa.open(QIODevice::ReadOnly | QIODevice::Text))
         while (!mapa.atEnd()) {
@@ -54,14 +51,12 @@ QString codigo_impresora(const QString &nombre)
     return nombre;
 }
 
-QString impresora_de_formato(const QString &codigo)
-{
+QString impresora_de_formato(const QString &codigo) {
     const QString nombre = nombre_impresora_en(mapa_impresoras(), codigo);
     return nombre.isEmpty() ? codigo : nombre;
 }
 
-Documento paginas_pedidas(const Documento &documento, const Trabajo &trabajo)
-{
+Documento paginas_pedidas(const Documento &documento, const Trabajo &trabajo) {
     Documento d;
     d.papel = documento.papel;
     d.titulo = documento.titulo;
@@ -73,8 +68,7 @@ Documento paginas_pedidas(const Documento &documento, const Trabajo &trabajo)
     return d;
 }
 
-void configurar_impresora(const Trabajo &trabajo, QPrinter &printer)
-{
+void configurar_impresora(const Trabajo &trabajo, QPrinter &printer) {
     if (!trabajo.impresora.isEmpty())
         printer.setPrinterName(trabajo.impresora);
     printer.setCopyCount(std::max(1, trabajo.copias));
@@ -82,8 +76,7 @@ void configurar_impresora(const Trabajo &trabajo, QPrinter &printer)
     printer.setDuplex(trabajo.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
 }
 
-bool enviar(const Documento &completo, const Trabajo &trabajo, QString *error)
-{
+bool enviar(const Documento &completo, const Trabajo &trabajo, QString *error) {
     const Documento documento = paginas_pedidas(completo, trabajo);
     const auto fallo = [&](const QString &texto) {
         if (error)

@@ -8,8 +8,7 @@
 #include <QVBoxLayout>
 
 VentanaImpresion::VentanaImpresion(Config config, QWidget *parent)
-    : VentanaDatos(config.name, config.caption, parent), m_config(std::move(config))
-{
+    : VentanaDatos(config.name, config.caption, parent), m_config(std::move(config)) {
     resize(324, 140);
     auto *layout = new QVBoxLayout(this);
     auto *texto = new QLabel(m_config.texto, this);
@@ -27,19 +26,16 @@ VentanaImpresion::VentanaImpresion(Config config, QWidget *parent)
         .al(Qt::Key_F10, [this] { SBAlternoClick(); });
 }
 
-void VentanaImpresion::SBImprimirClick()
-{
+void VentanaImpresion::SBImprimirClick() {
     imprimir();
 }
 
-void VentanaImpresion::SBAlternoClick()
-{
+void VentanaImpresion::SBAlternoClick() {
     m_alterna = true;
     imprimir();
 }
 
-void VentanaImpresion::imprimir()
-{
+void VentanaImpresion::imprimir() {
     impresion::Solicitud solicitud;
     if (!intentar([&] { solicitud = m_config.preparar(); }))
         return;

@@ -7,8 +7,7 @@
 
 // A small document for the engine tests: a header name, a section of lines "L" (counter from 0)
 // and a section "P" whose first row sits one spacing down, like posting lines.
-inline impresion::Descriptor descriptor_prueba()
-{
+inline impresion::Descriptor descriptor_prueba() {
     using impresion::Clase;
     impresion::Descriptor d;
     d.secciones = {{q("L"), 0}, {q("P"), 1}};
@@ -24,8 +23,7 @@ inline impresion::Descriptor descriptor_prueba()
 }
 
 inline impresion::DatoFormato dato(const char *nombre, int x, int y, const char *repite = "N",
-                                   const char *liquida = "N", const char *posyvar = "N")
-{
+                                   const char *liquida = "N", const char *posyvar = "N") {
     impresion::DatoFormato d;
     d.dato = q(nombre);
     d.imprime = q("S");
@@ -39,8 +37,7 @@ inline impresion::DatoFormato dato(const char *nombre, int x, int y, const char 
     return d;
 }
 
-inline impresion::Formato formato_prueba(int n = 10, int e = 40, const char *paginas = "S")
-{
+inline impresion::Formato formato_prueba(int n = 10, int e = 40, const char *paginas = "S") {
     impresion::Formato f;
     f.nroitems = n;
     f.entrelinea = e;
@@ -61,8 +58,7 @@ inline impresion::Formato formato_prueba(int n = 10, int e = 40, const char *pag
     return f;
 }
 
-inline impresion::DatosDocumento datos_prueba(int lineas, int cuentas = 0)
-{
+inline impresion::DatosDocumento datos_prueba(int lineas, int cuentas = 0) {
     impresion::DatosDocumento d;
     d.encabezado.insert(q("NOMBRE"), q("CLIENTE UNO"));
     d.encabezado.insert(q("TOTAL"), money("1250.50"));
@@ -81,8 +77,7 @@ struct Dibujado {
     bool derecha = false;
 };
 
-inline Dibujado donde(const impresion::Documento &doc, const QString &texto, int vez = 0)
-{
+inline Dibujado donde(const impresion::Documento &doc, const QString &texto, int vez = 0) {
     for (size_t p = 0; p < doc.paginas.size(); ++p)
         for (const impresion::Elemento &e : doc.paginas[p].elementos)
             if (e.tipo == impresion::Elemento::Tipo::Texto && e.texto == texto && vez-- == 0)
@@ -90,8 +85,7 @@ inline Dibujado donde(const impresion::Documento &doc, const QString &texto, int
     return {};
 }
 
-inline QStringList textos(const impresion::Documento &doc, int pagina)
-{
+inline QStringList textos(const impresion::Documento &doc, int pagina) {
     QStringList r;
     for (const impresion::Elemento &e : doc.paginas[size_t(pagina)].elementos)
         if (e.tipo == impresion::Elemento::Tipo::Texto)

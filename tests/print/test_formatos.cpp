@@ -3,19 +3,19 @@
 #include "print/formato.h"
 #include "print/impresiondocumento.h"
 #include "print/opciones.h"
-#include "print/trabajo.h"
 #include "print/recibo.h"
+#include "print/trabajo.h"
 #include "support/modulos.h"
 
 #include "db/statement.h"
 #include "db/transaction.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,13 @@ namespace {
 
 class FormatosTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
         conectar();
     }
-    int filas(const char *tabla, const char *prefijo)
-    {
+    int filas(const char *tabla, const char *prefijo) {
         return fdm->Talmera
             .queryValue(QStringLiteral("select count(*) from %1 where tido_cod = 61 "
                                        "and pref_pre = :p")
@@ -41,8 +39,7 @@ protected:
                         {{q("p"), q(prefijo)}})
             .toInt();
     }
-    QList<int> items(const char *prefijo)
-    {
+    QList<int> items(const char *prefijo) {
         QList<int> r;
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, q("select dafo_item from formato_datos where tido_cod = 61 and "
@@ -56,8 +53,7 @@ protected:
     }
 };
 
-TEST_F(FormatosTest, ElFormatoDemoDelReciboSeCarga)
-{
+TEST_F(FormatosTest, ElFormatoDemoDelReciboSeCarga) {
     const std::optional<Formato> f = cargar_formato(fdm->Talmera, 61, q("CE01"));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->nroitems, 8);
@@ -75,8 +71,7 @@ TEST_F(FormatosTest, ElFormatoDemoDelReciboSeCarga)
 
 // A copy onto a prefix that already has a format is refused and writes nothing; onto a free
 // prefix it copies the header and every row with its number; a delete leaves no row behind.
-TEST_F(FormatosTest, CopiaYBorrado)
-{
+TEST_F(FormatosTest, CopiaYBorrado) {
     const int datos = filas("formato_datos", "0000"), lineas = filas("formato_lineas", "0000");
     EXPECT_EQ(copiar_formato(fdm->Talmera, 61, q("CE01"), q("0000")), ResultadoCopia::YaExiste);
     EXPECT_EQ(filas("formato_datos", "0000"), datos);
@@ -106,8 +101,7 @@ TEST_F(FormatosTest, CopiaYBorrado)
 }
 
 // Row numbers come from one generator: never one already taken, never twice.
-TEST_F(FormatosTest, NumerosDeFilaNoSeRepiten)
-{
+TEST_F(FormatosTest, NumerosDeFilaNoSeRepiten) {
     const int a = siguiente_item(fdm->Talmera);
     const int b = siguiente_item(fdm->Talmera);
     EXPECT_GT(b, a);
@@ -115,8 +109,7 @@ TEST_F(FormatosTest, NumerosDeFilaNoSeRepiten)
     EXPECT_GT(a, items("0000").last());
 }
 
-TEST_F(FormatosTest, EncabezadoDeLaCompaniaODeLaSucursal)
-{
+TEST_F(FormatosTest, EncabezadoDeLaCompaniaODeLaSucursal) {
     db::Connection general;
     attachGeneral(general);
     Fila f = datos_compania(general, q("empresa1"), fdm->Talmera, 0);
@@ -127,7 +120,8 @@ TEST_F(FormatosTest, EncabezadoDeLaCompaniaODeLaSucursal)
     EXPECT_TRUE(logo.loadFromData(f.value(q("COMP_LOGO")).toBytes()));
     EXPECT_EQ(logo.size(), QSize(120, 120));
     const QString sucursal =
-        fdm->Talmera.queryValue(q("select sucu_nombre from sucursales where sucu_id = 3")).toString();
+        fdm->Talmera.queryValue(q("select sucu_nombre from sucursales where sucu_id = 3"))
+            .toString();
     ASSERT_FALSE(sucursal.isEmpty());
     f = datos_compania(general, q("empresa1"), fdm->Talmera, 3);
     EXPECT_EQ(f.value(q("COM_NOMBRE")).toString(), sucursal);
@@ -137,17 +131,19 @@ TEST_F(FormatosTest, EncabezadoDeLaCompaniaODeLaSucursal)
 // The demo receipt on its letter format: 20 paid documents at 8 a page make three pages, each
 // with the company header and the column headings; the totals and the amount in words only on
 // the last.
-TEST_F(FormatosTest, ReciboDemoEnElLienzoDeGrabacion)
-{
+TEST_F(FormatosTest, ReciboDemoEnElLienzoDeGrabacion) {
     const std::optional<Formato> f = cargar_formato(fdm->Talmera, 61, q("CE01"));
     ASSERT_TRUE(f);
     db::Connection general;
     attachGeneral(general);
     DatosDocumento d;
     d.encabezado = datos_compania(general, q("empresa1"), fdm->Talmera, 0);
-    const Fila cabeza{{q("PREFIJO"), q("CE01")},        {q("NUMERO"), q("000123")},
-                      {q("FECHA"), QDate(2026, 12, 11)}, {q("NOMBRE"), q("FERRETERIA EL TORNILLO")},
-                      {q("NIT"), q("800123456")},       {q("MONTO"), money("1250.50")},
+    const Fila cabeza{{q("PREFIJO"), q("CE01")},
+                      {q("NUMERO"), q("000123")},
+                      {q("FECHA"), QDate(2026, 12, 11)},
+                      {q("NOMBRE"), q("FERRETERIA EL TORNILLO")},
+                      {q("NIT"), q("800123456")},
+                      {q("MONTO"), money("1250.50")},
                       {q("CONCEPTO"), q("Abono a facturas")}};
     for (auto it = cabeza.begin(); it != cabeza.end(); ++it)
         d.encabezado.insert(it.key(), it.value());
@@ -159,7 +155,8 @@ TEST_F(FormatosTest, ReciboDemoEnElLienzoDeGrabacion)
                         {q("ABONODOC"), money("90")},
                         {q("DSCTODOC"), money("10")}});
     totalice_abonos(docs);
-    d.secciones[kSeccionPagos] = {{{q("FORPAGO"), q("EFECTIVO")}, {q("MONTOPAGO"), money("1250.50")}}};
+    d.secciones[kSeccionPagos] = {
+        {{q("FORPAGO"), q("EFECTIVO")}, {q("MONTOPAGO"), money("1250.50")}}};
     Contexto ctx;
     ctx.letras = [](const Currency &m) { return fdm->numero_a_letras(m); };
     const Resultado r = imprimir(*f, descriptor_recibo(), d, ctx);
@@ -207,15 +204,16 @@ TEST_F(FormatosTest, ReciboDemoEnElLienzoDeGrabacion)
 }
 
 // A receipt of a few documents for the whole print path.
-Solicitud solicitud(int documentos)
-{
+Solicitud solicitud(int documentos) {
     Solicitud s;
     s.tipo = 61;
     s.prefijo = q("CE01");
     s.descriptor = &descriptor_recibo();
     s.titulo = q("Recibo de caja No. CE01 000123");
-    s.datos.encabezado = {{q("PREFIJO"), q("CE01")}, {q("NUMERO"), q("000123")},
-                          {q("NOMBRE"), q("FERRETERIA EL TORNILLO")}, {q("MONTO"), money("300")}};
+    s.datos.encabezado = {{q("PREFIJO"), q("CE01")},
+                          {q("NUMERO"), q("000123")},
+                          {q("NOMBRE"), q("FERRETERIA EL TORNILLO")},
+                          {q("MONTO"), money("300")}};
     for (int i = 1; i <= documentos; ++i)
         s.datos.secciones[kSeccionDocumentos].push_back(
             {{q("NUMDOC"), QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))},
@@ -225,8 +223,7 @@ Solicitud solicitud(int documentos)
 
 // With previews configured the options dialog comes first; a PDF file chosen there gets the
 // receipt on its format.
-TEST_F(FormatosTest, ImprimirAUnPdfDesdeLasOpciones)
-{
+TEST_F(FormatosTest, ImprimirAUnPdfDesdeLasOpciones) {
     const QString ruta = dataDir() + q("/recibo");
     dialogos->onModal = [&](QWidget *w) {
         auto *d = qobject_cast<TdtSetupForm *>(w);
@@ -253,8 +250,7 @@ TEST_F(FormatosTest, ImprimirAUnPdfDesdeLasOpciones)
     EXPECT_TRUE(texto.contains(q("000003")));
 }
 
-TEST_F(FormatosTest, ImprimirSinFormatoOCancelado)
-{
+TEST_F(FormatosTest, ImprimirSinFormatoOCancelado) {
     Solicitud s = solicitud(1);
     s.prefijo = q("ZZ99");
     EXPECT_EQ(imprimir_documento(s), Impresion::SinFormato);
@@ -268,8 +264,7 @@ TEST_F(FormatosTest, ImprimirSinFormatoOCancelado)
 
 // A one-page format that cannot hold the document refuses it before the options dialog:
 // nothing is printed short.
-TEST_F(FormatosTest, FormatoDeUnaPaginaQueNoAlcanzaNoImprime)
-{
+TEST_F(FormatosTest, FormatoDeUnaPaginaQueNoAlcanzaNoImprime) {
     fdm->Talmera.execute(q("update formatos set form_paginas = 'N' where tido_cod = 61 "
                            "and pref_pre = 'CE01'"));
     dialogos->modalResults = {0}; // eight documents fit: the options dialog comes, cancelled
@@ -282,8 +277,7 @@ TEST_F(FormatosTest, FormatoDeUnaPaginaQueNoAlcanzaNoImprime)
 
 // The designer stores the code that "impresoras.cfg" maps to the chosen printer, so the print
 // finds the same printer through the map; a printer without a code is stored by its name.
-TEST_F(FormatosTest, ImpresoraDelFormatoPorSuCodigo)
-{
+TEST_F(FormatosTest, ImpresoraDelFormatoPorSuCodigo) {
     QFile mapa(dataDir() + q("/impresoras.cfg"));
     ASSERT_TRUE(mapa.open(QIODevice::WriteOnly));
     mapa.write("1,Laser Caja\n11,Matriz Recibos\n");

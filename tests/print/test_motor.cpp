@@ -10,8 +10,7 @@ using namespace impresion;
 
 namespace {
 
-Resultado dibujar(const Formato &f, const DatosDocumento &d)
-{
+Resultado dibujar(const Formato &f, const DatosDocumento &d) {
     Contexto ctx;
     ctx.letras = [](const Currency &m) { return QStringLiteral("LETRAS DE ") + m.toPlainString(); };
     return imprimir(f, descriptor_prueba(), d, ctx);
@@ -19,8 +18,7 @@ Resultado dibujar(const Formato &f, const DatosDocumento &d)
 
 // Twelve lines with ten a page: lines 11 and 12 go to page 2 at the places of lines 1 and 2,
 // under the header drawn again.
-TEST(Motor, LineasQueNoCabenSiguenEnOtraPaginaBajoElEncabezado)
-{
+TEST(Motor, LineasQueNoCabenSiguenEnOtraPaginaBajoElEncabezado) {
     const Resultado r = dibujar(formato_prueba(10, 40), datos_prueba(12));
     ASSERT_EQ(r.documento.paginas.size(), 2u);
     EXPECT_EQ(r.filas_omitidas, 0);
@@ -45,8 +43,7 @@ TEST(Motor, LineasQueNoCabenSiguenEnOtraPaginaBajoElEncabezado)
 
 // A format of one page does not print a document short: the rows that do not fit are counted,
 // so the print can be refused before anything is printed.
-TEST(Motor, FormatoDeUnaPaginaCuentaLasFilasQueNoCaben)
-{
+TEST(Motor, FormatoDeUnaPaginaCuentaLasFilasQueNoCaben) {
     const Resultado r = dibujar(formato_prueba(10, 40, "N"), datos_prueba(12));
     ASSERT_EQ(r.documento.paginas.size(), 1u);
     EXPECT_EQ(r.filas_omitidas, 2);
@@ -57,8 +54,7 @@ TEST(Motor, FormatoDeUnaPaginaCuentaLasFilasQueNoCaben)
 
 // The closing pass moves an item down by the lines printed on the last page only when it says
 // so; header items never move.
-TEST(Motor, CierreSeMueveConLasLineasDeLaUltimaPagina)
-{
+TEST(Motor, CierreSeMueveConLasLineasDeLaUltimaPagina) {
     Formato f = formato_prueba(10, 40);
     f.datos.push_back(dato("TOTAL", 1400, 800, "N", "S", "S"));
     f.datos.push_back(dato("LETRAS", 100, 900, "N", "S", "N"));
@@ -76,8 +72,7 @@ TEST(Motor, CierreSeMueveConLasLineasDeLaUltimaPagina)
 
 // Posting-like sections start one spacing down, hold N - 1 rows a page and print each row
 // once; after a page break the first section's counter is 0 for the closing pass.
-TEST(Motor, SeccionQueEmpiezaEnUnoImprimeCadaFilaUnaVez)
-{
+TEST(Motor, SeccionQueEmpiezaEnUnoImprimeCadaFilaUnaVez) {
     Formato f = formato_prueba(4, 40);
     f.datos.push_back(dato("CUENTA", 100, 1200, "S"));
     f.datos.push_back(dato("TOTAL", 1400, 800, "N", "S", "S"));
@@ -97,8 +92,7 @@ TEST(Motor, SeccionQueEmpiezaEnUnoImprimeCadaFilaUnaVez)
 
 // A page that cannot hold one row (N = 1 with a section that starts at 1, or N = 0) does not
 // make pages for ever: its rows are counted as not printed.
-TEST(Motor, PaginaSinCabidaNoHacePaginasSinFin)
-{
+TEST(Motor, PaginaSinCabidaNoHacePaginasSinFin) {
     Formato f = formato_prueba(1, 40);
     f.datos.push_back(dato("CUENTA", 100, 1200, "S"));
     Resultado r = dibujar(f, datos_prueba(1, 3));
@@ -110,12 +104,11 @@ TEST(Motor, PaginaSinCabidaNoHacePaginasSinFin)
 
 // Which items print: header names only from items that do not repeat, section names only from
 // repeated items outside the closing pass; the same for the flag empty.
-TEST(Motor, ItemsQueNoSeImprimen)
-{
+TEST(Motor, ItemsQueNoSeImprimen) {
     Formato f = formato_prueba(10, 40);
     f.datos = {dato("NOMBRE", 100, 100, ""), dato("NOMBRE", 100, 120, "S"),
                dato("LINEA", 100, 300, "N"), dato("LINEA", 100, 340, "S", "S"),
-               dato("LINEA", 100, 380, ""), dato("DESCONOCIDO", 10, 10)};
+               dato("LINEA", 100, 380, ""),  dato("DESCONOCIDO", 10, 10)};
     DatoFormato apagado = dato("NOMBRE", 100, 140);
     apagado.imprime = q("N");
     f.datos.push_back(apagado);
@@ -124,15 +117,16 @@ TEST(Motor, ItemsQueNoSeImprimen)
 }
 
 // Characters and decimals of an item.
-TEST(Motor, TextoCortadoYDecimales)
-{
+TEST(Motor, TextoCortadoYDecimales) {
     struct Caso {
         int ini, lon;
         const char *formato;
         const char *texto; // of the name "CLIENTE UNO"; empty: nothing printed
         const char *valor; // of the amount 1,234.5
-    } casos[] = {{3, 4, "0", "IENT", "1,235"},  {1, 0, "3", "", "1,234.500"},
-                 {0, 7, "x", "CLIENTE", "1,234.50"}, {1, 40, "", "CLIENTE UNO", "1,234.50"}};
+    } casos[] = {{3, 4, "0", "IENT", "1,235"},
+                 {1, 0, "3", "", "1,234.500"},
+                 {0, 7, "x", "CLIENTE", "1,234.50"},
+                 {1, 40, "", "CLIENTE UNO", "1,234.50"}};
     for (const Caso &c : casos) {
         Formato f = formato_prueba();
         f.datos = {dato("NOMBRE", 100, 100), dato("VALOR", 1400, 300, "S")};
@@ -150,8 +144,7 @@ TEST(Motor, TextoCortadoYDecimales)
     }
 }
 
-TEST(Motor, FechaEnLetras)
-{
+TEST(Motor, FechaEnLetras) {
     EXPECT_EQ(fecha_en_letras(QDate(2026, 12, 13)), q("domingo, diciembre 13, 2026"));
     EXPECT_EQ(fecha_en_letras(QDate(2026, 3, 4)), q("miércoles, marzo 4, 2026"));
     EXPECT_EQ(formatear_monto(money("-1234.5"), 2, true), q("-$1,234.50"));
@@ -159,8 +152,7 @@ TEST(Motor, FechaEnLetras)
 
 // The exact scale: an amount that ends at x = 1480 on letter paper ends 8.5 × 1480 / 1500 in
 // from the left edge; factors rounded to 0.0057 would push it 0.05 in further right.
-TEST(Motor, EscalaExactaDeLaPagina)
-{
+TEST(Motor, EscalaExactaDeLaPagina) {
     Documento doc;
     doc.paginas.resize(1);
     Elemento e;

@@ -14,8 +14,7 @@ using namespace impresion;
 
 namespace {
 
-Elemento texto(const char *t, double x, double y, bool derecha = false)
-{
+Elemento texto(const char *t, double x, double y, bool derecha = false) {
     Elemento e;
     e.texto = q(t);
     e.fuente = q("Arial");
@@ -27,8 +26,7 @@ Elemento texto(const char *t, double x, double y, bool derecha = false)
 }
 
 // Two letter pages: a title, a right-aligned amount at the page's right edge, a box and a logo.
-Documento documento()
-{
+Documento documento() {
     Documento d;
     d.titulo = q("Recibo de caja No. CE01 000123");
     d.paginas.resize(2);
@@ -56,16 +54,14 @@ Documento documento()
     return d;
 }
 
-QString leer(const QString &ruta)
-{
+QString leer(const QString &ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 class Renderizadores : public ::testing::Test {
 protected:
-    QString archivo(Trabajo::Formato formato, const char *nombre)
-    {
+    QString archivo(Trabajo::Formato formato, const char *nombre) {
         Trabajo t;
         t.destino = Trabajo::Destino::Archivo;
         t.formato = formato;
@@ -77,8 +73,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Renderizadores, PdfSeLeeConPdftotext)
-{
+TEST_F(Renderizadores, PdfSeLeeConPdftotext) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const QString pdf = archivo(Trabajo::Formato::Pdf, "recibo.pdf");
@@ -86,7 +81,8 @@ TEST_F(Renderizadores, PdfSeLeeConPdftotext)
     p.start(q("pdftotext"), {q("-layout"), pdf, q("-")});
     ASSERT_TRUE(p.waitForFinished());
     ASSERT_EQ(p.exitCode(), 0);
-    const QStringList paginas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const QStringList paginas =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
     ASSERT_GE(paginas.size(), 2);
     EXPECT_TRUE(paginas[0].contains(q("RECIBO DE CAJA")));
     EXPECT_TRUE(paginas[0].contains(q("1,234.50")));
@@ -96,9 +92,9 @@ TEST_F(Renderizadores, PdfSeLeeConPdftotext)
 
 // 10 characters and 6 lines an inch: (750, 1000) on letter paper is 4.25 in across and 5.5 in
 // down, column 43 of line 33; the amount ends at the right edge, column 85.
-TEST_F(Renderizadores, TextoEnRejillaDeDiezPorSeis)
-{
-    const QStringList paginas = leer(archivo(Trabajo::Formato::Txt, "recibo.txt")).split(QLatin1Char('\f'));
+TEST_F(Renderizadores, TextoEnRejillaDeDiezPorSeis) {
+    const QStringList paginas =
+        leer(archivo(Trabajo::Formato::Txt, "recibo.txt")).split(QLatin1Char('\f'));
     ASSERT_EQ(paginas.size(), 2);
     const QStringList lineas = paginas[0].split(QLatin1Char('\n'));
     ASSERT_GE(lineas.size(), 40);
@@ -114,8 +110,7 @@ TEST_F(Renderizadores, TextoEnRejillaDeDiezPorSeis)
     EXPECT_TRUE(paginas[1].contains(q("SEGUNDA PAGINA")));
 }
 
-TEST_F(Renderizadores, HtmlEsXmlBienFormadoConLosTextosEnSuSitio)
-{
+TEST_F(Renderizadores, HtmlEsXmlBienFormadoConLosTextosEnSuSitio) {
     QXmlStreamReader xml(leer(archivo(Trabajo::Formato::Html, "recibo.html")));
     QStringList textos, estilos;
     int paginas = 0, imagenes = 0, cuadros = 0;
@@ -146,8 +141,7 @@ TEST_F(Renderizadores, HtmlEsXmlBienFormadoConLosTextosEnSuSitio)
     EXPECT_TRUE(estilos[m].startsWith(q("right:0.0000in"))) << estilos[m].toStdString();
 }
 
-TEST_F(Renderizadores, RtfConLlavesEquilibradasYTextoEscapado)
-{
+TEST_F(Renderizadores, RtfConLlavesEquilibradasYTextoEscapado) {
     const QByteArray rtf = leer(archivo(Trabajo::Formato::Rtf, "recibo.rtf")).toLatin1();
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
     int nivel = 0;
@@ -167,8 +161,7 @@ TEST_F(Renderizadores, RtfConLlavesEquilibradasYTextoEscapado)
     EXPECT_TRUE(rtf.contains("\\pngblip"));
 }
 
-TEST_F(Renderizadores, NdrDevuelveLaMismaGrabacion)
-{
+TEST_F(Renderizadores, NdrDevuelveLaMismaGrabacion) {
     QFile f(archivo(Trabajo::Formato::Ndr, "recibo.ndr"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const std::optional<Documento> leido = leer_ndr(f.readAll());
@@ -191,8 +184,7 @@ TEST_F(Renderizadores, NdrDevuelveLaMismaGrabacion)
     EXPECT_FALSE(leer_ndr("{\"formato\":\"otro\"}"));
 }
 
-TEST_F(Renderizadores, ArchivoQueNoSePuedeEscribirEsUnError)
-{
+TEST_F(Renderizadores, ArchivoQueNoSePuedeEscribirEsUnError) {
     Trabajo t;
     t.destino = Trabajo::Destino::Archivo;
     t.formato = Trabajo::Formato::Txt;
@@ -202,8 +194,7 @@ TEST_F(Renderizadores, ArchivoQueNoSePuedeEscribirEsUnError)
     EXPECT_EQ(error, q("No se pudo escribir el archivo ") + t.archivo + q("."));
 }
 
-TEST_F(Renderizadores, PaginasPedidas)
-{
+TEST_F(Renderizadores, PaginasPedidas) {
     Trabajo t;
     t.desde = 2;
     t.hasta = 2;

@@ -29,24 +29,21 @@ using namespace impresion;
 
 namespace {
 
-void asentar()
-{
+void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
 class VentanasFormatosTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
         conectar();
         fdm->administrador = true;
     }
-    int filas(const char *tabla, const char *prefijo)
-    {
+    int filas(const char *tabla, const char *prefijo) {
         return fdm->Talmera
             .queryValue(QStringLiteral("select count(*) from %1 where tido_cod = 61 "
                                        "and pref_pre = :p")
@@ -54,36 +51,33 @@ protected:
                         {{q("p"), q(prefijo)}})
             .toInt();
     }
-    template <typename W> static void mostrar(W *w)
-    {
+    template <typename W> static void mostrar(W *w) {
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     // Makes the list's current row the format of that prefix.
-    static void elegir(Tfformatos &w, const char *prefijo)
-    {
+    static void elegir(Tfformatos &w, const char *prefijo) {
         ASSERT_TRUE(w.TFormatos->locate(q("PREF_PRE"), q(prefijo))) << prefijo;
     }
 };
 
-TEST_F(VentanasFormatosTest, ListaMuestraLosFormatosDeCaja)
-{
+TEST_F(VentanasFormatosTest, ListaMuestraLosFormatosDeCaja) {
     Tfformatos w;
     mostrar(&w);
     EXPECT_EQ(w.windowTitle(), q("Formatos de impresión"));
     w.TFormatos->fetchAll();
     EXPECT_EQ(w.TFormatos->recordCount(), 2);
     elegir(w, "CE01");
-    EXPECT_EQ(w.TFormatos->field(q("TIDO_NOMLARGO")).asString().trimmed(),
-              fdm->Talmera.queryValue(q("select tido_nomlargo from tipo_documento where tido_cod = 61"))
-                  .toString()
-                  .trimmed());
+    EXPECT_EQ(
+        w.TFormatos->field(q("TIDO_NOMLARGO")).asString().trimmed(),
+        fdm->Talmera.queryValue(q("select tido_nomlargo from tipo_documento where tido_cod = 61"))
+            .toString()
+            .trimmed());
 }
 
 // F8 offers the prefixes of the type; F2 onto a prefix that has a format says so and writes
 // nothing; onto a free one it copies, and the list shows the copy.
-TEST_F(VentanasFormatosTest, CopiaConF8YF2)
-{
+TEST_F(VentanasFormatosTest, CopiaConF8YF2) {
     fdm->Talmera.execute(q("insert into prefijos (tido_cod, pref_pre) values (61, 'CE02')"));
     Tfformatos w;
     mostrar(&w);
@@ -113,8 +107,7 @@ TEST_F(VentanasFormatosTest, CopiaConF8YF2)
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(VentanasFormatosTest, BorrarPideConfirmacionYNoDejaFilas)
-{
+TEST_F(VentanasFormatosTest, BorrarPideConfirmacionYNoDejaFilas) {
     Tfformatos w;
     mostrar(&w);
     elegir(w, "0000");
@@ -130,8 +123,7 @@ TEST_F(VentanasFormatosTest, BorrarPideConfirmacionYNoDejaFilas)
 }
 
 // Without the access option of the list, neither delete nor copy does anything.
-TEST_F(VentanasFormatosTest, BorrarYCopiarPidenLaOpcionDeAcceso)
-{
+TEST_F(VentanasFormatosTest, BorrarYCopiarPidenLaOpcionDeAcceso) {
     fdm->administrador = false;
     fdm->usuario = q("NADIE");
     Tfformatos w;
@@ -145,8 +137,7 @@ TEST_F(VentanasFormatosTest, BorrarYCopiarPidenLaOpcionDeAcceso)
 }
 
 // F4 opens the designer on the chosen format; F2 writes the change and closes it.
-TEST_F(VentanasFormatosTest, ModificarYGrabar)
-{
+TEST_F(VentanasFormatosTest, ModificarYGrabar) {
     fdm->formato_tipo_sel = q("61");
     fdm->formato_prefijo_sel = q("0000");
     QPointer<Tfmodformato> w = new Tfmodformato;
@@ -168,8 +159,7 @@ TEST_F(VentanasFormatosTest, ModificarYGrabar)
     delete w.data();
 }
 
-TEST_F(VentanasFormatosTest, ModificarUnFormatoQueNoExiste)
-{
+TEST_F(VentanasFormatosTest, ModificarUnFormatoQueNoExiste) {
     fdm->formato_tipo_sel = q("61");
     fdm->formato_prefijo_sel = q("ZZ99");
     Tfmodformato w;
@@ -179,8 +169,7 @@ TEST_F(VentanasFormatosTest, ModificarUnFormatoQueNoExiste)
 
 // A new format on a prefix that has one is refused at once; a save that fails (no prefix)
 // keeps the designer open with what was typed; with a free prefix it is written with its rows.
-TEST_F(VentanasFormatosTest, NuevoFormato)
-{
+TEST_F(VentanasFormatosTest, NuevoFormato) {
     fdm->Talmera.execute(q("insert into prefijos (tido_cod, pref_pre) values (61, 'CE02')"));
     QPointer<Tfnvoformato> w = new Tfnvoformato;
     ASSERT_TRUE(w->abierta());
@@ -188,7 +177,8 @@ TEST_F(VentanasFormatosTest, NuevoFormato)
     const int i = w->CBTipo->findData(61);
     ASSERT_GE(i, 0);
     w->tipo_elegido(i);
-    EXPECT_EQ(dialogos->texts(), QStringList{q("Ya existe un formato para ese documento y prefijo.")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Ya existe un formato para ese documento y prefijo.")});
     EXPECT_EQ(w->CBPrefijo->currentIndex(), -1);
     escribir(w->EFORM_NROITEMS, q("7"));
     dialogos->calls.clear();
@@ -221,8 +211,7 @@ TEST_F(VentanasFormatosTest, NuevoFormato)
     delete w.data();
 }
 
-TEST_F(VentanasFormatosTest, CancelarUnFormatoNuevoPregunta)
-{
+TEST_F(VentanasFormatosTest, CancelarUnFormatoNuevoPregunta) {
     QPointer<Tfnvoformato> w = new Tfnvoformato;
     mostrar(w.data());
     dialogos->confirmAnswers = {false};
@@ -233,8 +222,7 @@ TEST_F(VentanasFormatosTest, CancelarUnFormatoNuevoPregunta)
     delete w.data();
 }
 
-TEST(NombreConExtension, SoloCuandoElNombreNoTienePunto)
-{
+TEST(NombreConExtension, SoloCuandoElNombreNoTienePunto) {
     struct Caso {
         const char *nombre, *esperado;
     } casos[] = {{"recibo", "recibo.pdf"},
@@ -249,8 +237,7 @@ class OpcionesTest : public ModulosTest {};
 
 // A file destination with the PDF renderer: the name gets ".pdf"; letters typed in the copies
 // have no effect.
-TEST_F(OpcionesTest, ArchivoConFormatoYCopias)
-{
+TEST_F(OpcionesTest, ArchivoConFormatoYCopias) {
     Trabajo t;
     t.destino = Trabajo::Destino::Vista;
     TdtSetupForm d(t, Permitidos{});
@@ -286,16 +273,14 @@ TEST_F(OpcionesTest, ArchivoConFormatoYCopias)
     EXPECT_EQ(t.copias, 2);
 }
 
-TEST_F(OpcionesTest, CancelarAbandonaElTrabajo)
-{
+TEST_F(OpcionesTest, CancelarAbandonaElTrabajo) {
     Trabajo t;
     TdtSetupForm d(t, Permitidos{});
     d.BCancelarClick();
     EXPECT_TRUE(t.abandonado);
 }
 
-TEST_F(OpcionesTest, RangoDePaginasDesdeLaVista)
-{
+TEST_F(OpcionesTest, RangoDePaginasDesdeLaVista) {
     Trabajo t;
     TdtSetupForm d(t, Permitidos{}, 7);
     EXPECT_EQ(d.EHasta->text(), q("7"));
@@ -308,8 +293,7 @@ TEST_F(OpcionesTest, RangoDePaginasDesdeLaVista)
     EXPECT_EQ(t.hasta, 4);
 }
 
-VentanaImpresion::Config impresion_recibo(std::function<void()> antes = {})
-{
+VentanaImpresion::Config impresion_recibo(std::function<void()> antes = {}) {
     return {"fimprrecicaja", q("Imprimir recibo de caja"),
             q("Prepare la impresora y presione Imprimir para generar el recibo"), [antes] {
                 if (antes)
@@ -324,8 +308,7 @@ VentanaImpresion::Config impresion_recibo(std::function<void()> antes = {})
 }
 
 // F2 prints (here to a PDF chosen in the options dialog) and closes the window.
-TEST_F(VentanasFormatosTest, ImprimirYCerrar)
-{
+TEST_F(VentanasFormatosTest, ImprimirYCerrar) {
     const QString ruta = dataDir() + q("/recibo.pdf");
     dialogos->onModal = [&](QWidget *w) {
         auto *d = qobject_cast<TdtSetupForm *>(w);
@@ -348,8 +331,7 @@ TEST_F(VentanasFormatosTest, ImprimirYCerrar)
 }
 
 // A document that cannot be read shows the error and the window stays for another try.
-TEST_F(VentanasFormatosTest, ErrorAlPrepararNoCierraLaVentana)
-{
+TEST_F(VentanasFormatosTest, ErrorAlPrepararNoCierraLaVentana) {
     QPointer<VentanaImpresion> w = new VentanaImpresion(
         impresion_recibo([] { fdm->Talmera.queryValue(q("select x from tabla_que_no_existe")); }));
     mostrar(w.data());
@@ -363,8 +345,7 @@ TEST_F(VentanasFormatosTest, ErrorAlPrepararNoCierraLaVentana)
 
 // F10 prints on the alternative format, and keeps it: without one, the message, and the window
 // closes all the same.
-TEST_F(VentanasFormatosTest, F10UsaElFormatoAlterno)
-{
+TEST_F(VentanasFormatosTest, F10UsaElFormatoAlterno) {
     impresion::borrar_formato(fdm->Talmera, 61, q("0000"));
     QPointer<VentanaImpresion> w = new VentanaImpresion(impresion_recibo());
     mostrar(w.data());
