@@ -1,13 +1,13 @@
 #include "trabajo.h"
 
 #include "renderizadores.h"
+#include "vistaprevia.h"
 
 #include "dm.h"
 #include "instalacion.h"
 #include "ventanas.h"
 
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -89,10 +89,7 @@ bool enviar(const Documento &completo, const Trabajo &trabajo, QString *error) {
     case Trabajo::Destino::Vista: {
         QPrinter printer(QPrinter::HighResolution);
         preparar_impresora(documento, printer);
-        QPrintPreviewDialog vista(&printer, ventanas::activa());
-        vista.setWindowTitle(QStringLiteral("Vista preliminar"));
-        QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
-                         [&documento](QPrinter *p) { pintar(documento, *p); });
+        VistaPrevia vista(documento, printer, ventanas::activa());
         fdm->dialogs().showModal(&vista);
         return true;
     }

@@ -4,7 +4,9 @@
 #include "print/formatos.h"
 #include "print/opciones.h"
 #include "print/recibo.h"
+#include "print/renderizadores.h"
 #include "print/ventanaimpresion.h"
+#include "print/vistaprevia.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -354,6 +358,59 @@ TEST_F(VentanasFormatosTest, F10UsaElFormatoAlterno) {
     EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró el formato de impresión.")});
     EXPECT_TRUE(!w || !w->isVisible());
     delete w.data();
+}
+
+// "Imprimir" in the preview asks for the pages of the document in the options dialog, then
+// prints them.
+TEST_F(OpcionesTest, LaVistaPreviaPidePaginasAlImprimir) {
+    Documento doc;
+    doc.paginas.resize(3);
+    int rango = 0;
+    dialogos->onModal = [&](QWidget *w) {
+        if (auto *vista = qobject_cast<VistaPrevia *>(w)) {
+            EXPECT_EQ(w->windowTitle(), q("Vista preliminar"));
+            vista->SBImprimirClick();
+            return 0;
+        }
+        auto *d = qobject_cast<TdtSetupForm *>(w);
+        EXPECT_TRUE(d);
+        if (!d)
+            return 0;
+        rango = d->EHasta->text().toInt();
+        d->RBPaginas->setChecked(true);
+        d->EDesde->setText(q("2"));
+        d->BOKClick();
+        return 1;
+    };
+    Trabajo t;
+    t.destino = Trabajo::Destino::Vista;
+    QString error;
+    EXPECT_TRUE(enviar(doc, t, &error));
+    EXPECT_EQ(rango, 3);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        EXPECT_EQ(dialogos->texts().last(), q("No hay impresoras instaladas!"));
+}
+
+// The real preview, shown offscreen: it draws every page of the document.
+TEST_F(OpcionesTest, LaVistaPreviaMuestraLasPaginas) {
+    Documento doc;
+    doc.paginas.resize(2);
+    Elemento e;
+    e.texto = q("RECIBO");
+    e.fuente = q("Arial");
+    e.puntos = 12;
+    e.x = 100;
+    e.y = 100;
+    doc.paginas[1].elementos.push_back(e);
+    QPrinter printer(QPrinter::HighResolution);
+    preparar_impresora(doc, printer);
+    VistaPrevia vista(doc, printer);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    vista.vista()->updatePreview();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vista.vista()->pageCount(), 2);
+    vista.close();
 }
 
 } // namespace
