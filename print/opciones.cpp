@@ -60,8 +60,10 @@ TdtSetupForm::TdtSetupForm(Trabajo &trabajo, const Permitidos &permitidos, int u
 
     auto *grupoOpciones = new QGroupBox(QStringLiteral("Opciones "), this);
     auto *go = new QHBoxLayout(grupoOpciones);
-    go->addWidget(new QLabel(QStringLiteral("&Copias"), grupoOpciones));
+    auto *copias = new QLabel(QStringLiteral("&Copias"), grupoOpciones);
+    go->addWidget(copias);
     ECopias = new QLineEdit(grupoOpciones);
+    copias->setBuddy(ECopias);
     ECopias->setValidator(solo("[0-9]{0,4}", ECopias));
     ECopias->setMaximumWidth(60);
     go->addWidget(ECopias);
