@@ -59,6 +59,15 @@ QString leer(const QString &ruta) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The pages of a PDF as pdftotext reads them.
+QStringList texto_pdf(const QString &ruta) {
+    QProcess p;
+    p.start(q("pdftotext"), {q("-layout"), ruta, q("-")});
+    if (!p.waitForFinished() || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+}
+
 class Renderizadores : public ::testing::Test {
 protected:
     QString archivo(Trabajo::Formato formato, const char *nombre) {
@@ -76,13 +85,7 @@ protected:
 TEST_F(Renderizadores, PdfSeLeeConPdftotext) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const QString pdf = archivo(Trabajo::Formato::Pdf, "recibo.pdf");
-    QProcess p;
-    p.start(q("pdftotext"), {q("-layout"), pdf, q("-")});
-    ASSERT_TRUE(p.waitForFinished());
-    ASSERT_EQ(p.exitCode(), 0);
-    const QStringList paginas =
-        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const QStringList paginas = texto_pdf(archivo(Trabajo::Formato::Pdf, "recibo.pdf"));
     ASSERT_GE(paginas.size(), 2);
     EXPECT_TRUE(paginas[0].contains(q("RECIBO DE CAJA")));
     EXPECT_TRUE(paginas[0].contains(q("1,234.50")));
@@ -182,6 +185,19 @@ TEST_F(Renderizadores, NdrDevuelveLaMismaGrabacion) {
         EXPECT_EQ(a[i].imagen.size(), b[i].imagen.size());
     }
     EXPECT_FALSE(leer_ndr("{\"formato\":\"otro\"}"));
+}
+
+// ".prn" keeps what the printer's queue receives: on CUPS, a PDF of the pages.
+TEST_F(Renderizadores, PrnEsLaSalidaDeLaImpresora) {
+    const QString prn = archivo(Trabajo::Formato::Prn, "recibo.prn");
+    QFile f(prn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+    if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
+        return;
+    const QStringList paginas = texto_pdf(prn);
+    ASSERT_GE(paginas.size(), 2);
+    EXPECT_TRUE(paginas[1].contains(q("SEGUNDA PAGINA")));
 }
 
 TEST_F(Renderizadores, ArchivoQueNoSePuedeEscribirEsUnError) {
