@@ -29,9 +29,9 @@ protected:
             return;
         conectar();
         fdm->administrador = true;
-        // A receipt's posting procedure as its document will have it: it gathers the amounts
-        // (receipt 13 does not balance, 99 answers nothing) and calls the engine.
-        ddl(q("create procedure contabil_recicaja (id integer, interfaz integer) returns "
+        // A stand-in for the receipt's posting procedure: it gathers fixed amounts (receipt 13
+        // does not balance, 99 answers nothing) and calls the engine.
+        ddl(q("create or alter procedure contabil_recicaja (id integer, interfaz integer) returns "
               "(errores integer, revisar varchar(1), idcnt integer) as begin "
               "if (id = 99) then exit; "
               "insert into contabiliza_partes (part_item, part_clase, part_db, part_valor, "

@@ -7,13 +7,18 @@
 
 #include <QString>
 
-// Stores the identifying columns of a document of a type, as a capture window's save would.
+// Stores the identifying columns of a document of a type, as a capture window's save would (a
+// receipt also needs its cash register).
 inline void insertarDocumento(db::Connection &connection, int tipo, int id,
                               const QString &prefijo, const QString &numero)
 {
     const numeracion::TipoDocumento *t = numeracion::tipoDocumento(tipo);
-    const QString tipoColumna = t->filtraTipo ? QStringLiteral("tido_cod, ") : QString();
-    const QString tipoValor = t->filtraTipo ? QStringLiteral(":tipo, ") : QString();
+    QString tipoColumna = t->filtraTipo ? QStringLiteral("tido_cod, ") : QString();
+    QString tipoValor = t->filtraTipo ? QStringLiteral(":tipo, ") : QString();
+    if (tipo == 61) {
+        tipoColumna += QStringLiteral("caja_id, ");
+        tipoValor += QStringLiteral("1, ");
+    }
     db::Transaction tr(connection);
     {
         db::Statement st(tr, QStringLiteral("insert into %1 (%2, %3%4, %5) values (:id, "

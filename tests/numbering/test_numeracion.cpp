@@ -286,13 +286,14 @@ TEST_F(NumeracionTest, SameNumberFromTwoConnectionsIsRefused)
 
     auto *recibo = new db::ClientDataSet(&ventana, q("CRecicaja"));
     recibo->setConnection(&fdm->Talmera);
-    recibo->setCommandText(
-        q("select reca_id, pref_pre, reca_numero from recibos_caja where reca_id = :id"));
+    recibo->setCommandText(q("select reca_id, caja_id, pref_pre, reca_numero from recibos_caja "
+                             "where reca_id = :id"));
     recibo->setParam(q("id"), -1);
     fdm->ConfigurarProviders(&ventana);
     recibo->open();
     recibo->append();
     recibo->field(q("RECA_ID")).setValue(2);
+    recibo->field(q("CAJA_ID")).setValue(1);
     recibo->field(q("PREF_PRE")).setValue(q("0000"));
     recibo->field(q("RECA_NUMERO")).setValue(q("000001"));
     recibo->post();
