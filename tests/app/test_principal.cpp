@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <cmath>
@@ -478,6 +479,16 @@ TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre)
     const QPoint esquina(int(std::ceil((w - 301 - 125) / 2.0)),
                          int(std::ceil((h - 205 - 120) / 2.0)));
     EXPECT_EQ(hija(lista)->geometry(), QRect(esquina, QSize(301, 205)));
+
+    // A window whose fields need more room than the size it gives itself opens as large as
+    // they need, never squeezed.
+    auto *apretada = new QWidget;
+    auto *campos = new QVBoxLayout(apretada);
+    for (int i = 0; i < 12; ++i)
+        campos->addWidget(new QLineEdit(apretada));
+    apretada->resize(200, 60);
+    ventanas::abrir(mdi(), apretada, ventanas::Colocacion::Centrada);
+    EXPECT_GE(apretada->height(), apretada->minimumSizeHint().height());
 
     // The formulas themselves, with odd remainders and a window larger than the client.
     EXPECT_EQ(ventanas::cascada(QSize(1000, 700), 0), QRect(0, 0, 870, 580));
