@@ -1,5 +1,6 @@
 #include "acercade.h"
 #include "aplicacion.h"
+#include "cash/ventanascaja.h"
 #include "clave.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });
     registrar_maestros(principal.entradas());
+    registrar_caja(principal.entradas());
     registrar_terceros(principal.entradas());
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
