@@ -41,8 +41,7 @@ double g_mesMs = -1;
 
 // The company and its register, filled once: movement rows spread evenly over five years, then
 // the kept balances rebuilt from them by the recalculation itself.
-bool preparar(benchmark::State &state)
-{
+bool preparar(benchmark::State &state) {
     if (g_listo)
         return true;
     if (g_fallo) {
@@ -59,22 +58,26 @@ bool preparar(benchmark::State &state)
         fdm->Talmera.attach(setup.companyPath(), QStringLiteral("SYSDBA"), QString());
         fdm->Talmera.execute(QStringLiteral("insert into cajas (caja_id, caja_nombre) values (1, "
                                             "'CAJA GENERAL')"));
-        fdm->Talmera.execute(QStringLiteral(
-            "execute block (n integer = :n, desde date = :desde, dias integer = :dias) as "
-            "declare i integer = 0; "
-            "begin "
-            "  while (i < n) do begin "
-            "    insert into movimiento_caja (moca_id, caja_id, moca_fecha, tido_cod, moca_docid, "
-            "      moca_tipo, moca_prefijo, moca_numero, moca_tercero, moca_concepto, "
-            "      moca_debito, moca_credito, moca_efectivo) "
-            "    values (:i + 1, 1, :desde + (:i * :dias) / :n, iif(mod(:i, 3) = 0, 62, 61), :i, "
-            "      iif(mod(:i, 3) = 0, 'EGRESO', 'RECCAJA'), '0000', lpad(mod(:i, 999999), 6, '0'), "
-            "      'CLIENTE ' || mod(:i, 5000), 'ABONO A FACTURA', "
-            "      iif(mod(:i, 3) = 0, 0, 1000 + mod(:i, 97)), iif(mod(:i, 3) = 0, 1500, 0), "
-            "      iif(mod(:i, 3) = 0, -1500, iif(mod(:i, 2) = 0, 1000 + mod(:i, 97), 0))); "
-            "    i = i + 1; "
-            "  end "
-            "end"),
+        fdm->Talmera.execute(
+            QStringLiteral(
+                "execute block (n integer = :n, desde date = :desde, dias integer = :dias) as "
+                "declare i integer = 0; "
+                "begin "
+                "  while (i < n) do begin "
+                "    insert into movimiento_caja (moca_id, caja_id, moca_fecha, tido_cod, "
+                "moca_docid, "
+                "      moca_tipo, moca_prefijo, moca_numero, moca_tercero, moca_concepto, "
+                "      moca_debito, moca_credito, moca_efectivo) "
+                "    values (:i + 1, 1, :desde + (:i * :dias) / :n, iif(mod(:i, 3) = 0, 62, 61), "
+                ":i, "
+                "      iif(mod(:i, 3) = 0, 'EGRESO', 'RECCAJA'), '0000', lpad(mod(:i, 999999), 6, "
+                "'0'), "
+                "      'CLIENTE ' || mod(:i, 5000), 'ABONO A FACTURA', "
+                "      iif(mod(:i, 3) = 0, 0, 1000 + mod(:i, 97)), iif(mod(:i, 3) = 0, 1500, 0), "
+                "      iif(mod(:i, 3) = 0, -1500, iif(mod(:i, 2) = 0, 1000 + mod(:i, 97), 0))); "
+                "    i = i + 1; "
+                "  end "
+                "end"),
             {{QStringLiteral("n"), kMovimientos},
              {QStringLiteral("desde"), kDesde},
              {QStringLiteral("dias"), kDias}});
@@ -89,8 +92,7 @@ bool preparar(benchmark::State &state)
 }
 
 // What a disbursement asks before paying cash: the balance up to a day of the five years.
-void saldoEfectivo(benchmark::State &state)
-{
+void saldoEfectivo(benchmark::State &state) {
     if (!preparar(state))
         return;
     std::mt19937 azar(19);
@@ -111,8 +113,7 @@ void saldoEfectivo(benchmark::State &state)
 
 // A month of the register in the window: opening balance, movement and plot, until the grid
 // has painted its first rows.
-void movimientoMes(benchmark::State &state)
-{
+void movimientoMes(benchmark::State &state) {
     if (!preparar(state))
         return;
     Tfmovcaja ventana;
@@ -142,8 +143,7 @@ void movimientoMes(benchmark::State &state)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,8 +4,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 
-QList<QPair<QString, QString>> cajas_del_usuario()
-{
+QList<QPair<QString, QString>> cajas_del_usuario() {
     db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
     const bool todas = fdm->sucursal == 0;
     db::Statement st(tr, todas ? QStringLiteral("select caja_id, caja_nombre from cajas "

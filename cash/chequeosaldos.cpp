@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 Tfchequeosaldos::Tfchequeosaldos(QWidget *parent)
-    : VentanaDatos("fchequeosaldos", QStringLiteral("Recálculo de saldos"), parent)
-{
+    : VentanaDatos("fchequeosaldos", QStringLiteral("Recálculo de saldos"), parent) {
     auto *columna = new QVBoxLayout(this);
     auto *texto = new QLabel(
         QStringLiteral("Esta opción solámente debe usarse si usted o su asesor han modificado "
@@ -42,8 +41,7 @@ Tfchequeosaldos::Tfchequeosaldos(QWidget *parent)
     resize(331, 167);
 }
 
-bool Tfchequeosaldos::SBRecalcularClick()
-{
+bool Tfchequeosaldos::SBRecalcularClick() {
     PAviso->show();
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -67,11 +65,11 @@ bool Tfchequeosaldos::SBRecalcularClick()
     return true;
 }
 
-QString Tfchequeosaldos::informe(int cajas, int dias, int dias_corregidos, int meses_corregidos)
-{
-    const QString revisado = QStringLiteral("Saldos recalculados: %1 cajas y %2 días con movimiento.")
-                                 .arg(cajas)
-                                 .arg(dias);
+QString Tfchequeosaldos::informe(int cajas, int dias, int dias_corregidos, int meses_corregidos) {
+    const QString revisado =
+        QStringLiteral("Saldos recalculados: %1 cajas y %2 días con movimiento.")
+            .arg(cajas)
+            .arg(dias);
     if (dias_corregidos == 0 && meses_corregidos == 0)
         return revisado + QStringLiteral(" Los saldos estaban correctos.");
     return revisado + QStringLiteral(" Se corrigieron %1 saldos diarios y %2 saldos mensuales.")

@@ -20,8 +20,7 @@ namespace {
 
 const QString montos = QStringLiteral("#,##0.00");
 
-QString consulta(bool tarjetas)
-{
+QString consulta(bool tarjetas) {
     // Card mode lists the vouchers of every card payment form, whatever its number.
     return QStringLiteral("select d.fopa_id, dpca_banco, dpca_cuenta, dpca_numero, dpca_fecha, "
                           "dpca_monto, fopa_nom from documentos_pago_caja d, formas_pago f "
@@ -31,8 +30,7 @@ QString consulta(bool tarjetas)
            QStringLiteral(" order by dpca_fecha, dpca_numero");
 }
 
-QLineEdit *monto(QWidget *parent, const char *nombre)
-{
+QLineEdit *monto(QWidget *parent, const char *nombre) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(nombre));
     e->setReadOnly(true);
@@ -44,8 +42,7 @@ QLineEdit *monto(QWidget *parent, const char *nombre)
 } // namespace
 
 Tfdocencaja::Tfdocencaja(QWidget *parent)
-    : VentanaDatos("fdocencaja", QStringLiteral("Documentos en caja"), parent)
-{
+    : VentanaDatos("fdocencaja", QStringLiteral("Documentos en caja"), parent) {
     m_tarjetas = fdm->fopa_docpago_sel == QLatin1String("3");
     fdm->fopa_docpago_sel.clear();
     CDocumentos = dataset("CDocumentos", consulta(m_tarjetas));
@@ -67,11 +64,11 @@ Tfdocencaja::Tfdocencaja(QWidget *parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     std::vector<DataSetModel::Column> columnas{
-        {QStringLiteral("FOPA_NOM"), QStringLiteral("Forma pago"), 100},
+        {QStringLiteral("FOPA_NOM"), QStringLiteral("Forma pago"), 110},
         {QStringLiteral("DPCA_BANCO"), QStringLiteral("Banco"), 40},
-        {QStringLiteral("DPCA_CUENTA"), QStringLiteral("Cuenta"), 90},
+        {QStringLiteral("DPCA_CUENTA"), QStringLiteral("Cuenta"), 80},
         {QStringLiteral("DPCA_NUMERO"), QStringLiteral("Número"), 80},
-        {QStringLiteral("DPCA_FECHA"), QStringLiteral("Fecha"), 75},
+        {QStringLiteral("DPCA_FECHA"), QStringLiteral("Fecha"), 82},
         {QStringLiteral("DPCA_MONTO"), QStringLiteral("Monto"), 90},
     };
     columnas[5].displayFormat = QStringLiteral("#,###.00");
@@ -80,8 +77,8 @@ Tfdocencaja::Tfdocencaja(QWidget *parent)
     DBGrid1->setFooterVisible(true);
     columna->addWidget(DBGrid1, 1);
     auto *navegador = vista(new DataNavigator(*CDocumentos, this));
-    navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior |
-                                 DataNavigator::Next | DataNavigator::Last);
+    navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
+                                 DataNavigator::Last);
 
     auto *fila = new QHBoxLayout;
     fila->addWidget(navegador);
@@ -95,7 +92,8 @@ Tfdocencaja::Tfdocencaja(QWidget *parent)
     PTotales->setVisible(!m_tarjetas);
     fila->addWidget(PTotales);
     fila->addStretch();
-    boton(fila, QStringLiteral("Enter:Selecciona"), Qt::Key_Return, [this] { SBSeleccionaClick(); });
+    boton(fila, QStringLiteral("Enter:Selecciona"), Qt::Key_Return,
+          [this] { SBSeleccionaClick(); });
     boton(fila, QStringLiteral("ESC: Salir"), Qt::Key_Escape, [this] { terminar(); });
     teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
     columna->addLayout(fila);
@@ -109,12 +107,13 @@ Tfdocencaja::Tfdocencaja(QWidget *parent)
 
     intentar([this] { CBCaja->setItems(cajas_del_usuario()); });
     CBCaja->setCode(fdm->caja_docpago);
+    if (CBCaja->code().isEmpty() && CBCaja->count() > 0)
+        CBCaja->setCode(CBCaja->itemData(0).toString());
     fdm->caja_docpago.clear();
     leer_documentos();
 }
 
-void Tfdocencaja::leer_documentos()
-{
+void Tfdocencaja::leer_documentos() {
     const int caja = CBCaja->code().toInt();
     intentar([&] {
         CDocumentos->close();
@@ -125,15 +124,13 @@ void Tfdocencaja::leer_documentos()
         const int monto = CDocumentos->field(QStringLiteral("DPCA_MONTO")).index();
         for (int i = 0; i < CDocumentos->recordCount(); ++i)
             suma += CDocumentos->valueAt(i, monto).toCurrency();
-        const Currency efectivo =
-            fdmcja->efectivo_caja(caja, QDate::currentDate(), Currency());
+        const Currency efectivo = fdmcja->efectivo_caja(caja, QDate::currentDate(), Currency());
         EEfectivo->setText(efectivo.format(montos));
         ETotal->setText((suma + efectivo).format(montos));
     });
 }
 
-void Tfdocencaja::SBSeleccionaClick()
-{
+void Tfdocencaja::SBSeleccionaClick() {
     if (!CDocumentos->isActive() || CDocumentos->isEmpty())
         return;
     fdm->fopa_docpago_sel = CDocumentos->field(QStringLiteral("FOPA_ID")).asString();

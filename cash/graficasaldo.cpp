@@ -5,28 +5,26 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Plotting only: the amounts shown exactly stay in the grid.
-double valor(const Currency &monto)
-{
+double valor(const Currency &monto) {
     return double(monto.raw()) / double(Currency::Scale);
 }
 
-qreal momento(const QDate &dia)
-{
+qreal momento(const QDate &dia) {
     return qreal(dia.startOfDay().toMSecsSinceEpoch());
 }
 
 } // namespace
 
-GraficaSaldo::GraficaSaldo(QWidget *parent) : QWidget(parent), m_vista(new QChartView(this))
-{
+GraficaSaldo::GraficaSaldo(QWidget *parent) : QWidget(parent), m_vista(new QChartView(this)) {
     setObjectName(QStringLiteral("GraficaSaldo"));
     auto *capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
@@ -39,8 +37,7 @@ GraficaSaldo::GraficaSaldo(QWidget *parent) : QWidget(parent), m_vista(new QChar
     hide();
 }
 
-void GraficaSaldo::mostrar(const std::vector<Punto> &puntos)
-{
+void GraficaSaldo::mostrar(const std::vector<Punto> &puntos) {
     m_dias = int(puntos.size());
     QChart *grafica = m_vista->chart();
     grafica->removeAllSeries();
@@ -71,8 +68,10 @@ void GraficaSaldo::mostrar(const std::vector<Punto> &puntos)
     serie->attachAxis(dias);
     auto *montos = new QValueAxis(grafica);
     montos->setLabelFormat(QStringLiteral("%.0f"));
-    const double margen = mayor > menor ? (mayor - menor) / 10 : std::max(1.0, mayor / 10);
-    montos->setRange(std::min(0.0, menor - margen), mayor + margen);
+    // The changes matter more than the distance from zero.
+    const double margen =
+        mayor > menor ? (mayor - menor) / 10 : std::max(1.0, std::abs(mayor) / 10);
+    montos->setRange(menor - margen, mayor + margen);
     grafica->addAxis(montos, Qt::AlignLeft);
     serie->attachAxis(montos);
 }

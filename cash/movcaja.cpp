@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,8 +38,7 @@ const Consulta consultas[] = {
 } // namespace
 
 Tfmovcaja::Tfmovcaja(QWidget *parent)
-    : VentanaDatos("fmovcaja", QStringLiteral("Movimiento de caja"), parent)
-{
+    : VentanaDatos("fmovcaja", QStringLiteral("Movimiento de caja"), parent) {
     CMovcaja = dataset("CMovcaja", QStringLiteral("select * from movimiento_caja_mes(:caja, "
                                                   ":desde, :hasta)"));
 
@@ -65,7 +63,11 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
     EHasta = new DateEdit(this);
     EHasta->setObjectName(QStringLiteral("EHasta"));
     panel->addWidget(EHasta, 1, 3);
-    panel->setColumnStretch(1, 1);
+    panel->setColumnStretch(4, 1);
+    for (DateEdit *fecha : {EDesde, EHasta})
+        fecha->setFixedWidth(120);
+    ESaldoInicial->setFixedWidth(140);
+    CBCaja->setMinimumWidth(220);
     columna->addLayout(panel);
 
     DBGrid1 = vista(new DataGrid(*CMovcaja, this));
@@ -74,7 +76,7 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
     DBGrid1->setTitleSort(false);
     const QString montos = QStringLiteral("#,###.00");
     std::vector<DataSetModel::Column> columnas{
-        {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 75},
+        {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 82},
         {QStringLiteral("TIPO"), QStringLiteral("Tipo doc."), 65},
         {QStringLiteral("PREFIJO"), QStringLiteral("Prefijo"), 45},
         {QStringLiteral("NUMERO"), QStringLiteral("Número"), 55},
@@ -99,8 +101,8 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
     centro->addWidget(grafica, 2);
     columna->addLayout(centro, 1);
     auto *navegador = vista(new DataNavigator(*CMovcaja, this));
-    navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior |
-                                 DataNavigator::Next | DataNavigator::Last);
+    navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
+                                 DataNavigator::Last);
     columna->addWidget(navegador);
 
     auto *fila = new QHBoxLayout;
@@ -144,32 +146,24 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
     });
 }
 
-const char *Tfmovcaja::consulta_de(int tipo)
-{
+const char *Tfmovcaja::consulta_de(int tipo) {
     for (const Consulta &c : consultas)
         if (c.tipo == tipo)
             return c.rutina;
     return nullptr;
 }
 
-void Tfmovcaja::leer_cajas()
-{
+void Tfmovcaja::leer_cajas() {
     const QString actual = CBCaja->code();
     CBCaja->setItems(cajas_del_usuario());
     CBCaja->setCode(actual);
 }
 
-int Tfmovcaja::caja() const
-{
+int Tfmovcaja::caja() const {
     return CBCaja->code().toInt();
 }
 
-void Tfmovcaja::componer()
-{
-    // Showing the busy message may let an activation in while the rows are being read.
-    if (m_componiendo)
-        return;
-    const QScopedValueRollback<bool> componiendo(m_componiendo, true);
+void Tfmovcaja::componer() {
     const int caja = this->caja();
     const QDate desde = EDesde->date(), hasta = EHasta->date();
     intentar([&] {
@@ -200,16 +194,15 @@ void Tfmovcaja::componer()
     });
 }
 
-void Tfmovcaja::SBActualizarClick()
-{
+void Tfmovcaja::SBActualizarClick() {
     intentar([this] { CMovcaja->refresh(); });
 }
 
-void Tfmovcaja::SBConsultarClick()
-{
+void Tfmovcaja::SBConsultarClick() {
     if (!CMovcaja->isActive() || CMovcaja->isEmpty())
         return;
-    const char *rutina = consulta_de(CMovcaja->field(QStringLiteral("TIPOID")).asInteger());
+    const int tipo = CMovcaja->field(QStringLiteral("TIPOID")).asInteger();
+    const char *rutina = consulta_de(tipo);
     if (!rutina)
         return;
     Entradas *entradas = escritorio().entradas;
@@ -217,7 +210,7 @@ void Tfmovcaja::SBConsultarClick()
         fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
         return;
     }
-    const int tipo = CMovcaja->field(QStringLiteral("TIPOID")).asInteger();
+    // The consultation takes its document from the found-document slot of its type.
     for (IdsEncontrados *ids : IdsEncontrados::registrados())
         if (QString *ranura = ids->ranura(tipo))
             *ranura = CMovcaja->field(QStringLiteral("ID")).asString();

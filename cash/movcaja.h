@@ -42,5 +42,4 @@ private:
     void leer_cajas();
     int caja() const;
     bool m_activada = false;
-    bool m_componiendo = false;
 };

@@ -4,8 +4,7 @@
 #include "entradas.h"
 #include "movcaja.h"
 
-void registrar_caja(Entradas &entradas)
-{
+void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("ver_movimiento"), [](QWidget *parent) { return new Tfmovcaja(parent); },
         ventanas::Colocacion::Cascada);

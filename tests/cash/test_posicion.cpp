@@ -15,8 +15,7 @@ const QDate dia(2030, 3, 10);
 
 class PosicionTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -24,8 +23,7 @@ protected:
     }
     void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
     // A receipt of register 1: cash, a cheque and two card vouchers.
-    void recibo(int id)
-    {
+    void recibo(int id) {
         caja.registre(61, id, 1, dia);
         caja.entre(61, id, 1, 1, "", "100000");
         caja.entre(61, id, 1, 2, "CH-881", "250000");
@@ -33,8 +31,7 @@ protected:
         caja.entre(61, id, 1, 4, "V-2002", "45500.50", dia, "VI", "4999");
     }
     // The error text the database gave for a statement, empty when it worked.
-    QString falla(const std::function<void()> &accion)
-    {
+    QString falla(const std::function<void()> &accion) {
         try {
             accion();
         } catch (const db::DbError &e) {
@@ -46,8 +43,7 @@ protected:
     Caja caja;
 };
 
-TEST_F(PosicionTest, ReceiptBringsCashAndDocumentsAndItsVoidTakesThemAway)
-{
+TEST_F(PosicionTest, ReceiptBringsCashAndDocumentsAndItsVoidTakesThemAway) {
     const Currency efectivo = caja.efectivo(1, dia.addDays(1));
     const Currency total = caja.total(1, dia.addDays(1));
     recibo(900);
@@ -71,16 +67,14 @@ TEST_F(PosicionTest, ReceiptBringsCashAndDocumentsAndItsVoidTakesThemAway)
     EXPECT_EQ(caja.efectivo(1, dia.addDays(1)), efectivo);
     EXPECT_EQ(caja.total(1, dia.addDays(1)), total);
     EXPECT_EQ(caja.en_caja(1), 0);
-    EXPECT_EQ(fdm->Talmera
-                  .queryValue(q("select count(*) from movimiento_caja where tido_cod = 61"))
+    EXPECT_EQ(fdm->Talmera.queryValue(q("select count(*) from movimiento_caja where tido_cod = 61"))
                   .toInt(),
               0);
 }
 
 // A cheque taken out by a disbursement is found by neither lookup; its receipt cannot be voided
 // until the disbursement is, which puts the cheque back.
-TEST_F(PosicionTest, DocumentLeavesWithALaterDocumentAndComesBackWhenThatOneIsVoided)
-{
+TEST_F(PosicionTest, DocumentLeavesWithALaterDocumentAndComesBackWhenThatOneIsVoided) {
     recibo(901);
     const DocumentoPago cheque{1, 2, q("07"), q("1234"), q("CH-881")};
     const QDate pago = dia.addDays(35);
@@ -95,8 +89,9 @@ TEST_F(PosicionTest, DocumentLeavesWithALaterDocumentAndComesBackWhenThatOneIsVo
     EXPECT_EQ(caja.total(1, pago.addDays(1)) - caja.total(1, pago), money("-280000"));
     // Taking it out twice is refused by name.
     caja.registre(62, 41, 1, pago);
-    EXPECT_TRUE(falla([&] { caja.saque(62, 41, 1, 2, "CH-881"); })
-                    .contains(q("El documento CH-881 de la cuenta 1234 no está en la caja 1.")));
+    EXPECT_TRUE(falla([&] {
+                    caja.saque(62, 41, 1, 2, "CH-881");
+                }).contains(q("El documento CH-881 de la cuenta 1234 no está en la caja 1.")));
 
     EXPECT_TRUE(falla([&] { caja.anule(61, 901); }).contains(q("ya salió de la caja")));
     EXPECT_EQ(caja.en_caja(1), 2); // the refused void changed nothing
@@ -110,8 +105,7 @@ TEST_F(PosicionTest, DocumentLeavesWithALaterDocumentAndComesBackWhenThatOneIsVo
 }
 
 // Balances at month edges, mid-month and far ahead agree with the sum of every movement row.
-TEST_F(PosicionTest, KeptBalancesEqualTheWholeMovementAtAnyDate)
-{
+TEST_F(PosicionTest, KeptBalancesEqualTheWholeMovementAtAnyDate) {
     int id = 1000;
     for (int mes = 1; mes <= 5; ++mes)
         for (int d : {1, 15, 28}) {
@@ -135,8 +129,7 @@ TEST_F(PosicionTest, KeptBalancesEqualTheWholeMovementAtAnyDate)
 
 // Each row's balance is the one before plus its debits minus its credits, from the opening
 // balance at the first date, for a month and for a day.
-TEST_F(PosicionTest, MovementRunsFromTheOpeningBalanceLineByLine)
-{
+TEST_F(PosicionTest, MovementRunsFromTheOpeningBalanceLineByLine) {
     int id = 2000;
     for (int d = 1; d <= 30; d += 3) {
         const QDate fecha(2030, 4, d);
@@ -181,8 +174,32 @@ TEST_F(PosicionTest, MovementRunsFromTheOpeningBalanceLineByLine)
     }
 }
 
-TEST_F(PosicionTest, RecalculationRepairsDamagedBalancesAndSaysWhatItFixed)
-{
+// Two saves on one register and day: the second does not fail on the balance row the first
+// holds, and both count.
+TEST_F(PosicionTest, ConcurrentSavesOnADayBothCount) {
+    recibo(906);
+    const Currency antes = caja.efectivo(1, dia.addDays(1));
+    db::Connection otro;
+    attachCompany(otro);
+    db::Transaction primero(otro);
+    primero.execute(q("execute procedure caja_registre_documento(61, 907, 1, :fecha, '0000', "
+                      "'000907', 'OTRO CAJERO', 'ABONO')"),
+                    {{q("fecha"), dia}});
+    primero.execute(q("execute procedure caja_entre_efectivo(61, 907, 1, 10)"));
+    fdm->Talmera.setLockTimeout(1);
+    caja.registre(61, 908, 1, dia);
+    caja.entre(61, 908, 1, 1, "", "5");
+    primero.commit();
+    EXPECT_EQ(caja.efectivo(1, dia.addDays(1)), antes + money("15"));
+    EXPECT_GT(fdm->Talmera
+                  .queryValue(q("select count(*) from saldos_caja_dia where caja_id = 1 and "
+                                "sacd_fecha = :fecha"),
+                              {{q("fecha"), dia}})
+                  .toInt(),
+              1);
+}
+
+TEST_F(PosicionTest, RecalculationRepairsDamagedBalancesAndSaysWhatItFixed) {
     recibo(902);
     caja.registre(61, 903, 2, dia.addDays(40));
     caja.entre(61, 903, 2, 1, "", "5000");
@@ -208,9 +225,8 @@ TEST_F(PosicionTest, RecalculationRepairsDamagedBalancesAndSaysWhatItFixed)
         tr.commit();
         return r;
     };
-    const int cajas = fdm->Talmera
-                          .queryValue(q("select count(distinct caja_id) from movimiento_caja"))
-                          .toInt();
+    const int cajas =
+        fdm->Talmera.queryValue(q("select count(distinct caja_id) from movimiento_caja")).toInt();
     EXPECT_EQ(chequeo(), (std::vector<int>{2, 1, cajas}));
     EXPECT_EQ(caja.total(1, despues), total1);
     EXPECT_EQ(caja.total(1, QDate(2030, 3, 20)), caja.total_recorrido(1, QDate(2030, 3, 20)));
@@ -222,8 +238,7 @@ TEST_F(PosicionTest, RecalculationRepairsDamagedBalancesAndSaysWhatItFixed)
 
 // The cash of a date counts that whole day; no movement at all is no cash, and with the check
 // on, an amount above the cash is refused with the message.
-TEST_F(PosicionTest, CashBalanceCountsTheDayAndRefusesWhatIsNotThere)
-{
+TEST_F(PosicionTest, CashBalanceCountsTheDayAndRefusesWhatIsNotThere) {
     sql("insert into cajas (caja_id, caja_nombre) values (9, 'CAJA SIN MOVIMIENTO')");
     recibo(904);
     const Currency antes = caja.efectivo(1, dia);
@@ -263,8 +278,7 @@ TEST_F(PosicionTest, CashBalanceCountsTheDayAndRefusesWhatIsNotThere)
 
 // Cash never counts as a held document; values with quotes are data; the date of a held
 // document reaches the field given.
-TEST_F(PosicionTest, HeldDocumentLookupsBindEveryValue)
-{
+TEST_F(PosicionTest, HeldDocumentLookupsBindEveryValue) {
     caja.registre(61, 905, 1, dia);
     caja.entre(61, 905, 1, 2, "O'NEIL-7", "1200", QDate(2030, 2, 27), "B'", "C'1");
     sql("insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, dpca_cuenta, "
@@ -282,18 +296,17 @@ TEST_F(PosicionTest, HeldDocumentLookupsBindEveryValue)
     EXPECT_EQ(fdmcja->monto_doc_en_caja(cheque, &linea.field(q("FECHA"))), money("1200"));
     EXPECT_EQ(linea.field(q("FECHA")).asDate(), QDate(2030, 2, 27));
     linea.field(q("FECHA")).clear();
-    EXPECT_EQ(fdmcja->monto_doc_en_caja({1, 2, q("B'"), q("C'1"), q("X")},
-                                        &linea.field(q("FECHA"))),
-              Currency());
+    EXPECT_EQ(
+        fdmcja->monto_doc_en_caja({1, 2, q("B'"), q("C'1"), q("X")}, &linea.field(q("FECHA"))),
+        Currency());
     EXPECT_TRUE(linea.field(q("FECHA")).value().isNull());
 }
 
-TEST_F(PosicionTest, IdProceduresHandOutIncreasingIds)
-{
-    for (DocumentoCaja d : {DocumentoCaja::Recicaja, DocumentoCaja::Egreso,
-                            DocumentoCaja::Cambdocu, DocumentoCaja::Reciprov,
-                            DocumentoCaja::Traslacaja, DocumentoCaja::Consignatar,
-                            DocumentoCaja::Anticlie, DocumentoCaja::Antiprov}) {
+TEST_F(PosicionTest, IdProceduresHandOutIncreasingIds) {
+    for (DocumentoCaja d :
+         {DocumentoCaja::Recicaja, DocumentoCaja::Egreso, DocumentoCaja::Cambdocu,
+          DocumentoCaja::Reciprov, DocumentoCaja::Traslacaja, DocumentoCaja::Consignatar,
+          DocumentoCaja::Anticlie, DocumentoCaja::Antiprov}) {
         SCOPED_TRACE(Tfdmcja::consulta(d).procedimiento);
         const int primero = fdmcja->nuevo_id(d);
         EXPECT_GT(primero, 0);

@@ -30,21 +30,18 @@
 
 namespace {
 
-void asentar()
-{
+void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-QString formato(const Currency &monto)
-{
+QString formato(const Currency &monto) {
     return monto.format(q("#,##0.00"));
 }
 
 class VentanasCajaTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -53,22 +50,19 @@ protected:
         primero = QDate(hoy.year(), hoy.month(), 1);
         ultimo = QDate(hoy.year(), hoy.month(), hoy.daysInMonth());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         principal.reset();
         fprincipal = nullptr;
         ModulosTest::TearDown();
     }
-    void configurar(const char *propiedad, const char *valor)
-    {
+    void configurar(const char *propiedad, const char *valor) {
         fdm->Talmera.execute(q("update configuracion set conf_valor = :valor where "
                                "conf_propiedad = :propiedad"),
                              {{q("valor"), q(valor)}, {q("propiedad"), q(propiedad)}});
     }
     // A receipt in cash of register 1 and a disbursement in cash from it, on both ends of the
     // current month.
-    void movimiento_del_mes()
-    {
+    void movimiento_del_mes() {
         caja.registre(61, 500, 1, primero, "000010", "FERRETERIA EL TORNILLO");
         caja.entre(61, 500, 1, 1, "", "120000");
         caja.registre(62, 501, 1, primero, "000020", "PAPELERIA CENTRAL");
@@ -76,8 +70,7 @@ protected:
         caja.registre(61, 502, 1, ultimo, "000011", "FERRETERIA EL TORNILLO");
         caja.entre(61, 502, 1, 1, "", "35000.50");
     }
-    template <typename W> std::unique_ptr<W> mostrar()
-    {
+    template <typename W> std::unique_ptr<W> mostrar() {
         auto w = std::make_unique<W>();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -86,8 +79,7 @@ protected:
     static void tecla(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
     // Signs in through the main window as the launcher would, with the cash windows.
-    void ingresar()
-    {
+    void ingresar() {
         if (TestTarget::serverMode()) {
             db::Connection admin;
             attachCompany(admin);
@@ -105,8 +97,7 @@ protected:
         principal->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
     }
-    QWidget *activa()
-    {
+    QWidget *activa() {
         QMdiSubWindow *sub = principal->mdi()->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
@@ -116,8 +107,7 @@ protected:
     std::unique_ptr<Tfprincipal> principal;
 };
 
-TEST_F(VentanasCajaTest, MovementOpensOnTodayOrOnTheMonth)
-{
+TEST_F(VentanasCajaTest, MovementOpensOnTodayOrOnTheMonth) {
     const QDate hoy = QDate::currentDate();
     struct Caso {
         const char *valor;
@@ -139,8 +129,7 @@ TEST_F(VentanasCajaTest, MovementOpensOnTodayOrOnTheMonth)
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
 }
 
-TEST_F(VentanasCajaTest, MovementFollowsRegisterAndDatesFromItsOpeningBalance)
-{
+TEST_F(VentanasCajaTest, MovementFollowsRegisterAndDatesFromItsOpeningBalance) {
     configurar("CONSULTA DE MOVIMIENTOS MENSUAL O DIARIA", "MENSUAL");
     movimiento_del_mes();
     auto w = mostrar<Tfmovcaja>();
@@ -200,8 +189,7 @@ TEST_F(VentanasCajaTest, MovementFollowsRegisterAndDatesFromItsOpeningBalance)
 
 // The button, the menu and the sign-in setting open the window; F4 opens the consultation of
 // the row's document once the program has it, and says so while it has not.
-TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments)
-{
+TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments) {
     configurar("CONSULTA DE MOVIMIENTOS MENSUAL O DIARIA", "MENSUAL");
     configurar("MOSTRAR EL MOVIMIENTO POR CAJA AL ENTRAR AL MODULO", "SI");
     movimiento_del_mes();
@@ -250,8 +238,7 @@ TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments)
     EXPECT_TRUE(qobject_cast<Tfmovcaja *>(activa()));
 }
 
-TEST_F(VentanasCajaTest, DocumentsInCashListWhatIsHeldAndHandTheChoiceBack)
-{
+TEST_F(VentanasCajaTest, DocumentsInCashListWhatIsHeldAndHandTheChoiceBack) {
     caja.registre(61, 600, 2, primero);
     caja.entre(61, 600, 2, 1, "", "50000", primero);
     caja.entre(61, 600, 2, 2, "CH-1", "70000", primero);
@@ -314,8 +301,7 @@ TEST_F(VentanasCajaTest, DocumentsInCashListWhatIsHeldAndHandTheChoiceBack)
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
 }
 
-TEST_F(VentanasCajaTest, RecalculationSaysWhatItDidAndReportsFailures)
-{
+TEST_F(VentanasCajaTest, RecalculationSaysWhatItDidAndReportsFailures) {
     movimiento_del_mes();
     fdm->Talmera.execute(q("update saldos_caja_dia set sacd_neto = 0 where caja_id = 1"));
 
