@@ -47,7 +47,8 @@ const ConsultaDocumentoCaja consultas[] = {
 };
 
 const QString documentoEnCaja =
-    QStringLiteral("select dpca_monto, dpca_fecha from documentos_pago_caja where fopa_id = :fopa "
+    QStringLiteral("select dpca_id, dpca_monto, dpca_fecha from documentos_pago_caja where "
+                   "fopa_id = :fopa "
                    "and dpca_banco = :banco and dpca_cuenta = :cuenta and dpca_numero = :numero "
                    "and caja_id = :caja and ") +
     Tfdmcja::en_caja;
@@ -108,9 +109,9 @@ Currency Tfdmcja::monto_doc_en_caja(const DocumentoPago &documento, db::Field *f
     st.bind(parametros(documento)).execute();
     Currency monto;
     if (st.next()) {
-        monto = st.value(0).toCurrency();
+        monto = st.value(1).toCurrency();
         if (fecha)
-            fecha->setValue(st.value(1));
+            fecha->setValue(st.value(2));
     }
     st.close();
     tr.commit();

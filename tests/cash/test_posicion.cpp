@@ -283,6 +283,10 @@ TEST_F(PosicionTest, HeldDocumentLookupsBindEveryValue) {
     caja.entre(61, 905, 1, 2, "O'NEIL-7", "1200", QDate(2030, 2, 27), "B'", "C'1");
     sql("insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, dpca_cuenta, "
         "dpca_numero, dpca_fecha, dpca_monto) values (-1, 1, 1, '01', '1', '1', '2030-01-01', 5)");
+    // A document on file without an amount is still in the register.
+    sql("insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, dpca_cuenta, "
+        "dpca_numero, dpca_fecha) values (-2, 3, 1, 'MC', '1', 'SIN-MONTO', '2030-01-01')");
+    EXPECT_TRUE(fdmcja->valide_doc_en_caja({1, 3, q("MC"), q("1"), q("SIN-MONTO")}));
     const DocumentoPago cheque{1, 2, q("B'"), q("C'1"), q("O'NEIL-7")};
     EXPECT_TRUE(fdmcja->valide_doc_en_caja(cheque));
     EXPECT_FALSE(fdmcja->valide_doc_en_caja({1, 1, q("01"), q("1"), q("1")}));
