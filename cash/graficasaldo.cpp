@@ -37,8 +37,8 @@ GraficaSaldo::GraficaSaldo(QWidget *parent) : QWidget(parent), m_vista(new QChar
     hide();
 }
 
-void GraficaSaldo::mostrar(const std::vector<Punto> &puntos) {
-    m_dias = int(puntos.size());
+void GraficaSaldo::mostrar(const std::vector<Punto> &puntos, const QDate &desde,
+                           const QDate &hasta) {
     QChart *grafica = m_vista->chart();
     grafica->removeAllSeries();
     for (QAbstractAxis *eje : grafica->axes())
@@ -58,12 +58,15 @@ void GraficaSaldo::mostrar(const std::vector<Punto> &puntos) {
         menor = std::min(menor, v);
         mayor = std::max(mayor, v);
     }
-    if (puntos.size() == 1)
-        serie->append(momento(puntos.front().first.addDays(1)), menor);
+    // The last balance holds to the end of the period (a day's period spans the day).
+    const QDate fin = std::max(hasta, desde.addDays(1));
+    if (puntos.back().first < fin)
+        serie->append(momento(fin), valor(puntos.back().second));
     grafica->addSeries(serie);
 
     auto *dias = new QDateTimeAxis(grafica);
     dias->setFormat(QStringLiteral("MM/dd"));
+    dias->setRange(desde.startOfDay(), fin.startOfDay());
     grafica->addAxis(dias, Qt::AlignBottom);
     serie->attachAxis(dias);
     auto *montos = new QValueAxis(grafica);

@@ -20,11 +20,9 @@ public:
 
     explicit GraficaSaldo(QWidget *parent = nullptr);
 
-    void mostrar(const std::vector<Punto> &puntos);
-    // Days drawn.
-    int dias() const { return m_dias; }
+    // The balances of the days that moved within the period from `desde` to `hasta`.
+    void mostrar(const std::vector<Punto> &puntos, const QDate &desde, const QDate &hasta);
 
 private:
     QChartView *m_vista;
-    int m_dias = 0;
 };

@@ -190,7 +190,7 @@ void Tfmovcaja::componer() {
         while (st.next())
             puntos.emplace_back(st.value(0).toDate(), st.value(1).toCurrency());
         tr.commit();
-        grafica->mostrar(puntos);
+        grafica->mostrar(puntos, desde, hasta);
     });
 }
 
