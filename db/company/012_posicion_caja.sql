@@ -12,6 +12,11 @@
                              held document (cheque, card voucher, transfer ...);
     CAJA_SAQUE_DOCUMENTO     a held document leaves the register;
     CAJA_ANULE_DOCUMENTO     a voided document undoes all of the above.
+  A receipt, for one, plugs in with three triggers: after its header is
+  inserted, CAJA_REGISTRE_DOCUMENTO (61, RECA_ID, CAJA_ID, RECA_FECHA, ...);
+  after each payment line, CAJA_ENTRE_DOCUMENTO with the line's form, bank,
+  account, number, date and amount; when RECA_ANULADO becomes 'S',
+  CAJA_ANULE_DOCUMENTO (61, RECA_ID).
 
   A document has one movement row per register it touches, with its debits
   (money in), credits (money out) and the cash part of both. Balances are kept
