@@ -187,7 +187,7 @@ TEST_F(VentanasCajaTest, MovementFollowsRegisterAndDatesFromItsOpeningBalance) {
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
 }
 
-// The button, the menu and the sign-in setting open the window; F4 opens the consultation of
+// The sign-in setting and the button open the window; F4 opens the consultation of
 // the row's document once the program has it, and says so while it has not.
 TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments) {
     configurar("CONSULTA DE MOVIMIENTOS MENSUAL O DIARIA", "MENSUAL");
