@@ -295,8 +295,10 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
             return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
         case db::DataSetError::Kind::RequiredFieldsEmpty: {
             QString list;
-            for (const QString &f : dsError->fields())
-                list += nombre_campo(f) + QStringLiteral(", ");
+            for (const QString &f : dsError->fields()) {
+                const QString titulo = titulo_campo(origen, f);
+                list += (titulo.isEmpty() ? nombre_campo(f) : titulo) + QStringLiteral(", ");
+            }
             return QStringLiteral("Los campos ") + list + QStringLiteral(" son obligatorios.");
         }
         case db::DataSetError::Kind::KeyViolation: {

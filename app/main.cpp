@@ -1,3 +1,4 @@
+#include "accounting/interfaces.h"
 #include "acercade.h"
 #include "aplicacion.h"
 #include "cash/ventanascaja.h"
@@ -6,6 +7,7 @@
 #include "numbering/consecut.h"
 #include "parties/terceros.h"
 #include "principal.h"
+#include "print/formatos.h"
 
 #include <QFile>
 
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
     registrar_maestros(principal.entradas());
     registrar_caja(principal.entradas());
     registrar_terceros(principal.entradas());
+    registrar_interfaces(principal.entradas());
+    registrar_impresion(principal.entradas());
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

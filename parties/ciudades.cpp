@@ -1,5 +1,6 @@
 #include "ciudades.h"
 
+#include "db/clientdataset.h"
 #include "dm.h"
 #include "ui/datagrid.h"
 
@@ -27,6 +28,10 @@ GridEditor::Config config() {
 Tfciudades::Tfciudades(QWidget *parent) : GridEditor(config(), parent), CCiudades(&dataSet()) {
     addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { grabar(); });
     addButton(QStringLiteral("Esc: Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
+    // A new city is active, as the check box shows from the start.
+    CCiudades->onNewRecord = [](db::ClientDataSet &ds) {
+        ds.field(QStringLiteral("CIUD_ACTIVA")).setValue(db::Value(QStringLiteral("S")));
+    };
     if (fdm->duracion_busqueda > 0)
         DataGrid::setSearchTimeout(fdm->duracion_busqueda);
     start();

@@ -2,9 +2,11 @@
 
 #include "accounting/dmcnt.h"
 #include "catalogo.h"
+#include "ciudades.h"
 #include "dm.h"
 #include "dmter.h"
 #include "reglastercero.h"
+#include "ventanas.h"
 #include "ui/codepicker.h"
 #include "ui/fieldbinder.h"
 #include "ui/lookupcombo.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using db::ClientDataSet;
@@ -63,6 +66,12 @@ FichaTercero::FichaTercero(const char *nombre, const QString &titulo, const QStr
     CHTERC_EMPL = new QCheckBox(QStringLiteral("&Empleado"), this);
     ETERC_DIR = linea();
     CBCIUD_COD = new LookupCombo(this);
+    SBCiudades = new QToolButton(this);
+    SBCiudades->setText(QStringLiteral("..."));
+    SBCiudades->setToolTip(QStringLiteral("Ciudades"));
+    SBCiudades->setFocusPolicy(Qt::NoFocus);
+    connect(SBCiudades, &QToolButton::clicked, this,
+            [this] { ventanas::abrir_desde(new Tfciudades, this); });
     ETERC_TEL = linea();
     ETERC_FAX = linea();
     ETERC_CEL = linea();
@@ -113,7 +122,11 @@ FichaTercero::FichaTercero(const char *nombre, const QString &titulo, const QStr
     ubic->addWidget(new QLabel(QStringLiteral("Dirección:"), this), 0, 0);
     ubic->addWidget(ETERC_DIR, 0, 1, 1, 3);
     ubic->addWidget(new QLabel(QStringLiteral("Ciudad:"), this), 1, 0);
-    ubic->addWidget(CBCIUD_COD, 1, 1);
+    auto *ciudad = new QHBoxLayout;
+    ciudad->setSpacing(2);
+    ciudad->addWidget(CBCIUD_COD, 1);
+    ciudad->addWidget(SBCiudades);
+    ubic->addLayout(ciudad, 1, 1);
     ubic->addWidget(new QLabel(QStringLiteral("Teléfonos:"), this), 1, 2);
     ubic->addWidget(ETERC_TEL, 1, 3);
     ubic->addWidget(new QLabel(QStringLiteral("Fax:"), this), 2, 0);

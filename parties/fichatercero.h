@@ -37,6 +37,7 @@ public:
     QCheckBox *CHTERC_EMPL;
     QLineEdit *ETERC_DIR;
     LookupCombo *CBCIUD_COD;
+    QToolButton *SBCiudades; // opens "Ciudades"; the list is re-read on coming back
     QLineEdit *ETERC_TEL;
     QLineEdit *ETERC_FAX;
     QLineEdit *ETERC_CEL;

@@ -1,5 +1,6 @@
 #include "fterceros.h"
 
+#include "busquedaterceros.h"
 #include "catalogo.h"
 #include "db/dberror.h"
 #include "dm.h"
@@ -21,13 +22,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString base = QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, "
-                                    "TERC_CLIE, TERC_PROV, TERC_EMPL from terceros ");
-
-} // namespace
-
 Tfterceros::Tfterceros(QWidget *parent)
     : VentanaDatos("fterceros", QStringLiteral("Busqueda de Terceros"), parent) {
     m_soloConsulta = fdm->solo_consulta;
@@ -37,6 +31,9 @@ Tfterceros::Tfterceros(QWidget *parent)
     fdmter->nombre_tercero_sel.clear();
 
     CTerceros = dataset("CTerceros");
+    // A million parties: the first packet fills the window at once, and the grid fetches further
+    // packets as the user moves down.
+    CTerceros->packetRecords = 100;
 
     auto *columna = new QVBoxLayout(this);
     auto *panel = new QGridLayout;
@@ -123,7 +120,7 @@ Tfterceros::Tfterceros(QWidget *parent)
     poner_foco_inicial(DBGrid1->view());
     al_activar([this] { FormActivate(); });
 
-    CTerceros->setCommandText(base + QStringLiteral("order by terc_nom"));
+    buscar_terceros(*CTerceros, CampoBusqueda::Nombre, QString(), false);
     intentar([this] { CTerceros->open(); });
 }
 
@@ -144,23 +141,10 @@ void Tfterceros::FormActivate() {
 }
 
 void Tfterceros::SBBuscarClick() {
-    // Only these constant names reach the statement; the text typed is always a parameter.
-    const QString col = RBNit->isChecked()        ? QStringLiteral("terc_nit")
-                        : RBContacto->isChecked() ? QStringLiteral("terc_contacto")
-                                                  : QStringLiteral("terc_nom");
-    const QString texto = EBuscar->text();
-    QString condicion;
-    CTerceros->close();
-    CTerceros->clearParams();
-    if (!texto.isEmpty()) {
-        const bool cualquiera = CBCualquiera->isChecked();
-        condicion =
-            QStringLiteral(" where ") + col +
-            (cualquiera ? QStringLiteral(" like :buscado ") : QStringLiteral(" >= :buscado "));
-        CTerceros->setParam(QStringLiteral("buscado"),
-                            cualquiera ? QLatin1Char('%') + texto + QLatin1Char('%') : texto);
-    }
-    CTerceros->setCommandText(base + condicion + QStringLiteral("order by ") + col);
+    const CampoBusqueda campo = RBNit->isChecked()        ? CampoBusqueda::Nit
+                                : RBContacto->isChecked() ? CampoBusqueda::Contacto
+                                                          : CampoBusqueda::Nombre;
+    buscar_terceros(*CTerceros, campo, EBuscar->text(), CBCualquiera->isChecked());
     intentar([this] { CTerceros->open(); });
     DBGrid1->view()->setFocus();
 }

@@ -23,7 +23,11 @@ Tfmodtercero::Tfmodtercero(const QString &nit, QWidget *parent)
         if (ds.state() == ClientDataSet::State::Edit)
             ds.field(QStringLiteral("TERC_USUARIO")).setValue(db::Value(fdm->usuario));
     };
-    al_activar([this] { ETERC_NOM->setFocus(); });
+    // The cities may have changed through the form's button.
+    al_activar([this] {
+        leer_ciudades();
+        ETERC_NOM->setFocus();
+    });
     poner_foco_inicial(ETERC_NOM);
 }
 

@@ -8,6 +8,16 @@ class Tfdmbnc : public QObject {
     Q_OBJECT
 public:
     explicit Tfdmbnc(QObject *parent = nullptr);
+
+    // Posting (dmbnc_contabilidad.cpp).
+    int abre_interfaz(int tipo, int cuenta, const QString &prefijo, bool preguntar);
+    int contabilice_consigna(int id, int interfaz);
+    int contabilice_cheque(int id, int interfaz);
+    int contabilice_retiro(int id, int interfaz);
+    int contabilice_notadebito(int id, int interfaz);
+    int contabilice_notacredito(int id, int interfaz);
+    int contabilice_traslacuenta(int id, int interfaz);
+    int contabilice_devolcheq(int id, int interfaz);
 };
 
 extern Tfdmbnc *fdmbnc;

@@ -9,6 +9,7 @@ packages=(
     firebird3.0-server
     libgtest-dev libgmock-dev libbenchmark-dev
     libxlsxwriter-dev
+    fonts-liberation2 poppler-utils
     xvfb xauth
 )
 

@@ -312,6 +312,28 @@ void ClientDataSet::lookupPrimaryKey()
     m_keysResolved = true;
 }
 
+const QStringList &ClientDataSet::columnsWithDefault()
+{
+    if (m_columnsWithDefault)
+        return *m_columnsWithDefault;
+    QStringList columns;
+    if (connection() && !updateTable().isEmpty()) {
+        Transaction tr(*connection(), Transaction::Mode::ReadOnly);
+        Statement st(tr, QStringLiteral(
+                             "select rf.rdb$field_name from rdb$relation_fields rf "
+                             "join rdb$fields d on d.rdb$field_name = rf.rdb$field_source "
+                             "where rf.rdb$relation_name = :tabla and "
+                             "(rf.rdb$default_source is not null or d.rdb$default_source is not null)"));
+        st.bind(QStringLiteral("tabla"), updateTable());
+        st.execute();
+        while (st.next())
+            columns << st.value(0).toString().trimmed();
+        tr.commit();
+    }
+    m_columnsWithDefault = columns;
+    return *m_columnsWithDefault;
+}
+
 void ClientDataSet::createFieldsFrom(const Statement &statement)
 {
     for (const auto &f : m_fields)

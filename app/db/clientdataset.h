@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -227,6 +228,9 @@ private:
     void newRecord(int position);
     void validateForPost(const Record &record);
     void lookupPrimaryKey();
+    // Base columns of the update table that the database fills in when an insert leaves them
+    // out (a default of the column or of its domain); read once.
+    const QStringList &columnsWithDefault();
     void dropStoreFor(Record &record);
     template <typename F> void guarded(F &&operation,
         const std::function<void(ClientDataSet &, const DataSetError &, ErrorAction &)> &handler);
@@ -239,6 +243,7 @@ private:
     QString m_sourceName;
     std::vector<std::unique_ptr<Field>> m_fields;
     bool m_keysResolved = false;
+    std::optional<QStringList> m_columnsWithDefault;
 
     ClientDataSet *m_master = nullptr;
     QStringList m_linkFields;

@@ -136,12 +136,20 @@ void ClientDataSet::edit()
 void ClientDataSet::validateForPost(const Record &record)
 {
     QStringList empty;
-    for (const auto &f : m_fields) {
-        if (!f->required || f->calculated)
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const Field &f = *m_fields[i];
+        if (!f.required || f.calculated)
             continue;
-        const Value v = f->of(record);
-        if (v.isNull() || (v.type() == Value::Type::Text && v.toString().isEmpty()))
-            empty << f->name();
+        const Value v = f.of(record);
+        if (!v.isNull() && !(v.type() == Value::Type::Text && v.toString().isEmpty()))
+            continue;
+        // A new row leaves out what was never set, and the database puts the column's default.
+        const bool assigned =
+            record.edit && i < record.edit->assigned.size() && record.edit->assigned[i];
+        if (record.state == Record::State::Inserted && v.isNull() && !assigned &&
+            f.origin == updateTable() && columnsWithDefault().contains(f.baseColumn()))
+            continue;
+        empty << f.name();
     }
     if (!empty.isEmpty())
         throw DataSetError(DataSetError::Kind::RequiredFieldsEmpty,

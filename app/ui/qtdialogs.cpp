@@ -93,6 +93,12 @@ QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
     return path;
 }
 
+QString QtDialogs::openFile(const QString &title, const QStringList &filters)
+{
+    return QFileDialog::getOpenFileName(padre(), title, QString(),
+                                        filters.join(QStringLiteral(";;")));
+}
+
 bool QtDialogs::printerSetup(QPrinter *printer)
 {
     QPageSetupDialog dialog(printer, padre());

@@ -18,6 +18,7 @@ public:
     bool confirmNo(const QString &text) override;
     QString saveFile(const QString &title, const QString &proposedName, const QStringList &filters,
                      int *chosenFilter = nullptr) override;
+    QString openFile(const QString &title, const QStringList &filters) override;
     bool printerSetup(QPrinter *printer) override;
     int showModal(QWidget *window) override;
 

@@ -168,6 +168,10 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish)
     ds->field(q("CONF_PROPIEDAD")).setValue(q("X"));
     EXPECT_THROW(ds->post(), db::AbortOperation);
     EXPECT_EQ(dialogos->calls.back().text, q("Los campos Módulo, CONF_CATEGORIA,  son obligatorios."));
+    // A field shown under a caption (a grid column's) is named by it.
+    ds->field(q("CONF_CATEGORIA")).displayLabel = q("Categoría");
+    EXPECT_THROW(ds->post(), db::AbortOperation);
+    EXPECT_EQ(dialogos->calls.back().text, q("Los campos Módulo, Categoría,  son obligatorios."));
     // The raw error stays in the status bar as a warning.
     EXPECT_EQ(fdm->barra().estado(), BarraEstado::Estado::Advertencia);
 
@@ -186,7 +190,7 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish)
     // Every error went to the log, one line each.
     QFile log(dataDir() + q("/ERRORES.TXT"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().count('\n'), 3);
+    EXPECT_EQ(log.readAll().count('\n'), 4);
 }
 
 TEST_F(FdmTest, StatusBarPrecedence)

@@ -310,16 +310,21 @@ TEST_F(PosicionTest, IdProceduresHandOutIncreasingIds) {
     for (DocumentoCaja d :
          {DocumentoCaja::Recicaja, DocumentoCaja::Egreso, DocumentoCaja::Cambdocu,
           DocumentoCaja::Reciprov, DocumentoCaja::Traslacaja, DocumentoCaja::Consignatar,
-          DocumentoCaja::Anticlie, DocumentoCaja::Antiprov}) {
+          DocumentoCaja::Anticlie, DocumentoCaja::Antiprov, DocumentoCaja::Intercaja}) {
         SCOPED_TRACE(Tfdmcja::consulta(d).procedimiento);
         const int primero = fdmcja->nuevo_id(d);
         EXPECT_GT(primero, 0);
         EXPECT_EQ(fdmcja->nuevo_id(d), primero + 1);
-        // The header statement reads one document by its id.
+        // A document's header statement reads it by its id (the interfaces are read whole).
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, q(Tfdmcja::consulta(d).encabezado));
-        st.bind(q("ID"), primero).execute();
-        EXPECT_FALSE(st.next());
+        const bool porId = d != DocumentoCaja::Intercaja;
+        EXPECT_EQ(st.hasParameter(q("ID")), porId);
+        if (porId)
+            st.bind(q("ID"), primero);
+        st.execute();
+        if (porId)
+            EXPECT_FALSE(st.next());
         EXPECT_GE(st.indexOf(q(Tfdmcja::consulta(d).llave)), 0);
     }
 }

@@ -446,6 +446,44 @@ TEST_F(ClientDataSetTest, SavesByBaseColumnWithClearedValuesAsNull)
     EXPECT_EQ(scalar("select count(*) from notas"), 1);
 }
 
+// A required column with a default (its own or its domain's) may be left out of a new row: the
+// database fills it in. Cleared on purpose, or without a default, it is still refused by name.
+TEST_F(ClientDataSetTest, RequiredColumnsWithADefaultMayBeLeftOut)
+{
+    cn.execute(q("create domain d_marca as varchar(1) default 'N' not null"));
+    cn.execute(q("create table marcas (id integer not null primary key, "
+                 "activa varchar(1) default 'S' not null, exenta d_marca, nombre varchar(20) not null)"));
+    ClientDataSet ds(nullptr, q("CMarcas"));
+    ds.setConnection(&cn);
+    ds.setCommandText(q("select id, activa, exenta, nombre from marcas"));
+    ds.open();
+    ds.append();
+    ds[q("ID")].setValue(1);
+    try {
+        ds.post();
+        FAIL() << "a required column without default was left empty";
+    } catch (const db::DataSetError &e) {
+        EXPECT_EQ(e.fields(), QStringList{q("NOMBRE")});
+    }
+    ds[q("NOMBRE")].setValue(q("UNO"));
+    ds[q("ACTIVA")].setValue(q("N"));
+    ds[q("ACTIVA")].clear();
+    try {
+        ds.post();
+        FAIL() << "a required column cleared on purpose was accepted";
+    } catch (const db::DataSetError &e) {
+        EXPECT_EQ(e.fields(), QStringList{q("ACTIVA")});
+    }
+    ds.cancel();
+    ds.append();
+    ds[q("ID")].setValue(2);
+    ds[q("NOMBRE")].setValue(q("DOS"));
+    ds.post();
+    ASSERT_EQ(ds.applyUpdates(0), 0);
+    EXPECT_EQ(cn.queryValue(q("select activa || exenta from marcas where id = 2")).toString(),
+              q("SN"));
+}
+
 // With no limit each change stands alone: the good rows are committed, the refused one stays
 // pending in the cache, and its handler runs once the transaction has ended.
 TEST_F(ClientDataSetTest, NegativeLimitSavesGoodRowsAndReportsTheBadOne)

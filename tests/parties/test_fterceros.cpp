@@ -37,6 +37,7 @@ protected:
             "('99999902', 'ZZ ÁLVAREZ Y CIA', 'ZZ ANA O''NEIL')");
         sql("insert into terceros (terc_nit, terc_nom, terc_contacto) values "
             "('99999903', 'ZZ COSTA AZUL SAS', 'ZZ LUIS PEREZ')");
+        sql("insert into terceros (terc_nit, terc_nom) values ('99999900', 'ZZ 50% DESCUENTO')");
     }
     void sql(const char *texto, const db::Params &params = {}) {
         fdm->Talmera.execute(q(texto), params);
@@ -56,8 +57,8 @@ protected:
     }
 };
 
-// Every search binds its text: quotes are found like any other character, in any case and
-// with or without accents.
+// Every search binds its text: quotes, "%" and "_" are found like any other character, in any
+// case and with or without accents.
 TEST_F(BusquedaTercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
     enum Columna { Nit, Nombre, Contacto };
     struct Caso {
@@ -67,7 +68,7 @@ TEST_F(BusquedaTercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
         QStringList esperados;
     } casos[] = {
         {Nit, "99999902", false, {q("99999902"), q("99999903")}},
-        {Nit, "9999990", true, {q("99999901"), q("99999902"), q("99999903")}},
+        {Nit, "9999990", true, {q("99999900"), q("99999901"), q("99999902"), q("99999903")}},
         {Nombre, "ZZ D'COSTA", false, {q("99999901")}},
         {Nombre, "zz c", false, {q("99999903"), q("99999901")}},
         {Nombre, "'costa", true, {q("99999901")}},
@@ -76,6 +77,10 @@ TEST_F(BusquedaTercerosTest, SearchesByIdNameAndContactFromTheStartOrAnywhere) {
         {Contacto, "ZZ LUIS", false, {q("99999903"), q("99999901")}},
         {Contacto, "o'neil", true, {q("99999902")}},
         {Nombre, "' or 1=1 --", true, {}},
+        // "%" and "_" typed are characters, not wildcards.
+        {Nombre, "50%", true, {q("99999900")}},
+        {Nombre, "5_%", true, {}},
+        {Nombre, "zz%costa", true, {}},
     };
     Tfterceros ventana;
     for (const Caso &c : casos) {

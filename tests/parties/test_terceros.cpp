@@ -1,5 +1,6 @@
 #include "dm.h"
 #include "entradas.h"
+#include "parties/ciudades.h"
 #include "parties/modtercero.h"
 #include "parties/nvotercero.h"
 #include "parties/reglastercero.h"
@@ -7,6 +8,7 @@
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
+#include "ui/datagrid.h"
 #include "ui/lookupcombo.h"
 
 #include <QApplication>
@@ -14,9 +16,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -223,6 +228,47 @@ TEST_F(TercerosTest, WindowsOpenByNameAndOnlyOnAPartyOnFile) {
     abierta->cancelar();
     asentar();
     EXPECT_FALSE(modificar());
+}
+
+// The button beside "Ciudad:" opens the cities; a city added there can be chosen as soon as the
+// form is back, in the new window and in the modify window alike.
+TEST_F(TercerosTest, CityAddedFromTheFormIsOfferedOnReturn) {
+    sql("insert into terceros (terc_nit, terc_nom, terc_tipoid) "
+        "values ('901777010', 'GAMMA LTDA', 'J')");
+    auto ciudades_abiertas = [] {
+        Tfciudades *abierta = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<Tfciudades *>(w); c && c->isVisible())
+                abierta = c;
+        return abierta;
+    };
+    const char *codigos[] = {"99101", "99102"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<FichaTercero> w;
+        if (i == 0)
+            w = std::make_unique<Tfnvotercero>();
+        else
+            w = std::make_unique<Tfmodtercero>(q("901777010"));
+        ASSERT_NO_FATAL_FAILURE(mostrar(*w));
+        w->SBCiudades->click();
+        asentar();
+        Tfciudades *c = ciudades_abiertas();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+        c->CCiudades->append();
+        DataSetModel *m = c->grid()->model();
+        ASSERT_TRUE(m->setData(m->index(c->CCiudades->recNo(), 0), q(codigos[i])));
+        ASSERT_TRUE(m->setData(m->index(c->CCiudades->recNo(), 1), q("VILLA NUEVA")));
+        QTest::keyClick(c, Qt::Key_F2);
+        asentar();
+        EXPECT_FALSE(ciudades_abiertas()) << mensajes().toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->CBCIUD_COD->setCode(q(codigos[i]));
+        EXPECT_EQ(w->CBCIUD_COD->code(), q(codigos[i]));
+        w->cancelar();
+    }
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+#include "contabilizacion.h"
+
+#include "catalogo.h"
+#include "db/clientdataset.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "dm.h"
+#include "dmcnt.h"
+#include "preginterfaz.h"
+#include "ventanas.h"
+
+#include <QDialog>
+
+namespace interfaces {
+const FamiliaInterfaz caja{"INTERFAZ_CAJA", "INCJ_ID", "INCJ_NOMBRE"};
+const FamiliaInterfaz cartera{"INTERFAZ_CARTERA", "INCA_ID", "INCA_NOMBRE"};
+const FamiliaInterfaz cxpagar{"INTERFAZ_CXPAGAR", "INCP_ID", "INCP_NOMBRE"};
+const FamiliaInterfaz bancos{"INTERFAZ_BANCOS", "INBA_ID", "INBA_NOMBRE", true};
+const FamiliaInterfaz ventas{"INTERFAZ_VENTAS", "INVE_ID", "INVE_NOMBRE"};
+const FamiliaInterfaz compras{"INTERFAZ_COMPRAS", "INCO_ID", "INCO_NOMBRE", false, true};
+const FamiliaInterfaz inventario{"INTERFAZ_INVENTARIO", "ININ_ID", "ININ_NOMBRE"};
+} // namespace interfaces
+
+namespace contabilizadores {
+const Contabilizador recibo{"contabil_recicaja", 61};
+const Contabilizador egreso{"contabil_egreso", 62};
+const Contabilizador trascaja{"contabil_traslacaja", 66};
+const Contabilizador consignatj{"contabil_consignatar", 64};
+const Contabilizador consigna{"CONTABIL_CONSIGNA", 71};
+const Contabilizador cheque{"contabil_cheque", 72};
+const Contabilizador retiro{"CONTABIL_RETIRO", 73};
+const Contabilizador notadebito_banco{"CONTABIL_NOTADBBC", 74};
+const Contabilizador notacredito_banco{"CONTABIL_NOTACRBC", 75};
+const Contabilizador traslacuenta{"CONTABIL_TRASCUENTA", 76};
+const Contabilizador devolcheq{"CONTABIL_DEVOLCHEQ", 77};
+const Contabilizador notadb_cliente{"contabil_notadbcl", 41};
+const Contabilizador notacr_cliente{"contabil_notacrcl", 42};
+const Contabilizador notadb_proveedor{"contabil_notadbpr", 51};
+const Contabilizador notacr_proveedor{"contabil_notacrpr", 52};
+} // namespace contabilizadores
+
+namespace contabilizacion {
+
+std::function<bool(int, int)> revision;
+std::function<void()> editor_comprobantes;
+
+namespace {
+
+QString q(const char *texto) {
+    return QString::fromUtf8(texto);
+}
+
+const QString sinContabilizar = q("El documento quedó sin contabilizar: ");
+const QString accesoNegado =
+    q("Acceso no permitido. comuníquese con el administrador del sistema.");
+
+// "RECCAJA CE01000123" for the user; the internal id when the document has no number.
+QString documento(int tipo, int id) {
+    QString numero = fdm->num_documento(tipo, id);
+    if (numero.isEmpty())
+        numero = q("id %1").arg(id);
+    return fdm->nombre_tipo(tipo) + QLatin1Char(' ') + numero;
+}
+
+void errores(const Contabilizador &c, int id) {
+    QString texto = q("Se presentaron los siguientes errores en la contabilización: ");
+    db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, q("select erro_codigo, erro_cadena from errores where erro_tipodoc = "
+                           ":tipo and erro_iddoc = :id order by erro_item"));
+    st.bind(q("tipo"), c.tipo).bind(q("id"), id).execute();
+    while (st.next())
+        texto +=
+            st.value(0).toString() + QLatin1Char(':') + st.value(1).toString() + QLatin1Char(' ');
+    tr.commit();
+    fdm->dialogs().information(texto);
+}
+
+} // namespace
+
+int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefijo, bool preguntar,
+                  std::optional<int> cuentaBanco) {
+    try {
+        // Returned cheques find their interfaces by account only when their numbering is per
+        // account.
+        const bool porCuenta =
+            familia.porCuenta && (tipo != 77 || fdm->configuracion(conf::consecutivos_por_cuenta) ==
+                                                    QLatin1String("SI"));
+        db::ClientDataSet lista(nullptr, q("CInterfaces"));
+        lista.setConnection(&fdm->Talmera);
+        lista.setCommandText(
+            q("select %1 ID, %2 NOMBRE from %3 where tido_cod = :tipo%4 and pref_pre = :prefijo "
+              "order by %1")
+                .arg(q(familia.id), q(familia.nombre), q(familia.tabla),
+                     porCuenta ? q(" and cuba_cod = :cuenta") : QString()));
+        lista.setParam(q("tipo"), tipo);
+        lista.setParam(q("prefijo"), prefijo);
+        if (porCuenta)
+            lista.setParam(q("cuenta"), cuentaBanco.value_or(0));
+        lista.open();
+        lista.fetchAll();
+        if (lista.isEmpty()) {
+            fdm->dialogs().information(q("No se han definido interfaces para el documento. No "
+                                         "podrá grabar hasta no definirla."));
+            return 0;
+        }
+        if (!preguntar)
+            return 0;
+        if (lista.recordCount() >= 2) {
+            Tfpreginterfaz chooser(lista, ventanas::activa());
+            if (fdm->dialogs().showModal(&chooser) != QDialog::Accepted)
+                return 0;
+        }
+        const int id = lista.field(q("ID")).asInteger();
+        if (familia.revisaId && id == 0) {
+            fdm->dialogs().information(
+                q("La interfaz contable para este documento es incorrecta (ID=0)."));
+            return 0;
+        }
+        return id;
+    } catch (const std::exception &e) {
+        fdm->ENoManejada(nullptr, e);
+        return 0;
+    }
+}
+
+std::optional<Resultado> llame(const Contabilizador &c, int id, int interfaz, bool finalizar) {
+    fdm->ver_contabilizacion = false;
+    Resultado r;
+    try {
+        // The procedure writes the pending posting and its errors: a read-write transaction,
+        // committed before the errors are shown.
+        db::Transaction tr(fdm->Talmera);
+        db::Statement st(tr, q("select * from %1(:id, :interfaz)").arg(q(c.procedimiento)));
+        st.bind(q("id"), id).bind(q("interfaz"), interfaz).execute();
+        if (st.next())
+            r = Resultado{st.value(0).toInt(), st.value(1).toString().trimmed() == q("S"),
+                          st.value(2).toInt()};
+        st.close();
+        if (finalizar && r.errores == 0 && !r.revisar && r.idcnt != 0) {
+            tr.execute(q("execute procedure contabiliza_pendiente(:idcnt)"),
+                       {{q("IDCNT"), r.idcnt}});
+            r.finalizado = true;
+        }
+        tr.commit();
+        if (r.errores > 0)
+            errores(c, id);
+    } catch (const std::exception &e) {
+        fdm->ENoManejada(nullptr, e);
+        return std::nullopt;
+    }
+    fdm->ver_contabilizacion = r.revisar;
+    return r;
+}
+
+int contabilice(const Contabilizador &c, int id, int interfaz) {
+    const std::optional<Resultado> r = llame(c, id, interfaz);
+    return r ? r->idcnt : 0;
+}
+
+bool contabiliza_pendiente(int idcnt) {
+    try {
+        fdm->Talmera.execute(q("execute procedure contabiliza_pendiente(:idcnt)"),
+                             {{q("IDCNT"), idcnt}});
+        return true;
+    } catch (const std::exception &e) {
+        fdm->ENoManejada(nullptr, e);
+        return false;
+    }
+}
+
+bool contabilice_documento(const Contabilizador &c, int id, int interfaz) {
+    const std::optional<Resultado> r = llame(c, id, interfaz, true);
+    if (!r) // the database refused; already reported
+        return false;
+    if (r->finalizado)
+        return true;
+    const QString doc = documento(c.tipo, id);
+    if (r->idcnt == 0) {
+        fdm->dialogs().information(sinContabilizar + doc + q(" no produjo contabilización."));
+        return false;
+    }
+    if (r->errores > 0) {
+        fdm->dialogs().information(
+            sinContabilizar + doc +
+            q(" tiene errores de contabilización y queda pendiente; corríjalos y contabilícelo "
+              "desde su consulta (F11:Contabilidad)."));
+        return false;
+    }
+    if (r->revisar) {
+        fdm->tipo_contabiliza = c.tipo;
+        fdm->id_contabiliza = id;
+        const bool disponible = bool(revision);
+        const bool grabada = disponible && revision(c.tipo, id);
+        fdm->tipo_contabiliza = 0;
+        fdm->id_contabiliza = 0;
+        if (!grabada) {
+            fdm->dialogs().information(
+                sinContabilizar + doc +
+                (disponible ? q(" la revisión no se grabó; la contabilización queda pendiente.")
+                            : q(" la revisión de la contabilización aún no está disponible; la "
+                                "contabilización queda pendiente y no se pierde.")));
+            return false;
+        }
+    }
+    return contabiliza_pendiente(r->idcnt);
+}
+
+bool contabilice_pendiente(const FamiliaInterfaz &familia, const Contabilizador &c, int id,
+                           const QString &prefijo, std::optional<int> cuentaBanco) {
+    const int interfaz = abre_interfaz(familia, c.tipo, prefijo, true, cuentaBanco);
+    return interfaz != 0 && contabilice_documento(c, id, interfaz);
+}
+
+void contabilidad_desde_consulta(const FamiliaInterfaz &familia, const Contabilizador &c, int id,
+                                 const QString &prefijo, std::optional<int> cuentaBanco) {
+    db::Value consec;
+    try {
+        consec = fdm->Talmera.queryValue(q("select enco_consec from comprobante_encabezado where "
+                                           "enco_tiporef = :tipo and enco_idref = :id"),
+                                         {{q("tipo"), c.tipo}, {q("id"), id}});
+    } catch (const std::exception &e) {
+        fdm->ENoManejada(nullptr, e);
+        return;
+    }
+    if (consec.isNull()) {
+        // Posting here makes a voucher: the same right as saving one in accounting.
+        if (!fdm->acceso_editacomproba(fdm->usuario, acceso::grabar_comprobante)) {
+            fdm->dialogs().information(accesoNegado);
+            return;
+        }
+        contabilice_pendiente(familia, c, id, prefijo, cuentaBanco);
+        return;
+    }
+    if (!fdm->acceso_editacomproba(fdm->usuario, acceso::editar_comprobante)) {
+        fdm->dialogs().information(accesoNegado);
+        return;
+    }
+    fdmcnt->comprobante_sel = consec.toString();
+    if (editor_comprobantes)
+        editor_comprobantes();
+    else
+        fdm->dialogs().information(q("Esta opción aún no está disponible."));
+}
+
+} // namespace contabilizacion

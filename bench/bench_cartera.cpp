@@ -1,0 +1,178 @@
+// Look-up of a receivable document for payment on a large book: valide_doc_cartera for a
+// random document of a ledger of 1,000,000 documents and 3,000,000 applications, in process.
+// The company database is built from db/ once per run in $TALMERA_BENCH_DIR (or a temporary
+// folder) and reused when a previous run left it complete.
+
+#include "db/clientdataset.h"
+#include "db/connection.h"
+#include "db/dberror.h"
+#include "db/scriptrunner.h"
+#include "dm.h"
+#include "receivables/dmcar.h"
+
+#include "benchsupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kDocumentos = 1000000;
+constexpr int kAbonosPorDocumento = 3;
+constexpr int kLote = 50000;
+constexpr int kClientes = 10000;
+
+// Ten prefixes of 100,000 numbers each; customer and dates follow the id.
+QString prefijo(int id) {
+    return QStringLiteral("B%1").arg((id - 1) / 100000, 3, 10, QLatin1Char('0'));
+}
+QString numero(int id) {
+    return QStringLiteral("%1").arg((id - 1) % 100000, 6, 10, QLatin1Char('0'));
+}
+QString cliente(int id) {
+    return QString::number(800000000 + id % kClientes);
+}
+
+// Documents [desde, hasta] with their applications, written by the engine itself in one
+// transaction per batch.
+const QString kLlenar = QStringLiteral(
+    "execute block (desde integer = :desde, hasta integer = :hasta) as "
+    "declare i integer; declare j integer; declare f date; "
+    "begin "
+    "  i = desde; "
+    "  while (i <= hasta) do begin "
+    "    f = dateadd(mod(i, 700) day to date '2024-01-01'); "
+    "    insert into movimiento_clientes (mvcl_tiporef, mvcl_idref, mvcl_tipomov, mvcl_idmov, "
+    "      mvcl_item, terc_nit, mvcl_sucursal, pref_pre, mvcl_numero, mvcl_fecha, mvcl_vence, "
+    "      mvcl_valor, mvcl_rtfte, mvcl_rtiva, mvcl_rtica, mvcl_dtof, mvcl_dtofecha) "
+    "    values (31, :i, 31, :i, 0, 800000000 + mod(:i, 10000), '1', "
+    "      'B' || lpad((:i - 1) / 100000, 3, '0'), lpad(mod(:i - 1, 100000), 6, '0'), :f, "
+    "      dateadd(30 day to :f), 1190000, 25000, 28500, 6900, 20000, dateadd(10 day to :f)); "
+    "    j = 1; "
+    "    while (j <= 3) do begin "
+    "      insert into movimiento_clientes (mvcl_tiporef, mvcl_idref, mvcl_tipomov, mvcl_idmov, "
+    "        mvcl_item, terc_nit, mvcl_sucursal, mvcl_fecha, mvcl_valor) "
+    "      values (31, :i, 44, :i, :j, 800000000 + mod(:i, 10000), '1', "
+    "        dateadd(:j * 7 day to :f), 100000); "
+    "      j = j + 1; "
+    "    end "
+    "    i = i + 1; "
+    "  end "
+    "end");
+
+struct Libro {
+    QString archivo;
+    db::ClientDataSet *linea = nullptr;
+    QObject modulos;
+};
+std::unique_ptr<Libro> g_libro;
+double g_medianaUs = -1;
+
+void construya(db::Connection &cn, const QString &archivo) {
+    QFile::remove(archivo);
+    cn.create(archivo, QStringLiteral("SYSDBA"), QString());
+    db::applyScripts(cn, QStringLiteral(":/db/company"));
+    for (int desde = 1; desde <= kDocumentos; desde += kLote)
+        cn.execute(kLlenar, {{QStringLiteral("desde"), desde},
+                             {QStringLiteral("hasta"), desde + kLote - 1}});
+    // The engine's statistics of the new indexes, as a database in use would have them.
+    cn.execute(QStringLiteral("execute block as declare n varchar(63); begin "
+                              "for select rdb$index_name from rdb$indices where "
+                              "rdb$relation_name = 'MOVIMIENTO_CLIENTES' into :n do "
+                              "execute statement 'set statistics index ' || trim(n); end"));
+}
+
+Libro *libro(benchmark::State &state) {
+    if (g_libro)
+        return g_libro.get();
+    auto l = std::make_unique<Libro>();
+    l->archivo = bench::scratchFolder() + QStringLiteral("/cartera_1m.fdb");
+    fdm = new Tfdm(&l->modulos);
+    fdmcar = new Tfdmcar(&l->modulos);
+    try {
+        bool lleno = false;
+        if (QFile::exists(l->archivo)) {
+            try {
+                fdm->Talmera.attach(l->archivo, QStringLiteral("SYSDBA"), QString());
+                lleno =
+                    fdm->Talmera
+                        .queryValue(QStringLiteral("select count(*) from movimiento_clientes where "
+                                                   "mvcl_tiporef = 31 and mvcl_idref = :id"),
+                                    {{QStringLiteral("id"), kDocumentos}})
+                        .toInt() == 1 + kAbonosPorDocumento;
+            } catch (const db::DbError &) {
+            }
+            if (!lleno && fdm->Talmera.isAttached())
+                fdm->Talmera.detach();
+        }
+        if (!lleno)
+            construya(fdm->Talmera, l->archivo);
+    } catch (const db::DbError &e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+        return nullptr;
+    }
+    l->linea = new db::ClientDataSet(&l->modulos, QStringLiteral("CLinea"));
+    l->linea->addField(QStringLiteral("ID"), db::Value::Type::Integer);
+    for (const char *n : {"RTFTE", "RTIVA", "RTICA", "DTOF", "ABONO"})
+        l->linea->addField(QString::fromLatin1(n), db::Value::Type::Decimal).scale = 2;
+    l->linea->createDataSet();
+    l->linea->append();
+    g_libro = std::move(l);
+    return g_libro.get();
+}
+
+void docLookup1m(benchmark::State &state) {
+    Libro *l = libro(state);
+    if (!l)
+        return;
+    auto f = [&](const char *n) -> db::Field & { return l->linea->field(QString::fromLatin1(n)); };
+    std::mt19937 azar(42);
+    std::uniform_int_distribution<int> documento(1, kDocumentos);
+    const QDate fecha(2026, 1, 1);
+    std::vector<double> tiempos;
+    for (auto _ : state) {
+        const int id = documento(azar);
+        const auto inicio = std::chrono::steady_clock::now();
+        const bool ok =
+            fdmcar->valide_doc_cartera(cliente(id), 31, prefijo(id), numero(id), fecha, f("ID"),
+                                       f("RTFTE"), f("RTIVA"), f("RTICA"), f("DTOF"), f("ABONO"));
+        tiempos.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - inicio)
+                .count());
+        if (!ok || f("ID").asInteger() != id) {
+            state.SkipWithError("the document was not found");
+            return;
+        }
+    }
+    g_medianaUs = bench::median(tiempos);
+    state.counters["median_us"] = g_medianaUs;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // fdm's dialogs need a widget application; nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    db::Connection::ensureLockDirectory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("doc_lookup_1m/embedded", docLookup1m)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(2.0);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_medianaUs >= 0)
+        std::printf("HEADLINE doc_lookup_1m_us: %.0f\n", g_medianaUs);
+    std::fflush(stdout);
+    g_libro.reset();
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "motor.h"
+
+namespace impresion {
+
+// One print of a saved document, what every print window asks of the engine: the format of
+// the document's type and prefix (the type's alternative format "0000" when asked), its
+// descriptor and rows.
+struct Solicitud {
+    int tipo = 0;
+    QString prefijo;
+    bool alterna = false;
+    const Descriptor *descriptor = nullptr;
+    DatosDocumento datos;
+    QString titulo;
+};
+
+enum class Impresion {
+    Impreso,    // sent to the printer, the preview or the file
+    SinFormato, // "No se encontró el formato de impresión." was shown
+    Abandonado, // the user cancelled the options dialog
+    Fallido,    // the document could not be drawn or sent; the reason was shown
+};
+
+// Loads the format, draws the document and sends it: straight to the format's printer, or
+// through "Opciones de impresión" when documents are previewed (configuration). A format of
+// one page that cannot hold the document is refused before anything is printed.
+Impresion imprimir_documento(const Solicitud &solicitud);
+
+} // namespace impresion

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "impresiondocumento.h"
+
+#include "ventanadatos.h"
+
+#include <functional>
+#include <optional>
+
+// The print windows of the saved documents: a short text and "F2: Imprimir" / "ESC: Salir".
+// F2 or Enter prints on the format of the document's prefix, F10 on the type's alternative
+// format (and keeps using it); after a print the window closes unless the company waits for more
+// copies. When the document could not be read or drawn, the error is shown and the window stays.
+// One mechanism; each document gives its caption, its text and how its rows are read.
+class VentanaImpresion : public VentanaDatos {
+    Q_OBJECT
+public:
+    struct Config {
+        const char *name;
+        QString caption;
+        QString texto;
+        // Reads the document into a print request; throws on a database error.
+        std::function<impresion::Solicitud()> preparar;
+    };
+
+    explicit VentanaImpresion(Config config, QWidget *parent = nullptr);
+
+    void SBImprimirClick();
+    void SBAlternoClick();
+    bool alterna() const { return m_alterna; }
+
+private:
+    void imprimir();
+    Config m_config;
+    bool m_alterna = false;
+};
