@@ -219,7 +219,8 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton)
     EXPECT_EQ(dialogos->calls[0].kind, ScriptedDialogs::Kind::PrinterSetup);
 }
 
-// CAJERO lacks options 0, 1, 10, 11, 50, 51, 80, 100 in the demo; 20 and 120 are taken away here.
+// CAJERO lacks options 0, 1, 10, 11, 50, 51, 80, 100, 121 in the demo; 20 and 120 are taken
+// away here.
 TEST_F(PrincipalTest, EntriesFollowTheAccessRights)
 {
     ASSERT_NO_FATAL_FAILURE(ingresar("CAJERO", "cajero"));
@@ -244,7 +245,7 @@ TEST_F(PrincipalTest, EntriesFollowTheAccessRights)
         {"buscar_constarjetas", "buscar_constarjetas", nullptr},
         {"ver_movimiento", nullptr, &rechazoMinuscula},
         {"cajeros", "cajeros", nullptr},
-        {"recalculo_saldos", "recalculo_saldos", nullptr},
+        {"recalculo_saldos", nullptr, &rechazo}, // administrators, or option 121
         {"formas_pago", nullptr, &rechazo},
         {"saldo_caja", "saldo_caja", nullptr},
         {"cronologico", nullptr, &rechazo},
