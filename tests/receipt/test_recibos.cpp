@@ -113,6 +113,11 @@ protected:
                        "from contabilizacion_det where cntb_id = :id order by cnde_item"),
                      {{q("id"), idcnt}});
     }
+    // Cash in register 1 at the end of the receipts' day.
+    Currency efectivoCaja() {
+        return con.queryValue(q("select saldo from saldo_en_efectivo(1, date '2026-12-14')"))
+            .toCurrency();
+    }
     int consignacion() { return valor(q("select cons_id from consigna")).toInt(); }
     int consignacionTarjetas() { return valor(q("select cotj_id from consigna_tarjetas")).toInt(); }
 
@@ -120,6 +125,7 @@ protected:
 };
 
 TEST_F(ReciboTest, SavingPaysTheInvoicesAndCreatesTheConsignments) {
+    const Currency efectivo = efectivoCaja();
     guarde();
 
     // 1000 - 400 - 20 of discount - 25 withheld; 500 - 300.
@@ -147,27 +153,54 @@ TEST_F(ReciboTest, SavingPaysTheInvoicesAndCreatesTheConsignments) {
               QStringList{q("VIS|4111|998877|150.00|4.00")});
     EXPECT_EQ(filas(q("select tido_cod, audi_iddoc, audi_oper, audi_usuario from auditoria")),
               QStringList{q("61|500|I|CAJERA")});
+    // The cash stays in the register; the cheque and the voucher came in with the receipt and
+    // left with their consignments.
+    EXPECT_EQ(efectivoCaja() - efectivo, money("300"));
+    EXPECT_EQ(
+        filas(q("select fopa_id, dpca_banco, dpca_cuenta, dpca_numero, dpca_monto, "
+                "dpca_tipoent, dpca_ident, dpca_tiposal, iif(dpca_idsal = iif(dpca_tiposal = "
+                "71, (select cons_id from consigna), (select cotj_id from consigna_tarjetas)), "
+                "'S', 'N') "
+                "from documentos_pago_caja where caja_id = 1 order by fopa_id")),
+        (QStringList{q("2|07|4455|000123|250.00|61|500|71|S"),
+                     q("4|VI|4111|998877|150.00|61|500|64|S")}));
 }
 
-// A second consigned payment of the same series joins the receipt's consignment; taking a
-// payment line out of the receipt takes it out of the consignment, and the last one the
-// consignment itself.
-TEST_F(ReciboTest, PaymentLinesFollowTheirConsignment) {
+// A second consigned payment of the same series joins the receipt's consignment; the payments
+// already saved do not change, since their money is in the register or the bank.
+TEST_F(ReciboTest, SavedPaymentsDoNotChange) {
     guarde();
     con.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, "
                   "rcpa_cuenta, rcpa_numero, rcpa_monto) values (500, 4, 2, '01', '77', '9', 50)"));
     EXPECT_EQ(valor(q("select count(*) from consigna")), q("1"));
     EXPECT_EQ(valor(q("select cons_monto from consigna")), q("300.00"));
 
-    con.execute(q("update recibos_caja_pago set rcpa_monto = 40 where reca_id = 500 and "
-                  "rcpa_item = 4"));
-    EXPECT_EQ(valor(q("select cons_monto from consigna")), q("290.00"));
+    for (const char *cambio :
+         {"update recibos_caja_pago set rcpa_monto = 40 where reca_id = 500 and rcpa_item = 4",
+          "delete from recibos_caja_pago where reca_id = 500 and rcpa_item = 2"}) {
+        try {
+            con.execute(q(cambio));
+            ADD_FAILURE() << cambio;
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.message().contains(
+                q("Las formas de pago del recibo de caja 0000-000001 ya están en caja y no se "
+                  "pueden cambiar; anule el recibo.")))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(valor(q("select sum(rcpa_monto) from recibos_caja_pago")), q("750.00"));
+    EXPECT_EQ(valor(q("select cons_monto from consigna")), q("300.00"));
+}
 
-    con.execute(q("delete from recibos_caja_pago where reca_id = 500 and rcpa_item in (2, 4)"));
-    EXPECT_EQ(valor(q("select count(*) from consigna")), q("0"));
-    EXPECT_EQ(valor(q("select count(*) from consolidado_faltantes where cofa_tipodes = 71")),
-              q("0"));
-    EXPECT_EQ(valor(q("select count(*) from consigna_tarjetas")), q("1"));
+// Changing or taking out a paid document of a saved receipt changes its application.
+TEST_F(ReciboTest, PaidDocumentLinesCarryTheirChangesToTheLedger) {
+    guarde();
+    con.execute(q("update recibos_caja_detalle set rcde_abono = 300 where reca_id = 500 and "
+                  "rcde_item = 1"));
+    EXPECT_EQ(saldo(9001), q("655.00"));
+    con.execute(q("delete from recibos_caja_detalle where reca_id = 500 and rcde_item = 2"));
+    EXPECT_EQ(saldo(9002), q("500.00"));
+    EXPECT_EQ(saldo(9001), q("655.00"));
 }
 
 // An unfinished receipt (id 0) changes nothing until it gets its id; then its lines apply.
@@ -176,6 +209,8 @@ TEST_F(ReciboTest, AnUnfinishedReceiptAppliesWhenItGetsItsId) {
     EXPECT_EQ(saldo(9001), q("1000.00"));
     EXPECT_EQ(valor(q("select count(*) from consigna")), q("0"));
     EXPECT_EQ(valor(q("select count(*) from auditoria")), q("0"));
+    EXPECT_EQ(valor(q("select count(*) from documentos_pago_caja where dpca_tipoent = 61")),
+              q("0"));
 
     con.execute(q("update recibos_caja set reca_id = 77 where reca_id = 0"));
     EXPECT_EQ(saldo(9001), q("555.00"));
@@ -184,9 +219,13 @@ TEST_F(ReciboTest, AnUnfinishedReceiptAppliesWhenItGetsItsId) {
                       "order by cofa_tipodes")),
               (QStringList{q("77|64"), q("77|71")}));
     EXPECT_EQ(filas(q("select audi_iddoc, audi_oper from auditoria")), QStringList{q("77|I")});
+    EXPECT_EQ(valor(q("select count(*) from documentos_pago_caja where dpca_tipoent = 61 and "
+                      "dpca_ident = 77 and dpca_tiposal <> 0")),
+              q("2"));
 }
 
 TEST_F(ReciboTest, VoidingUndoesWhatTheSaveDid) {
+    const Currency efectivo = efectivoCaja();
     guarde();
     con.execute(q("update recibos_caja set reca_anulado = 'S', reca_usuario = 'SUPERVISOR' "
                   "where reca_id = 500"));
@@ -195,6 +234,8 @@ TEST_F(ReciboTest, VoidingUndoesWhatTheSaveDid) {
     EXPECT_EQ(saldo(9002), q("500.00"));
     EXPECT_EQ(valor(q("select cons_anulado from consigna")), q("S"));
     EXPECT_EQ(valor(q("select cotj_anulado from consigna_tarjetas")), q("S"));
+    EXPECT_EQ(efectivoCaja(), efectivo);
+    EXPECT_EQ(valor(q("select count(*) from documentos_pago_caja where dpca_ident = 500")), q("0"));
     EXPECT_EQ(filas(q("select audi_oper, audi_usuario from auditoria order by audi_id")),
               (QStringList{q("I|CAJERA"), q("A|SUPERVISOR")}));
     try {
