@@ -149,7 +149,8 @@ CREATE TABLE CONSOLIDADO_FALTANTES (
   COFA_IDDES   INTEGER NOT NULL,
   COFA_LISTA   INTEGER NOT NULL,
   COFA_UNIDAD  VARCHAR(4) NOT NULL,
-  CONSTRAINT PK_CONSOLIDADO_FALTANTES PRIMARY KEY (COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES),
+  CONSTRAINT PK_CONSOLIDADO_FALTANTES
+    PRIMARY KEY (COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES),
   CONSTRAINT CK_CONSOLIDADO_FALTANTES_DES CHECK (COFA_TIPODES IN (64, 71))
 );
 
@@ -278,7 +279,8 @@ BEGIN
   INSERT INTO AUDITORIA (AUDI_ID, TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA,
                          AUDI_USUARIO)
     VALUES (GEN_ID(GEN_AUDITORIA_ID, 1), :TIPO, :ID, :OPERACION, CURRENT_DATE,
-            CAST(CURRENT_TIMESTAMP AS TIME), LEFT(COALESCE(NULLIF(:USUARIO, ''), CURRENT_USER), 10));
+            CAST(CURRENT_TIMESTAMP AS TIME),
+            LEFT(COALESCE(NULLIF(:USUARIO, ''), CURRENT_USER), 10));
 END^
 
 -- VALOR to the nearest whole unit, halves to the even unit.
@@ -293,8 +295,9 @@ BEGIN
   REDONDEADO = ENTERO;
 END^
 
-/* A bank consignment inserted with the next free number of its series. A number another save takes at the same
-   moment is skipped, so concurrent receipts never fail on it. */
+/* A bank consignment inserted with the next free number of its series. A
+   number another save takes at the same moment is skipped, so concurrent
+   receipts never fail on it. */
 CREATE PROCEDURE CREE_CONSIGNA (CUENTA INTEGER, PREFIJO VARCHAR(4), FECHA DATE, CAJA INTEGER,
                                 TERCERO VARCHAR(20), CONCEPTO VARCHAR(60), USUARIO VARCHAR(10))
 RETURNS (ID INTEGER, NUMERO VARCHAR(6))

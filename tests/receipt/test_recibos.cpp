@@ -14,8 +14,9 @@ void PrintTo(const QString &text, std::ostream *os) {
 }
 
 // What the server does with a cash receipt saved in one transaction, as the receipt window saves
-// it: the customer ledger, the bank and card consignments of the forms marked "Consignar", the
-// audit trail, voiding and deleting, the postings of the three documents and their print rows.
+// it: the customer ledger, the cash register, the bank and card consignments of the forms marked
+// "Consignar", the audit trail, voiding and deleting, the postings of the three documents and
+// their print rows.
 namespace {
 
 // Two invoices of customer 890200756: the first with withholdings and a discount pending.
