@@ -1,4 +1,5 @@
 #include "db/dberror.h"
+#include "db/roles.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "support/testdatabase.h"
@@ -407,6 +408,34 @@ TEST_F(ReciboTest, AFreeReceiptPrintsAndPostsItsHeader) {
     EXPECT_EQ(r[0], q("0"));
     EXPECT_EQ(lineas(r[2].toInt()), (QStringList{q("110505|0.00|0.0000|80.00|0.00"),
                                                  q("130505|0.00|0.0000|0.00|80.00")}));
+}
+
+// A cashier signed in with the user role saves, posts and voids a receipt: everything the
+// triggers and the procedures write is open to that role.
+TEST_F(ReciboTest, ACashierWithTheUserRoleSavesPostsAndVoids) {
+    if (TestTarget::serverMode())
+        DatabaseTest::serverUser(con, q("CAJERO"), q("cajero"));
+    db::Connection cajero;
+    db::attachWithRole(cajero, companyDatabase(), q("CAJERO"), q("cajero"));
+    ASSERT_EQ(cajero.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+              db::userRole);
+    guarde(cajero, 500, "000001");
+    {
+        db::Transaction tr(cajero);
+        db::Statement st(tr, q("select * from contabil_recicaja(500, :i)"));
+        st.bind(q("i"), interfaz(61, "0000")).execute();
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.value(0).toInt(), 0);
+        const int idcnt = st.value(2).toInt();
+        st.close();
+        tr.execute(q("execute procedure contabiliza_pendiente(:id)"), {{q("id"), idcnt}});
+        tr.commit();
+    }
+    cajero.execute(q("update recibos_caja set reca_anulado = 'S' where reca_id = 500"));
+    EXPECT_EQ(saldo(9001), q("1000.00"));
+    EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_tiporef = 61 and "
+                      "enco_idref = 500")),
+              q("1"));
 }
 
 // Two cashiers consign cheques to the same bank series at once: both receipts are saved and
