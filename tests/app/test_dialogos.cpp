@@ -162,7 +162,7 @@ TEST(DialogosRealesTest, FocusReturnsWhereTheUserWas)
     });
     contestador.start();
     auto foco = [&] {
-        QTest::qWaitForWindowActive(&principal);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&principal));
         QCoreApplication::processEvents();
         return QApplication::focusWidget();
     };

@@ -323,8 +323,9 @@ TEST_F(PosicionTest, IdProceduresHandOutIncreasingIds) {
         if (porId)
             st.bind(q("ID"), primero);
         st.execute();
-        if (porId)
+        if (porId) {
             EXPECT_FALSE(st.next());
+        }
         EXPECT_GE(st.indexOf(q(Tfdmcja::consulta(d).llave)), 0);
     }
 }

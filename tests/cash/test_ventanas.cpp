@@ -276,8 +276,9 @@ TEST_F(VentanasCajaTest, DocumentsInCashListWhatIsHeldAndHandTheChoiceBack) {
         numeros.sort();
         EXPECT_EQ(numeros, c.numeros);
         EXPECT_EQ(w->EEfectivo->text(), formato(efectivo));
-        if (c.totales)
+        if (c.totales) {
             EXPECT_EQ(w->ETotal->text(), formato(efectivo + money("86000")));
+        }
         EXPECT_EQ(w->size(), QSize(565, 257));
 
         ASSERT_TRUE(ds.locate(q("DPCA_NUMERO"), q("V-1")));

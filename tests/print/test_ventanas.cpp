@@ -387,8 +387,9 @@ TEST_F(OpcionesTest, LaVistaPreviaPidePaginasAlImprimir) {
     QString error;
     EXPECT_TRUE(enviar(doc, t, &error));
     EXPECT_EQ(rango, 3);
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         EXPECT_EQ(dialogos->texts().last(), q("No hay impresoras instaladas!"));
+    }
 }
 
 // The real preview, shown offscreen: it draws every page of the document.
