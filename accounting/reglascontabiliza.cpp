@@ -376,17 +376,9 @@ void ReglasContabiliza::revise_linea() {
     m_refAnterior = texto(campo("CNDE_REF"));
 }
 
-Currency ReglasContabiliza::SumDebitos() const {
+Currency ReglasContabiliza::suma(const char *nombre) const {
     Currency total;
-    const int i = campo("CNDE_DEBITOS").index();
-    for (int fila = 0; fila < CContabilizaDet.recordCount(); ++fila)
-        total += CContabilizaDet.valueAt(fila, i).toCurrency();
-    return total;
-}
-
-Currency ReglasContabiliza::SumCreditos() const {
-    Currency total;
-    const int i = campo("CNDE_CREDITOS").index();
+    const int i = campo(nombre).index();
     for (int fila = 0; fila < CContabilizaDet.recordCount(); ++fila)
         total += CContabilizaDet.valueAt(fila, i).toCurrency();
     return total;

@@ -49,8 +49,8 @@ public:
     QString nombre_cuenta, nombre_tercero;
     std::function<void()> nombres_cambiaron;
 
-    Currency SumDebitos() const;
-    Currency SumCreditos() const;
+    Currency SumDebitos() const { return suma("CNDE_DEBITOS"); }
+    Currency SumCreditos() const { return suma("CNDE_CREDITOS"); }
 
     // F5: on a line with neither debit nor credit, the amount that balances the voucher.
     void proponga_saldo();
@@ -74,6 +74,7 @@ public:
 
 private:
     db::Field &campo(const char *nombre) const;
+    Currency suma(const char *nombre) const;
     bool escribiendo() const;
     void al_moverse();
     void cambio_codigo(db::Field &f);
