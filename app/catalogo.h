@@ -155,6 +155,8 @@ inline constexpr OpcionAcceso movimiento_caja{"CAJA", 110};
 inline constexpr OpcionAcceso movimiento_documento{"CAJA", 111};
 inline constexpr OpcionAcceso cuadre_caja{"CAJA", 112};
 inline constexpr OpcionAcceso ver_movimiento{"CAJA", 120};
+// Rebuilding the kept cash balances: administrators, or users granted it.
+inline constexpr OpcionAcceso recalculo_saldos{"CAJA", 121};
 
 // CONTABILIDAD
 inline constexpr OpcionAcceso crear_cuenta{"CONTABILIDAD", 0};

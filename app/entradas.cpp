@@ -42,7 +42,7 @@ const Entrada tabla[] = {
     {"mnu_formatos_impresion", &acceso::formatos_desde_mantenimiento, "formatos_impresion"},
     {"interfaz_contable", &acceso::interfaz_contable, "interfaz_contable"},
     {"mnu_interfaz_contable", &acceso::interfaz_desde_mantenimiento, "interfaz_contable"},
-    {"recalculo_saldos", nullptr, "recalculo_saldos"},
+    {"recalculo_saldos", &acceso::recalculo_saldos, "recalculo_saldos"},
     {"saldo_caja", &acceso::saldo_caja, "saldo_caja"},
     {"resumen_movimiento", &acceso::resumen_movimiento, "resumen_movimiento"},
     {"documentos_caja", &acceso::documentos_caja, "documentos_caja"},
@@ -52,6 +52,13 @@ const Entrada tabla[] = {
     {"movimiento_caja", &acceso::movimiento_caja, "movimiento_caja"},
     {"movimiento_documento", &acceso::movimiento_documento, "movimiento_documento"},
     {"cuadre_caja", &acceso::cuadre_caja, "documentos_caja"},
+    // Consultations of one document, opened from other windows; each checks its own option.
+    {"consulta_recicaja", nullptr, "consulta_recicaja"},
+    {"consulta_egreso", nullptr, "consulta_egreso"},
+    {"consulta_cambdocu", nullptr, "consulta_cambdocu"},
+    {"consulta_constarjeta", nullptr, "consulta_constarjeta"},
+    {"consulta_trascaja", nullptr, "consulta_trascaja"},
+    {"consulta_consignacion", nullptr, "consulta_consignacion"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

@@ -2,6 +2,7 @@
 #include "accounting/interfaces.h"
 #include "acercade.h"
 #include "aplicacion.h"
+#include "cash/ventanascaja.h"
 #include "clave.h"
 #include "masters/conceptos.h"
 #include "masters/maestros.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     fprincipal->registrar_ventana(QStringLiteral("numeracion"),
                                   [](QWidget *parent) { return new TFConsecut(parent); });
     registrar_maestros(principal.entradas());
+    registrar_caja(principal.entradas());
     registrar_terceros(principal.entradas());
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());

@@ -110,11 +110,15 @@ QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion, QSi
     if (!tamano.isValid() && ventana->testAttribute(Qt::WA_Resized))
         tamano = ventana->size();
     QMdiSubWindow *sub = agregar(mdi, ventana);
+    // Never smaller than its layout needs: squeezed, its fields would overlap.
+    const QSize minimo = sub->minimumSizeHint();
     if (colocacion == Colocacion::Cascada) {
-        sub->setGeometry(cascada(cliente(mdi), antes));
+        const QRect lugar = cascada(cliente(mdi), antes);
+        sub->setGeometry(QRect(lugar.topLeft(), lugar.size().expandedTo(minimo)));
     } else {
         if (!tamano.isValid())
             tamano = sub->sizeHint();
+        tamano = tamano.expandedTo(minimo);
         sub->setGeometry(QRect(centrada(cliente(mdi), tamano), tamano));
     }
     mostrar(mdi, sub, abridor);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev libgl-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
     firebird-dev libfbclient2 firebird3.0-common firebird3.0-server-core firebird3.0-utils
     firebird3.0-server
     libgtest-dev libgmock-dev libbenchmark-dev

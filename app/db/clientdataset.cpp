@@ -4,6 +4,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 
+#include <QScopedValueRollback>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -512,8 +513,11 @@ void ClientDataSet::refresh()
 
 int ClientDataSet::fetchPacket(int limit)
 {
-    if (m_fullyFetched || !m_fetchStatement)
+    // The busy message of beforeFetch repaints, and a grid laying itself out may ask for more
+    // rows in the middle of this packet.
+    if (m_fullyFetched || !m_fetchStatement || m_fetching)
         return 0;
+    const QScopedValueRollback<bool> fetching(m_fetching, true);
     if (beforeFetch)
         beforeFetch(*this);
     int added = 0;

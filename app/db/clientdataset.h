@@ -270,6 +270,7 @@ private:
     std::unique_ptr<Statement> m_fetchStatement;
     packet::Buffer m_packet;
     bool m_fullyFetched = true;
+    bool m_fetching = false; // a packet is being read: a view asking for more waits for it
 };
 
 } // namespace db

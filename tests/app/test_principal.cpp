@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <cmath>
@@ -218,7 +219,8 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton)
     EXPECT_EQ(dialogos->calls[0].kind, ScriptedDialogs::Kind::PrinterSetup);
 }
 
-// CAJERO lacks options 0, 1, 10, 11, 50, 51, 80, 100 in the demo; 20 and 120 are taken away here.
+// CAJERO lacks options 0, 1, 10, 11, 50, 51, 80, 100, 121 in the demo; 20 and 120 are taken
+// away here.
 TEST_F(PrincipalTest, EntriesFollowTheAccessRights)
 {
     ASSERT_NO_FATAL_FAILURE(ingresar("CAJERO", "cajero"));
@@ -243,7 +245,7 @@ TEST_F(PrincipalTest, EntriesFollowTheAccessRights)
         {"buscar_constarjetas", "buscar_constarjetas", nullptr},
         {"ver_movimiento", nullptr, &rechazoMinuscula},
         {"cajeros", "cajeros", nullptr},
-        {"recalculo_saldos", "recalculo_saldos", nullptr},
+        {"recalculo_saldos", nullptr, &rechazo}, // administrators, or option 121
         {"formas_pago", nullptr, &rechazo},
         {"saldo_caja", "saldo_caja", nullptr},
         {"cronologico", nullptr, &rechazo},
@@ -478,6 +480,16 @@ TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre)
     const QPoint esquina(int(std::ceil((w - 301 - 125) / 2.0)),
                          int(std::ceil((h - 205 - 120) / 2.0)));
     EXPECT_EQ(hija(lista)->geometry(), QRect(esquina, QSize(301, 205)));
+
+    // A window whose fields need more room than the size it gives itself opens as large as
+    // they need, never squeezed.
+    auto *apretada = new QWidget;
+    auto *campos = new QVBoxLayout(apretada);
+    for (int i = 0; i < 12; ++i)
+        campos->addWidget(new QLineEdit(apretada));
+    apretada->resize(200, 60);
+    ventanas::abrir(mdi(), apretada, ventanas::Colocacion::Centrada);
+    EXPECT_GE(apretada->height(), apretada->minimumSizeHint().height());
 
     // The formulas themselves, with odd remainders and a window larger than the client.
     EXPECT_EQ(ventanas::cascada(QSize(1000, 700), 0), QRect(0, 0, 870, 580));

@@ -379,7 +379,11 @@ TEST_F(ClientDataSetTest, LargeTableOpensAfterItsFirstPacket)
     big.setCommandText(q("select * from grande order by id"));
     big.packetRecords = 1000;
     int fetches = 0;
-    big.beforeFetch = [&](ClientDataSet &) { ++fetches; };
+    // A grid repainted by the busy message asks for more rows while a packet is read.
+    big.beforeFetch = [&](ClientDataSet &ds) {
+        ++fetches;
+        EXPECT_EQ(ds.fetchMore(), 0);
+    };
     big.open();
     EXPECT_EQ(big.recordCount(), 1000);
     EXPECT_FALSE(big.isFullyFetched());

@@ -265,9 +265,8 @@ TEST_F(ConsecutTest, F2SavesTheSeriesOfEveryTypeAndCloses)
     EXPECT_EQ(guardada(61, "CE02"), q("000001|S|S|CAJERO|3|") + comprobante);
     EXPECT_EQ(guardada(66, "CE01"), q("000300|N|S|CAJERO|3|"));
     EXPECT_EQ(guardada(66, "0000"), q("000001|N|S||0|")); // untouched
-    EXPECT_EQ(otra.queryValue(q("select count(*) from prefijos where pref_actual = '000007'"))
-                  .toInt(),
-              0);
+    // The row dropped for lack of a prefix was not written: the type has its three series.
+    EXPECT_EQ(otra.queryValue(q("select count(*) from prefijos where tido_cod = 61")).toInt(), 3);
 }
 
 TEST_F(ConsecutTest, RefusedApplyKeepsTheWindowAndItsEdits)

@@ -1,0 +1,13 @@
+#include "ventanascaja.h"
+
+#include "chequeosaldos.h"
+#include "entradas.h"
+#include "movcaja.h"
+
+void registrar_caja(Entradas &entradas) {
+    entradas.registrar_ventana(
+        QStringLiteral("ver_movimiento"), [](QWidget *parent) { return new Tfmovcaja(parent); },
+        ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
+                               [](QWidget *parent) { return new Tfchequeosaldos(parent); });
+}
