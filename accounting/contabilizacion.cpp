@@ -201,6 +201,7 @@ bool contabilice_documento(const Contabilizador &c, int id, int interfaz) {
                                 "contabilización queda pendiente y no se pierde.")));
             return false;
         }
+        return true; // the review's save made the voucher
     }
     return contabiliza_pendiente(r->idcnt);
 }

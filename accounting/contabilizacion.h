@@ -67,8 +67,10 @@ int contabilice(const Contabilizador &c, int id, int interfaz);
 // false.
 bool contabiliza_pendiente(int idcnt);
 
-// Opens the posting review of document (tipo, id) and answers whether the user saved it. The
-// review window installs it; until then a review asked for leaves the posting pending.
+// Opens the posting review of document (tipo, id) and answers whether the voucher was made
+// from it: the review's save writes the corrected lines and finalises the posting in one
+// transaction. The review window installs it; until then a review asked for leaves the posting
+// pending.
 extern std::function<bool(int tipo, int id)> revision;
 
 // After a document was saved (or from its consultation): posts it with the interface already

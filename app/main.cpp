@@ -1,10 +1,13 @@
+#include "accounting/contabiliza.h"
 #include "accounting/interfaces.h"
 #include "acercade.h"
 #include "aplicacion.h"
 #include "cash/ventanascaja.h"
 #include "clave.h"
+#include "masters/conceptos.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
+#include "parties/fterceros.h"
 #include "parties/terceros.h"
 #include "principal.h"
 #include "print/formatos.h"
@@ -32,6 +35,7 @@ int main(int argc, char **argv)
     registrar_terceros(principal.entradas());
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
+    contabiliza::instalar(elegir_tercero, elegir_concepto);
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

@@ -183,6 +183,10 @@ public:
     int applyUpdates(int maxErrors = 0);
     // The same save without calling any handler: the caller reports the result.
     ApplyResult apply(int maxErrors = 0);
+    // The same save with more work of the caller in its transaction, after the writes and before
+    // the commit (even with nothing cached): what that throws rolls everything back and is a
+    // failure of this dataset.
+    ApplyResult apply(int maxErrors, const std::function<void(Transaction &)> &inTransaction);
     // Waits until the rows of closed datasets, freed in the background, are gone.
     static void waitForFreedRows();
     void cancelUpdates();

@@ -486,14 +486,20 @@ int ClientDataSet::applyUpdates(int maxErrors)
 
 ApplyResult ClientDataSet::apply(int maxErrors)
 {
+    return apply(maxErrors, {});
+}
+
+ApplyResult ClientDataSet::apply(int maxErrors,
+                                 const std::function<void(Transaction &)> &inTransaction)
+{
     if (m_master)
-        return m_master->apply(maxErrors);
+        return m_master->apply(maxErrors, inTransaction);
     checkBrowseMode();
     for (ClientDataSet *d : m_details)
         if (d)
             d->checkBrowseMode();
     ApplyResult result;
-    if (!hasChanges())
+    if (!hasChanges() && !inTransaction)
         return result;
     if (!connection())
         throw DataSetError(DataSetError::Kind::InvalidOperation,
@@ -510,6 +516,8 @@ ApplyResult ClientDataSet::apply(int maxErrors)
         return result;
     }
     try {
+        if (inTransaction && result.failures.empty())
+            inTransaction(tr);
         tr.commit();
     } catch (const DbError &error) {
         try {

@@ -211,15 +211,19 @@ TEST_F(ContabilizaTest, OnlyAPostingWithoutErrorsOrPendingReviewBecomesAVoucher)
     EXPECT_TRUE(pendiente(2));
     EXPECT_FALSE(hay_comprobante(2));
 
-    // A review the user cancels is not finalised; a saved one is. The review reads the
-    // document from the hand-over values, which are cleared after it.
+    // A review the user cancels is not finalised; a saved one made the voucher in its own
+    // save. The review reads the document from the hand-over values, which are cleared after
+    // it.
     std::vector<std::pair<int, int>> vistos;
     bool grabar = false;
     contabilizacion::revision = [&](int tipo, int id) {
         vistos.emplace_back(fdm->tipo_contabiliza, fdm->id_contabiliza);
         EXPECT_EQ(tipo, 61);
         EXPECT_EQ(id, 2);
-        return grabar;
+        return grabar && contabilizacion::contabiliza_pendiente(
+                             valor(q("select cntb_id from contabilizacion where cntb_tiporef = "
+                                     "'61' and cntb_idref = 2"))
+                                 .toInt());
     };
     dialogos->calls.clear();
     EXPECT_FALSE(contabilice_documento(recibo, 2, recibo0000));

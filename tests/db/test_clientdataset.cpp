@@ -103,6 +103,44 @@ TEST_F(ClientDataSetTest, HeaderAndLinesApplyInOneTransaction)
     EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
 }
 
+// Work of the caller joins the save's transaction: it commits with the cached changes, and when
+// it fails nothing is written and the cache stays for another try.
+TEST_F(ClientDataSetTest, CallersWorkCommitsWithTheChangesOrNothingDoes)
+{
+    header.setParam(q("doc_id"), 1);
+    header.open();
+    lines.first();
+    lines.edit();
+    lines[q("VALOR")].setValue(money("11"));
+    lines.post();
+    const auto falla = [](db::Transaction &tr) {
+        tr.execute(q("insert into bitacora values (current_transaction, 'extra')"));
+        tr.execute(q("insert into doc_pago values (9, 1, 'EF', 1)")); // no document 9
+    };
+    db::ApplyResult r = header.apply(0, falla);
+    EXPECT_FALSE(r.committed);
+    ASSERT_EQ(r.errors(), 1);
+    EXPECT_EQ(r.failures[0].dataSet, &header);
+    EXPECT_TRUE(header.hasChanges());
+    EXPECT_EQ(scalar("select count(*) from bitacora"), 0);
+    EXPECT_EQ(cn.queryValue(q("select valor from doc_linea where item = 1")).toCurrency(),
+              money("10"));
+
+    r = lines.apply(0, [](db::Transaction &tr) {
+        tr.execute(q("insert into bitacora values (current_transaction, 'extra')"));
+    });
+    EXPECT_TRUE(r.committed);
+    EXPECT_FALSE(header.hasChanges());
+    EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
+    EXPECT_EQ(scalar("select count(*) from bitacora where tabla = 'extra'"), 1);
+    // With nothing cached the caller's work still runs.
+    r = header.apply(0, [](db::Transaction &tr) {
+        tr.execute(q("insert into bitacora values (current_transaction, 'extra')"));
+    });
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(scalar("select count(*) from bitacora where tabla = 'extra'"), 2);
+}
+
 TEST_F(ClientDataSetTest, NewDocumentTakesItsIdJustBeforeSaving)
 {
     header.setParam(q("doc_id"), 0);
