@@ -70,9 +70,16 @@ bool GridEditor::start()
 
 bool GridEditor::reload()
 {
-    return intentar([this] {
+    // Coming back from a window opened on a row finds that row again.
+    const bool conFila = m_dataSet->isActive() && !m_dataSet->isEmpty() &&
+                         m_dataSet->fieldCount() > 0;
+    const QString campo = conFila ? m_dataSet->field(0).name() : QString();
+    const db::Value actual = conFila ? m_dataSet->field(0).value() : db::Value();
+    return intentar([&] {
         m_dataSet->close();
         m_dataSet->open();
+        if (!actual.isNull())
+            m_dataSet->locate(campo, actual);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "clave.h"
 #include "cash/dmcja.h"
 #include "dm.h"
+#include "masters/caja.h"
 #include "masters/cajeros.h"
 #include "masters/maestros.h"
 #include "masters/modcaja.h"
@@ -295,6 +296,26 @@ TEST_F(CajasTest, ClosingANestedWindowActivatesItsOpener)
     EXPECT_FALSE(ficha);
     EXPECT_EQ(activa(), lista.data());
     EXPECT_TRUE(foco_en(lista));
+}
+
+// Coming back from the register opened with F4, the list is still on that register.
+TEST_F(CajasTest, ListKeepsItsRowAfterTheModifyWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(ingresar());
+    QTest::mouseClick(control<QPushButton>("buscar_cajas"), Qt::LeftButton);
+    QPointer<Tfcaja> lista = qobject_cast<Tfcaja *>(activa());
+    ASSERT_TRUE(lista);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(lista->CCajas->recNo(), 1);
+    const QString elegida = lista->CCajas->field(q("CAJA_ID")).asString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QPointer<Tfmodcaja> ficha = qobject_cast<Tfmodcaja *>(activa());
+    ASSERT_TRUE(ficha);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    asentar();
+    EXPECT_FALSE(ficha);
+    EXPECT_EQ(activa(), lista.data());
+    EXPECT_EQ(lista->CCajas->field(q("CAJA_ID")).asString(), elegida);
 }
 
 // "Salir" with a grid edited and not saved asks; No keeps the program and the edit.
