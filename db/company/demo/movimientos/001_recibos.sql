@@ -56,7 +56,7 @@ DECLARE TRTICA DECIMAL(15,2);
 DECLARE TDTOF DECIMAL(15,2);
 DECLARE PASO INTEGER;
 DECLARE MONTO DECIMAL(15,2);
-DECLARE CHEQUE DECIMAL(15,2);
+DECLARE DOCUMENTO DECIMAL(15,2);
 DECLARE FORMA INTEGER;
 DECLARE INTERFAZ INTEGER;
 DECLARE ERRORES INTEGER;
@@ -198,9 +198,9 @@ BEGIN
                    WHEN CAJA = 3 AND MOD(R, 4) = 0 THEN 6
                    WHEN CAJA = 3 AND MOD(R, 6) = 3 THEN 7
                    ELSE 1 END;
-      CHEQUE = IIF(FORMA = 1, 0, IIF(FORMA IN (4, 7), MONTO, ROUND(MONTO * 6 / 10, -3)));
+      DOCUMENTO = IIF(FORMA = 1, 0, IIF(FORMA IN (4, 7), MONTO, ROUND(MONTO * 6 / 10, -3)));
       ITEM = 0;
-      IF (CHEQUE > 0) THEN
+      IF (DOCUMENTO > 0) THEN
       BEGIN
         ITEM = 1;
         IF (FORMA IN (4, 7)) THEN
@@ -208,17 +208,17 @@ BEGIN
                                          RCPA_NUMERO, RCPA_FECHA, RCPA_MONTO)
             VALUES (:ID, 1, :FORMA, 'VI', '4' || LPAD(MOD(:R * 317, 1000), 3, '0'),
                     LPAD(MOD(:R * 40213, 1000000), 6, '0'),
-                    :FECHA, :CHEQUE);
+                    :FECHA, :DOCUMENTO);
         ELSE
           INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_BANCO, RCPA_CUENTA,
                                          RCPA_NUMERO, RCPA_FECHA, RCPA_MONTO)
             VALUES (:ID, 1, :FORMA, IIF(MOD(:R, 2) = 0, '07', '01'),
                     LPAD(:R * 7331, 9, '0'), LPAD(:R * 1709 + 300000, 6, '0'),
-                    IIF(:FORMA = 6, DATEADD(20 DAY TO :FECHA), :FECHA), :CHEQUE);
+                    IIF(:FORMA = 6, DATEADD(20 DAY TO :FECHA), :FECHA), :DOCUMENTO);
       END
-      IF (MONTO > CHEQUE) THEN
+      IF (MONTO > DOCUMENTO) THEN
         INSERT INTO RECIBOS_CAJA_PAGO (RECA_ID, RCPA_ITEM, FOPA_ID, RCPA_FECHA, RCPA_MONTO)
-          VALUES (:ID, :ITEM + 1, 1, :FECHA, :MONTO - :CHEQUE);
+          VALUES (:ID, :ITEM + 1, 1, :FECHA, :MONTO - :DOCUMENTO);
     END
 
     IF (R = 12) THEN
@@ -230,7 +230,7 @@ BEGIN
         INTO :INTERFAZ;
       SELECT ERRORES, REVISAR, IDCNT FROM CONTABIL_RECICAJA(:ID, :INTERFAZ)
         INTO :ERRORES, :REVISAR, :IDCNT;
-      IF (ERRORES <> 0 OR IDCNT = 0) THEN
+      IF (ERRORES <> 0 OR REVISAR = 'S' OR IDCNT = 0) THEN
         EXCEPTION E_RECIBO 'El recibo de caja ' || PREFIJO || '-' || NUMERO ||
                            ' de demostración no se contabilizó.';
       EXECUTE PROCEDURE CONTABILIZA_PENDIENTE (:IDCNT);
