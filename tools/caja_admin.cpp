@@ -15,7 +15,8 @@ namespace {
 int usage()
 {
     std::fputs("Uso:\n"
-               "  caja-admin create DATADIR COMPANIA [--demo] [--server HOST[/PUERTO]]\n"
+               "  caja-admin create DATADIR COMPANIA [--demo [--sin-movimientos]]"
+               " [--server HOST[/PUERTO]]\n"
                "  caja-admin upgrade DATADIR COMPANIA [--server HOST[/PUERTO]]\n"
                "  caja-admin grant DATADIR COMPANIA USUARIO [--admin] [--server HOST[/PUERTO]]\n"
                "Credenciales del administrador de la base de datos: variables ISC_USER\n"
@@ -44,10 +45,13 @@ int main(int argc, char **argv)
             return usage();
         grantee = args.takeFirst();
     }
+    bool sinMovimientos = false;
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("--demo") && command == QLatin1String("create"))
             setup.demo = true;
+        else if (option == QLatin1String("--sin-movimientos") && command == QLatin1String("create"))
+            sinMovimientos = true;
         else if (option == QLatin1String("--admin") && command == QLatin1String("grant"))
             admin = true;
         else if (option == QLatin1String("--server") && !args.isEmpty())
@@ -55,6 +59,8 @@ int main(int argc, char **argv)
         else
             return usage();
     }
+    // The demo company comes with its saved documents unless asked to leave them out.
+    setup.demoDocuments = setup.demo && !sinMovimientos;
     if (command != QLatin1String("create") && command != QLatin1String("upgrade") &&
         command != QLatin1String("grant"))
         return usage();

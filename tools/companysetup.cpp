@@ -31,6 +31,9 @@ const DemoUser demoUsers[] = {{"ADMIN", "admin"}, {"CAJERO", "cajero"}};
 // Demo rows are numbered scripts too, recorded in their own version table, so an upgrade of a
 // demo company also brings the rows of areas added since it was created.
 const QString demoVersion = QStringLiteral("DEMO_VERSION");
+// The demo's saved documents (receipts and what they moved), a folder and version of their own.
+const QString demoDocumentsFolder = QStringLiteral("/demo/movimientos");
+const QString demoDocumentsVersion = QStringLiteral("DEMO_MOVIMIENTOS_VERSION");
 
 // A new company takes a few megabytes; less free space than this is refused before starting.
 constexpr qint64 minimumFreeBytes = 32LL * 1024 * 1024;
@@ -138,6 +141,9 @@ void CompanySetup::build(db::Connection &connection, const QString &path, bool g
     db::applyScripts(connection, scripts, schemaVersion, afterStep);
     if (demo) {
         db::applyScripts(connection, scripts + QStringLiteral("/demo"), demoVersion, afterStep);
+        if (!general && demoDocuments)
+            db::applyScripts(connection, scripts + demoDocumentsFolder, demoDocumentsVersion,
+                             afterStep);
         if (general)
             connection.execute(QStringLiteral("update compania set comp_cod = :cod "
                                               "where comp_cod = 'empresa1'"),
@@ -300,6 +306,9 @@ QStringList CompanySetup::upgrade() const
         if (db::schemaVersion(connection, demoVersion) > 0)
             applied += db::applyScripts(connection, scripts + QStringLiteral("/demo"),
                                         demoVersion, afterStep);
+        if (!general && db::schemaVersion(connection, demoDocumentsVersion) > 0)
+            applied += db::applyScripts(connection, scripts + demoDocumentsFolder,
+                                        demoDocumentsVersion, afterStep);
         // Companies made before the roles come onto them here; granting again changes nothing.
         db::grantRoles(connection, general);
         if (general)

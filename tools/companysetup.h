@@ -20,6 +20,9 @@ struct CompanySetup {
     QString user;    // administrator of the databases (SYSDBA on a server)
     QString password;
     bool demo = false;
+    // With demo: also the demo's saved cash documents. The tests' template company leaves them
+    // out, so that each test's documents, numbers and vouchers start from empty books.
+    bool demoDocuments = false;
     // Called after every script applied and every database completed; lets a test stop the
     // process part-way.
     std::function<void()> afterStep;

@@ -42,6 +42,70 @@ TEST_F(SchemaTest, TemplateHoldsReferenceRowsAndVersion)
     EXPECT_EQ(general.queryValue(q("select count(*) from compania where comp_cod = 'empresa1'")).toInt(), 1);
 }
 
+// The demo's saved receipts, which the template leaves out and a demo company gets on top of
+// it: movement in every register, documents held, their vouchers and those of their
+// consignments balanced, the voided one left no trace, and each series proposes the number
+// after its last receipt.
+TEST_F(SchemaTest, DemoReceiptsAreSavedAndPosted)
+{
+    db::Connection cn;
+    attachCompany(cn);
+    const auto documentos = db::scriptFiles(q(":/db/company/demo/movimientos"));
+    ASSERT_FALSE(documentos.empty());
+    EXPECT_EQ(db::applyScripts(cn, q(":/db/company/demo/movimientos"),
+                               q("DEMO_MOVIMIENTOS_VERSION")),
+              int(documentos.size()));
+    auto numero = [&](const char *sql) { return cn.queryValue(q(sql)).toInt(); };
+    EXPECT_GE(numero("select count(*) from recibos_caja where reca_anulado = 'N'"), 20);
+    EXPECT_EQ(numero("select count(*) from recibos_caja r where not exists (select 1 from "
+                     "recibos_caja_detalle d where d.reca_id = r.reca_id)"),
+              2);
+    EXPECT_EQ(numero("select count(distinct caja_id) from movimiento_caja where tido_cod = 61"), 3);
+    EXPECT_GT(numero("select count(*) from documentos_pago_caja where dpca_tipoent = 61 and "
+                     "dpca_tiposal = 0"),
+              0);
+    for (int caja = 1; caja <= 3; ++caja)
+        EXPECT_GT(cn.queryValue(q("select saldo from saldo_en_efectivo(:caja, current_date + 1)"),
+                                {{q("caja"), caja}})
+                      .toCurrency(),
+                  cn.queryValue(q("select moca_efectivo from movimiento_caja where tido_cod = 0 "
+                                  "and caja_id = :caja"),
+                                {{q("caja"), caja}})
+                      .toCurrency())
+            << caja;
+
+    // Every valid receipt and every consignment it created has one balanced voucher.
+    const char *const contabilizados =
+        "select 61, reca_id from recibos_caja where reca_anulado = 'N' union all "
+        "select cofa_tipodes, cofa_iddes from consolidado_faltantes where cofa_tipoori = 61";
+    EXPECT_GE(numero("select count(*) from consolidado_faltantes where cofa_tipodes = 71"), 1);
+    EXPECT_GE(numero("select count(*) from consolidado_faltantes where cofa_tipodes = 64"), 1);
+    EXPECT_EQ(cn.queryValue(q("select count(*) from (%1) doc (tipo, id) where (select "
+                              "count(distinct e.enco_consec) || '/' || (sum(d.code_debito) - "
+                              "sum(d.code_credito)) from comprobante_encabezado e join "
+                              "comprobante_detalle d on d.enco_consec = e.enco_consec where "
+                              "e.enco_tiporef = doc.tipo and e.enco_idref = doc.id) "
+                              "is distinct from '1/0.00'")
+                                .arg(q(contabilizados)))
+                  .toInt(),
+              0);
+
+    const int anulado = numero("select reca_id from recibos_caja where reca_anulado = 'S'");
+    ASSERT_NE(anulado, 0);
+    for (const char *rastro :
+         {"select count(*) from movimiento_caja where tido_cod = 61 and moca_docid = :id",
+          "select count(*) from documentos_pago_caja where dpca_tipoent = 61 and dpca_ident = :id",
+          "select count(*) from movimiento_clientes where mvcl_tipomov = 61 and mvcl_idmov = :id",
+          "select count(*) from comprobante_encabezado where enco_tiporef = 61 and "
+          "enco_idref = :id"})
+        EXPECT_EQ(cn.queryValue(q(rastro), {{q("id"), anulado}}).toInt(), 0) << rastro;
+
+    EXPECT_EQ(numero("select count(*) from prefijos p where p.tido_cod = 61 and p.pref_actual "
+                     "is distinct from (select lpad(max(cast(r.reca_numero as integer)) + 1, 6, "
+                     "'0') from recibos_caja r where r.pref_pre = p.pref_pre)"),
+              0);
+}
+
 TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder)
 {
     QTemporaryDir scripts;
