@@ -3,7 +3,9 @@
 // cash, by a consigned cheque and by transfer) posted and finalised into vouchers through the
 // demo interface, each receipt as the client does it when no review is asked for: the posting
 // call and CONTABILIZA_PENDIENTE in one transaction. Each iteration posts receipts saved for it,
-// never posted before; saving them is not timed.
+// never posted before; saving them is not timed. The company database runs with forced writes
+// off (see bench::writeAsync): with them, each of the 1,000 commits waits for this machine's
+// shared disk, which is the same wait whatever the posting does.
 
 #include "benchsupport.h"
 #include "companysetup.h"
@@ -113,7 +115,10 @@ void post1000Receipts(benchmark::State &state) {
     QStringList clientes;
     try {
         setup.create();
+        bench::writeAsync(setup.companyPath(), q("SYSDBA"), QString());
         con.attach(setup.companyPath(), q("SYSDBA"), QString());
+        if (con.queryValue(q("select mon$forced_writes from mon$database")).toInt())
+            throw db::DbError(q("forced writes are still on"));
         interfaz = con.queryValue(q("select min(incj_id) from interfaz_caja where tido_cod = 61 "
                                     "and pref_pre = '0000'"))
                        .toInt();
