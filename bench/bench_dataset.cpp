@@ -72,33 +72,6 @@ struct Scratch {
 std::unique_ptr<Scratch> g_scratch[2];
 bool g_failed = false;
 
-// Turns forced writes off, as "gfix -write async" does. Each save ends in one commit on either
-// path, and the flush to disk it waits for is the same for both; on a shared machine that flush
-// swings between one and fifty milliseconds with the other workers' disk load and drowns the
-// difference this benchmark is after.
-void writeAsync(const QString &database, const QString &user, const QString &password)
-{
-    QByteArray dpb(1, char(isc_dpb_version1));
-    auto text = [&](char item, const QString &value) {
-        const QByteArray bytes = value.toUtf8();
-        dpb += item;
-        dpb += char(bytes.size());
-        dpb += bytes;
-    };
-    text(isc_dpb_user_name, user);
-    if (!password.isEmpty())
-        text(isc_dpb_password, password);
-    dpb += char(isc_dpb_force_write);
-    dpb += char(1);
-    dpb += char(0);
-    const QByteArray path = database.toUtf8();
-    ISC_STATUS_ARRAY status;
-    isc_db_handle handle = 0;
-    if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData()))
-        throw db::DbError::fromStatus(status);
-    isc_detach_database(status, &handle);
-}
-
 Scratch &scratch(Mode mode)
 {
     std::unique_ptr<Scratch> &slot = g_scratch[int(mode)];

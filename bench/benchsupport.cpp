@@ -1,5 +1,9 @@
 #include "benchsupport.h"
 
+#include "db/dberror.h"
+
+#include <ibase.h>
+
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
@@ -54,6 +58,29 @@ double median(std::vector<double> values)
         return 0;
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
+}
+
+void writeAsync(const QString &database, const QString &user, const QString &password)
+{
+    QByteArray dpb(1, char(isc_dpb_version1));
+    auto text = [&](char item, const QString &value) {
+        const QByteArray bytes = value.toUtf8();
+        dpb += item;
+        dpb += char(bytes.size());
+        dpb += bytes;
+    };
+    text(isc_dpb_user_name, user);
+    if (!password.isEmpty())
+        text(isc_dpb_password, password);
+    dpb += char(isc_dpb_force_write);
+    dpb += char(1);
+    dpb += char(0);
+    const QByteArray path = database.toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData()))
+        throw db::DbError::fromStatus(status);
+    isc_detach_database(status, &handle);
 }
 
 } // namespace bench

@@ -20,5 +20,10 @@ QString scratchFolder();
 long residentBytes();
 // The middle value; 0 for none.
 double median(std::vector<double> values);
+// Turns a database's forced writes off, as "gfix -write async" does. Every commit then waits
+// for no flush to disk: on this shared machine that flush swings between one and fifty
+// milliseconds with the other workers' disk load, and it is the same for every transaction
+// whatever the work measured.
+void writeAsync(const QString &database, const QString &user, const QString &password);
 
 } // namespace bench
