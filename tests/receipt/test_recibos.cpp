@@ -155,6 +155,11 @@ TEST_F(ReciboTest, SavingPaysTheInvoicesAndCreatesTheConsignments) {
               QStringList{q("VIS|4111|998877|150.00|4.00")});
     EXPECT_EQ(filas(q("select tido_cod, audi_iddoc, audi_oper, audi_usuario from auditoria")),
               QStringList{q("61|500|I|CAJERA")});
+    // The register's movement names the consignments' party by name, not by tax id.
+    EXPECT_EQ(valor(q("select count(*) from movimiento_caja m "
+                      "join terceros t on t.terc_nit = '890200756' "
+                      "where m.tido_cod in (64, 71) and m.moca_tercero = t.terc_nom")),
+              q("2"));
     // The cash stays in the register; the cheque and the voucher came in with the receipt and
     // left with their consignments.
     EXPECT_EQ(efectivoCaja() - efectivo, money("300"));
