@@ -127,7 +127,7 @@ protected:
     std::optional<QString> terceroElegido = q(kProveedor);
 };
 
-// The first case end to end: the posting asks for review, the user changes an account
+// End to end: the posting asks for review, the user changes an account
 // (searched with "?"), a third party (searched) and a cost centre (searched), and F2 makes the
 // voucher from exactly those lines.
 TEST_F(RevisionTest, EditedLinesBecomeTheVoucherOnF2) {
