@@ -21,13 +21,12 @@ namespace {
 const QString kSinInterfaces =
     q("No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
 
-class ContabilizaTest : public ModulosTest {
+class ContabilizaTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdm->administrador = true;
         // A stand-in for the receipt's posting procedure: it gathers fixed amounts (receipt 13
         // does not balance, 99 answers nothing) and calls the engine.

@@ -33,13 +33,12 @@ struct Resultado {
     int idcnt = -1;
 };
 
-class ContabilizacionTest : public ModulosTest {
+class ContabilizacionTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         sql(q("delete from interfaz_caja")); // the demo's own interfaces
     }
     void sql(const QString &texto, const db::Params &params = {}) {

@@ -24,14 +24,13 @@
 
 namespace {
 
-class CuentasTest : public ModulosTest {
+class CuentasTest : public ModulosConectadosTest {
 protected:
     void SetUp() override
     {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdm->administrador = true;
     }
     void sql(const char *texto, const db::Params &params = {})

@@ -8,14 +8,13 @@
 
 namespace {
 
-class DmcntTest : public ModulosTest {
+class DmcntTest : public ModulosConectadosTest {
 protected:
     void SetUp() override
     {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdmcnt->pitido = [this] { ++pitidos; };
     }
     void sql(const char *texto, const db::Params &params = {})

@@ -23,13 +23,12 @@
 // The windows of the cash accounting interfaces and their rules, on the demo's interfaces.
 namespace {
 
-class InterfacesTest : public ModulosTest {
+class InterfacesTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdm->administrador = true;
         egreso = valor(q("select incj_id from interfaz_caja where tido_cod = 62 and pref_pre = "
                          "'0000'"))

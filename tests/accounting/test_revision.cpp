@@ -28,13 +28,12 @@ namespace {
 const char *const kCliente = "890200756";
 const char *const kProveedor = "900345678";
 
-class RevisionTest : public ModulosTest {
+class RevisionTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdm->administrador = true;
         // The receipt's posting procedure as its document has it: cash 1,000.00 to 110505 and
         // the customer's account for the base.

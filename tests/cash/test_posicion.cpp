@@ -13,14 +13,8 @@ namespace {
 
 const QDate dia(2030, 3, 10);
 
-class PosicionTest : public ModulosTest {
+class PosicionTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
     void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
     // A receipt of register 1: cash, a cheque and two card vouchers.
     void recibo(int id) {

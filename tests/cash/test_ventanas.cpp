@@ -39,13 +39,12 @@ QString formato(const Currency &monto) {
     return monto.format(q("#,##0.00"));
 }
 
-class VentanasCajaTest : public ModulosTest {
+class VentanasCajaTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         const QDate hoy = QDate::currentDate();
         primero = QDate(hoy.year(), hoy.month(), 1);
         ultimo = QDate(hoy.year(), hoy.month(), hoy.daysInMonth());

@@ -34,15 +34,8 @@ void asentar()
     QCoreApplication::processEvents();
 }
 
-class CajasTest : public ModulosTest {
+class CajasTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override
-    {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
     void TearDown() override
     {
         ventana.reset();

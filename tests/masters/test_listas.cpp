@@ -31,15 +31,8 @@ QStringList ordenada(QStringList lista)
     return lista;
 }
 
-class ListasTest : public ModulosTest {
+class ListasTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override
-    {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
 
     // Shows a window by itself, freed when closed, and waits until it is active.
     template <typename Ventana> QPointer<Ventana> mostrar()

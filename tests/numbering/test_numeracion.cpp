@@ -16,14 +16,13 @@
 
 namespace {
 
-class NumeracionTest : public ModulosTest {
+class NumeracionTest : public ModulosConectadosTest {
 protected:
     void SetUp() override
     {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         campos = new db::ClientDataSet(&ventana, q("CCampos"));
         campos->addField(q("NUMERO"), db::Value::Type::Text, 7);
         campos->addField(q("PREFIJO"), db::Value::Type::Text, 4);

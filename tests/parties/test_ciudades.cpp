@@ -13,14 +13,8 @@
 
 namespace {
 
-class CiudadesTest : public ModulosTest {
+class CiudadesTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
     QString ciudad(const char *codigo) {
         return fdm->Talmera
             .queryValue(

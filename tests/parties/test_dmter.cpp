@@ -44,14 +44,8 @@ TEST(Dv, RefusesWhatIsNotAnIdOfUpToFifteenDigits) {
     }
 }
 
-class DmterTest : public ModulosTest {
+class DmterTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
     void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
 };
 

@@ -19,13 +19,12 @@
 
 namespace {
 
-class BusquedaTercerosTest : public ModulosTest {
+class BusquedaTercerosTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdm->administrador = true;
         // Names and ids sort after every demo party, so a search "from the text onwards" sees
         // only these.

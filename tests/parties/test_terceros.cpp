@@ -62,14 +62,8 @@ void asentar() {
     QCoreApplication::processEvents();
 }
 
-class TercerosTest : public ModulosTest {
+class TercerosTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
 
     void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
     int cuenta(const char *consulta) { return fdm->Talmera.queryValue(q(consulta)).toInt(); }

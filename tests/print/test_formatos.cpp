@@ -23,14 +23,8 @@ using namespace impresion;
 
 namespace {
 
-class FormatosTest : public ModulosTest {
+class FormatosTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override {
-        ModulosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conectar();
-    }
     int filas(const char *tabla, const char *prefijo) {
         return fdm->Talmera
             .queryValue(QStringLiteral("select count(*) from %1 where tido_cod = 61 "

@@ -38,13 +38,12 @@ void asentar() {
     QCoreApplication::processEvents();
 }
 
-class VentanasFormatosTest : public ModulosTest {
+class VentanasFormatosTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         fdm->administrador = true;
     }
     int filas(const char *tabla, const char *prefijo) {

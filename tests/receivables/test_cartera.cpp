@@ -62,13 +62,12 @@ LibroDocumentos *Libro::modulo() const {
                                       : static_cast<LibroDocumentos *>(fdmcxp);
 }
 
-class LibroTest : public ModulosTest {
+class LibroTest : public ModulosConectadosTest {
 protected:
     void SetUp() override {
-        ModulosTest::SetUp();
+        ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
-        conectar();
         linea = new db::ClientDataSet(&ventana, q("CLinea"));
         linea->addField(q("ID"), db::Value::Type::Integer);
         for (const char *n : {"RTFTE", "RTIVA", "RTICA", "DTOF", "ABONO"})

@@ -19,3 +19,14 @@ protected:
     std::unique_ptr<QObject> modulos;
     ScriptedDialogs *dialogos = nullptr;
 };
+
+// The same, with fdm attached to the company as ADMIN before each test.
+class ModulosConectadosTest : public ModulosTest {
+protected:
+    void SetUp() override
+    {
+        ModulosTest::SetUp();
+        if (!HasFatalFailure())
+            conectar();
+    }
+};
