@@ -69,7 +69,6 @@ FichaTercero::FichaTercero(const char *nombre, const QString &titulo, const QStr
     SBCiudades = new QToolButton(this);
     SBCiudades->setText(QStringLiteral("..."));
     SBCiudades->setToolTip(QStringLiteral("Ciudades"));
-    SBCiudades->setFocusPolicy(Qt::NoFocus);
     connect(SBCiudades, &QToolButton::clicked, this,
             [this] { ventanas::abrir_desde(new Tfciudades, this); });
     ETERC_TEL = linea();
