@@ -59,6 +59,13 @@ protected:
             event->accept();
             return;
         }
+        // Insert adds a row, as the navigator's button does, so a grid is filled by keys alone.
+        if (!m_grid->isReadOnly() && plain && state() != EditingState &&
+            event->key() == Qt::Key_Insert) {
+            m_grid->insertRow();
+            event->accept();
+            return;
+        }
         if (!m_grid->isReadOnly() && plain && state() != EditingState &&
             (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
             m_grid->moveToNextColumn();
@@ -201,6 +208,22 @@ void DataGrid::report(const DataSetError &error)
 {
     if (onError)
         onError(error);
+}
+
+void DataGrid::insertRow()
+{
+    if (!m_model->hasDataSet() || !dataSet().isActive())
+        return;
+    ClientDataSet &ds = dataSet();
+    try {
+        ds.insert();
+        m_view->setCurrentIndex(m_model->index(ds.recNo(), 0));
+    } catch (const DataSetError &e) {
+        report(e);
+    } catch (const db::DbError &e) {
+        report(DataSetError(e, &ds));
+    } catch (const db::AbortOperation &) {
+    }
 }
 
 // --- current row ----------------------------------------------------------------------------

@@ -82,6 +82,8 @@ public:
     void moveToNextColumn();
     // Ctrl+End: the last row of the dataset, every row fetched.
     void moveToLast();
+    // A new row at the current one, its first column current; a refusal goes to onError.
+    void insertRow();
 
 private:
     void report(const db::DataSetError &error);

@@ -213,6 +213,19 @@ TEST_F(DataGridTest, EnterMovesToTheNextColumnOfAnEditableGrid)
     QApplication::processEvents();
     EXPECT_EQ(people[q("NOMBRE")].asString(), q("Rosalba"));
     EXPECT_EQ(g->view()->currentIndex(), g->model()->index(2, 1));
+
+    // Insert adds a row where the cursor is, and what is typed goes into it, not into the row
+    // that was current.
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    EXPECT_EQ(people.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(g->model()->rowCount(), 6);
+    EXPECT_EQ(g->view()->currentIndex(), g->model()->index(people.recNo(), 0));
+    QTest::keyClicks(g->view(), q("N")); // the first key opens the editor
+    QTest::keyClicks(QApplication::focusWidget(), q("ueva"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(people[q("NOMBRE")].asString(), q("Nueva"));
+    EXPECT_EQ(column(g, 0).count(q("Rosalba")), 1);
 }
 
 TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows)
