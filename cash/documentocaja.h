@@ -1,0 +1,103 @@
+#pragma once
+
+#include "dmcja.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct Contabilizador;
+struct FamiliaInterfaz;
+class ProtocoloNumeracion;
+
+namespace db {
+class ClientDataSet;
+class Transaction;
+} // namespace db
+
+namespace documentos_caja {
+// Prints the cash receipt of that internal id; the receipt print window installs it. Empty until
+// then: the save skips the hand-over.
+extern std::function<void(int id)> imprimir_recibo;
+} // namespace documentos_caja
+
+// A document the server derived from a saved cash document (a bank or card consignment), as
+// CONSOLIDADO_FALTANTES names it: posted after the document.
+struct DocumentoDerivado {
+    int tipo = 0; // 71 bank consignment; anything else card consignment (64)
+    int id = 0;
+    QString lista;  // bank account code
+    QString unidad; // prefix
+};
+
+// What makes one kind of cash document: its type, where it is read and numbered, how it is
+// posted and printed. Names come from the program's constant tables only.
+struct DefinicionDocumentoCaja {
+    int tipo;
+    DocumentoCaja documento;   // header statement, line tables and id procedure (fdmcja)
+    const char *campo_prefijo; // header columns
+    const char *campo_numero;
+    const char *campo_usuario; // the signed-in user who typed it
+    const FamiliaInterfaz *familia;
+    const Contabilizador *contabilizador;
+    bool derivados = false;                       // posts the documents its save derived
+    QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot the print window reads
+    std::function<void(int)> *imprimir = nullptr; // the print hook
+};
+
+// The receipt as the cash receipt window configures the mechanism.
+extern const DefinicionDocumentoCaja definicion_recibo;
+
+// One cash document being typed in a window: the header and its nested line datasets as one
+// cached unit, its numbering, the recovery of the user's unfinished document (internal id 0)
+// and the save pipeline that follows the window's own checks: interface choice, header checks,
+// id, one-transaction save, posting, derived postings, print hand-over. Rules only: no widgets.
+class DocumentoCajaEnCurso : public QObject {
+    Q_OBJECT
+public:
+    // The datasets belong to the window; the lines in the order of the definition's tables.
+    DocumentoCajaEnCurso(const DefinicionDocumentoCaja &definicion, db::ClientDataSet &encabezado,
+                         std::vector<db::ClientDataSet *> lineas, QObject *parent);
+
+    const DefinicionDocumentoCaja &definicion() const { return m_def; }
+    db::ClientDataSet &encabezado() const { return m_encabezado; }
+    ProtocoloNumeracion &numeracion() const { return *m_numeracion; }
+    int id() const;
+    QString prefijo() const;
+
+    // Reads the signed-in user's unfinished document (id 0). With one, `preguntar` chooses:
+    // true recovers it for editing, false deletes it with its lines. Another user's unfinished
+    // document is never touched. Without one, or after deleting, a new document is started.
+    // True when the document on screen is the recovered one.
+    bool abrir(const std::function<bool()> &preguntar);
+    // Starts a new document (onNewRecord of the header then runs al_nuevo).
+    void nuevo();
+    // The new document takes `prefijo` when it is listed, else the first one.
+    void tomar_prefijo(const QString &prefijo = {});
+
+    // Runs after the window's own checks passed. Each step that fails has told the user and
+    // answers false with the document still on screen and nothing written; once the document
+    // is stored the answer is true, whatever the posting did (its problems were shown and it
+    // stays pending).
+    bool grabar();
+    // After a save: the next document in the same series, with the series' new current number.
+    void siguiente();
+
+    // Window hooks: the defaults of a new header; the header checks (false after the message).
+    std::function<void()> al_nuevo;
+    std::function<bool()> verificar_encabezado;
+    // Read in the save's transaction; posted after the document.
+    std::vector<DocumentoDerivado> derivados;
+
+private:
+    void leer_derivados(db::Transaction &tr);
+    void contabilizar_derivados();
+
+    const DefinicionDocumentoCaja &m_def;
+    db::ClientDataSet &m_encabezado;
+    std::vector<db::ClientDataSet *> m_lineas;
+    ProtocoloNumeracion *m_numeracion;
+    QString m_llave;
+};

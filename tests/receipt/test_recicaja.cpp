@@ -1,0 +1,372 @@
+#include "cash/documentocaja.h"
+#include "cash/recicaja.h"
+#include "cash/reglasrecibo.h"
+#include "db/clientdataset.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "dm.h"
+#include "support/modulos.h"
+#include "support/teclado.h"
+#include "support/texto.h"
+#include "ui/datagrid.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The cash receipt window on the template company: typed by keys, checked, saved in one
+// transaction, posted, handed to print and followed by the next receipt of the series.
+// Failures show the texts as text.
+void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Two open invoices of customer 890200756; the first with withholding at source and discount.
+const char *const kFacturas =
+    "execute block as begin "
+    "execute procedure registre_doc_cartera(31, 9001, 'FV09', '000001', '890200756', '01', "
+    "date '2026-12-01', date '2026-12-31', 'Factura', 1000, 25, 0, 0, 20, null, 'N'); "
+    "execute procedure registre_doc_cartera(31, 9002, 'FV09', '000002', '890200756', '01', "
+    "date '2026-12-02', date '2026-12-31', 'Factura', 500, 0, 0, 0, 0, null, 'N'); "
+    "execute procedure registre_doc_cartera(31, 9003, 'FV09', '000003', '800123456', '01', "
+    "date '2026-12-02', date '2026-12-31', 'Factura', 300, 0, 0, 0, 0, null, 'N'); end";
+
+void asentar() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+class RecicajaTest : public ModulosConectadosTest {
+public:
+    void SetUp() override {
+        ModulosConectadosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fdm->Talmera.execute(q(kFacturas));
+        documentos_caja::imprimir_recibo = [this](int id) { impresos.push_back(id); };
+    }
+    void TearDown() override {
+        documentos_caja::imprimir_recibo = nullptr;
+        ventana.reset();
+        ModulosTest::TearDown();
+    }
+    void abrir() {
+        ventana = std::make_unique<Tfrecicaja>();
+        ASSERT_TRUE(ventana->abierta()) << dialogos->texts().join(q(" | ")).toStdString();
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        asentar();
+    }
+    QString valor(const QString &sql, const db::Params &params = {}) {
+        return fdm->Talmera.queryValue(sql, params).toString();
+    }
+    QStringList filas(const QString &sql) {
+        QStringList out;
+        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, sql);
+        st.execute();
+        while (st.next()) {
+            QStringList fila;
+            for (int i = 0; i < st.columnCount(); ++i)
+                fila << st.value(i).toString();
+            out << fila.join(q("|"));
+        }
+        st.close();
+        tr.commit();
+        return out;
+    }
+    void configurar(const char *propiedad, const char *v) {
+        fdm->Talmera.execute(q("update configuracion set conf_valor = :v where conf_propiedad = "
+                               ":p"),
+                             {{q("v"), q(v)}, {q("p"), q(propiedad)}});
+    }
+    static void tecla(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        asentar();
+    }
+    // Key by key: the first key of a cell opens its editor, which takes the rest.
+    static void teclear(const char *texto) {
+        for (const QChar c : q(texto))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    // Types a value into the current cell of a grid and takes it with Enter (the grid then goes
+    // on to the next column).
+    void celda(DataGrid *grid, const char *columna, const char *texto) {
+        QTableView *v = grid->view();
+        const int c = grid->model()->columnOf(q(columna));
+        ASSERT_GE(c, 0) << columna;
+        v->setFocus();
+        v->setCurrentIndex(grid->model()->index(v->currentIndex().row(), c));
+        teclear(texto);
+        tecla(Qt::Key_Return);
+    }
+    void tercero(const char *nit) {
+        escribir(ventana->ETercero, q(nit));
+        asentar();
+    }
+    void documento(const char *numero, const char *abono = nullptr) {
+        QTest::keyClick(ventana->GDetalle->view(), Qt::Key_Insert);
+        celda(ventana->GDetalle, "RCDE_TIPODOC", "F");
+        celda(ventana->GDetalle, "RCDE_PREFIJO", "FV09");
+        celda(ventana->GDetalle, "RCDE_NUMERO", numero);
+        if (abono)
+            celda(ventana->GDetalle, "RCDE_ABONO", abono);
+    }
+    QString saldo(int factura) {
+        return valor(q("select saldo from saldo_doc_cartera(31, :id, date '2026-12-31')"),
+                     {{q("id"), factura}});
+    }
+    db::ClientDataSet &detalle() { return *ventana->CDetalle; }
+    db::ClientDataSet &pago() { return *ventana->CPago; }
+
+    std::unique_ptr<Tfrecicaja> ventana;
+    std::vector<int> impresos;
+};
+
+TEST_F(RecicajaTest, KeyboardReceiptIsSavedPostedAndHandedToPrint) {
+    abrir();
+    EXPECT_EQ(ventana->CRecicaja->field(q("PREF_PRE")).asString(), q("0000"));
+    EXPECT_EQ(ventana->ENumero->text(), q("000001"));
+    tercero("890200756");
+    ASSERT_TRUE(ventana->PCliente->isVisible()) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(ventana->CRecicaja->field(q("COBR_COD")).asInteger(), 1);
+    // The first invoice in part (its discount and withholding pending go with it), the second
+    // in full.
+    documento("000001", "400");
+    documento("000002");
+    tecla(Qt::Key_F2); // continue: the panel closes with one cash line for the whole amount
+    ASSERT_FALSE(ventana->PCliente->isVisible()) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(detalle().recordCount(), 2);
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), money("900"));
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_CONC")).asString(),
+              q("Ab. FACTURA FV09000001, FACTURA FV09000002, "));
+    ASSERT_EQ(pago().recordCount(), 1);
+    EXPECT_EQ(pago().field(q("RCPA_MONTO")).asCurrency(), money("900"));
+
+    // Cash 600, a cheque for the rest.
+    celda(ventana->GPago, "RCPA_MONTO", "600");
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    EXPECT_EQ(pago().field(q("RCPA_MONTO")).asCurrency(), money("300"));
+    celda(ventana->GPago, "FOPA_ID", "C");
+    celda(ventana->GPago, "RCPA_BANCO", "07");
+    celda(ventana->GPago, "RCPA_CUENTA", "4455");
+    celda(ventana->GPago, "RCPA_NUMERO", "123");
+    tecla(Qt::Key_F2);
+
+    const int id = valor(q("select reca_id from recibos_caja where reca_numero = '000001' and "
+                           "pref_pre = '0000'"))
+                       .toInt();
+    ASSERT_GT(id, 0) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(impresos, std::vector<int>{id});
+    EXPECT_EQ(fdmcja->id_imprimir_recibo, QString::number(id));
+    EXPECT_EQ(filas(q("select terc_nit, reca_monto, reca_dtof, reca_rtftemonto, cobr_cod, "
+                      "reca_usuario from recibos_caja")),
+              QStringList{q("890200756|900.00|20.00|25.00|1|ADMIN")});
+    EXPECT_EQ(filas(q("select rcde_item, rcde_iddoc, rcde_dtof, rcde_rtfte, rcde_abono from "
+                      "recibos_caja_detalle order by rcde_item")),
+              (QStringList{q("1|9001|20.00|25.00|400.00"), q("2|9002|0.00|0.00|500.00")}));
+    EXPECT_EQ(filas(q("select rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, rcpa_numero, "
+                      "rcpa_monto from recibos_caja_pago order by rcpa_item")),
+              (QStringList{q("1|1||||600.00"), q("2|2|07|4455|123|300.00")}));
+    // 1000 - 400 - 20 - 25; 500 paid.
+    EXPECT_EQ(saldo(9001), q("555.00"));
+    EXPECT_EQ(saldo(9002), q("0.00"));
+    // The cheque went to the bank with the consignment its form asks for; the cash stays.
+    EXPECT_EQ(valor(q("select count(*) from consigna")), q("1"));
+    EXPECT_EQ(valor(q("select count(*) from movimiento_caja where tido_cod = 61")), q("1"));
+    // A balanced voucher for the receipt and for its consignment.
+    EXPECT_EQ(filas(q("select enco_tiporef, sum(code_debito) - sum(code_credito), "
+                      "iif(sum(code_debito) > 0, 'S', 'N') from comprobante_encabezado e join "
+                      "comprobante_detalle d on d.enco_consec = e.enco_consec group by "
+                      "enco_tiporef order by enco_tiporef")),
+              (QStringList{q("61|0.00|S"), q("71|0.00|S")}))
+        << dialogos->texts().join(q(" | ")).toStdString();
+    // The next receipt continues the series.
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(), q("000002"));
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_ID")).asInteger(), 0);
+    EXPECT_TRUE(detalle().isEmpty());
+    EXPECT_TRUE(pago().isEmpty());
+}
+
+TEST_F(RecicajaTest, SaveRefusalsTellWhyAndWriteNothing) {
+    struct Caso {
+        const char *nombre;
+        std::function<void(RecicajaTest &)> preparar;
+        const char *texto;
+    } casos[] = {
+        {"cero", [](RecicajaTest &) {}, "El monto del recibo no puede ser cero."},
+        {"sin pagos", [](RecicajaTest &t) { escribir(t.ventana->ETotal, q("100")); },
+         "Debe ingresar las formas de pago."},
+        {"sumas distintas",
+         [](RecicajaTest &t) {
+             escribir(t.ventana->ETotal, q("100"));
+             QTest::keyClick(t.ventana->GPago->view(), Qt::Key_Insert);
+             t.celda(t.ventana->GPago, "RCPA_MONTO", "100.01");
+         },
+         "La suma de las formas de pago debe ser igual al monto recibido."},
+        {"sin tercero",
+         [](RecicajaTest &t) {
+             escribir(t.ventana->ETotal, q("100"));
+             QTest::keyClick(t.ventana->GPago->view(), Qt::Key_Insert);
+             t.celda(t.ventana->GPago, "RCPA_MONTO", "100");
+         },
+         "Debe indicar un tercero para el recibo."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        abrir();
+        c.preparar(*this);
+        dialogos->calls.clear();
+        tecla(Qt::Key_F2);
+        EXPECT_EQ(dialogos->texts(), QStringList{q(c.texto)});
+        EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("0"));
+        EXPECT_TRUE(impresos.empty());
+        ventana->cancelar();
+        ventana.reset();
+    }
+}
+
+TEST_F(RecicajaTest, FreeReceiptOfAPartyThatIsNoCustomer) {
+    const QString nit = valor(q("select first 1 terc_nit from terceros where terc_clie = 'N' "
+                                "order by terc_nit"));
+    ASSERT_FALSE(nit.isEmpty());
+    abrir();
+    tercero(nit.toUtf8().constData());
+    EXPECT_FALSE(ventana->PCliente->isVisible());
+    EXPECT_FALSE(ventana->ETotal->isReadOnly());
+    escribir(ventana->ETotal, q("250"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    EXPECT_EQ(pago().field(q("RCPA_MONTO")).asCurrency(), money("250"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(filas(q("select terc_nit, reca_monto from recibos_caja")),
+              QStringList{nit + q("|250.00")})
+        << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja_detalle")), q("0"));
+    EXPECT_EQ(impresos.size(), 1u);
+}
+
+TEST_F(RecicajaTest, DocumentsTwiceOrOfAnotherCustomerAreRefused) {
+    abrir();
+    tercero("890200756");
+    documento("000002");
+    dialogos->calls.clear();
+    documento("000002");
+    EXPECT_EQ(dialogos->texts(), QStringList{q("El documento a pagar ya existe en este recibo.")});
+    // Invoice 3 belongs to another customer.
+    dialogos->calls.clear();
+    documento("000003");
+    EXPECT_EQ(dialogos->texts(), QStringList{q("El documento indicado pertenece a otro Cliente.")});
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(detalle().recordCount(), 1);
+    ventana->cancelar();
+}
+
+// The balance rule and F5 on a line whose document has balance B (the invoice of 500, or a
+// credit of -50 stood in by the procedure's answer).
+TEST_F(RecicajaTest, AbonoFollowsTheBalance) {
+    abrir();
+    tercero("890200756");
+    ReglasRecibo &r = ventana->reglas();
+    struct Caso {
+        const char *nombre;
+        const char *dtof, *abono;
+        bool f5;
+        const char *esperado;
+    } casos[] = {
+        {"abono sobre el saldo", "0", "520", false, "500"},
+        {"descuento y abono", "10", "500", false, "490"},
+        {"abono menor queda", "0", "100", false, "100"},
+        {"F5 completa el saldo", "5", "0", true, "495"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        detalle().append();
+        detalle().field(q("RCDE_TIPODOC")).setValue(31);
+        detalle().field(q("RCDE_PREFIJO")).setValue(q("FV09"));
+        detalle().field(q("RCDE_NUMERO")).setValue(q("000002"));
+        detalle().field(q("RCDE_DTOF")).setValue(money(c.dtof));
+        detalle().field(q("RCDE_ABONO")).setValue(money(c.abono));
+        if (c.f5)
+            r.calcule_abono();
+        EXPECT_EQ(detalle().field(q("RCDE_ABONO")).asCurrency(), money(c.esperado));
+        detalle().cancel();
+    }
+    // All amounts 0: F5 changes nothing.
+    detalle().append();
+    r.calcule_abono();
+    EXPECT_EQ(detalle().field(q("RCDE_ABONO")).asCurrency(), Currency());
+    detalle().cancel();
+    ventana->cancelar();
+}
+
+TEST_F(RecicajaTest, RecoveryTouchesOnlyTheUsersOwnUnfinishedReceipt) {
+    auto unfinished = [this](const char *usuario) {
+        fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, "
+                               "reca_numero, reca_fecha, terc_nit, reca_monto, reca_usuario) "
+                               "values (0, 1, '0000', '000777', current_date, '890200756', 70, "
+                               ":u)"),
+                             {{q("u"), q(usuario)}});
+        fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                               "rcpa_monto) values (0, 1, 1, 70)"));
+    };
+    // Another cashier's: no question, untouched.
+    unfinished("OTRA");
+    abrir();
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+    ventana->cancelar();
+    ventana.reset();
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja_pago where reca_id = 0")), q("1"));
+
+    // The user's own: Abort deletes it with its lines; Retry shows it.
+    fdm->Talmera.execute(q("update recibos_caja set reca_usuario = 'ADMIN' where reca_id = 0"));
+    dialogos->confirmAnswers = {true};
+    abrir();
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(), q("000777"));
+    EXPECT_EQ(pago().recordCount(), 1);
+    ventana->cancelar();
+    ventana.reset();
+    dialogos->confirmAnswers = {false};
+    abrir();
+    EXPECT_EQ(dialogos->texts().last(),
+              q("Se encontró un recibo previo que no está correctamente registrado. Desea "
+                "Eliminarlo o Recuperarlo?"));
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("0"));
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja_pago")), q("0"));
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(),
+              valor(q("select pref_actual from prefijos where tido_cod = 61 and pref_pre = "
+                      "'0000'")));
+    ventana->cancelar();
+}
+
+TEST_F(RecicajaTest, AutomaticChequeNumbersComeFromTheGenerator) {
+    configurar("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO", "SI");
+    configurar("PREFIJO DEL BANCO PARA LAS FORMAS DE PAGO AUTOMATICAS", "AU");
+    // A number stored before (typed or older) is passed.
+    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                           "reca_fecha, terc_nit, reca_monto, reca_usuario) values (800, 1, "
+                           "'0000', '000900', current_date, '890200756', 5, 'X')"));
+    fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                           "rcpa_banco, rcpa_cuenta, rcpa_numero, rcpa_monto) values (800, 1, 5, "
+                           "'AU', '9999', '000041', 5)"));
+    abrir();
+    escribir(ventana->ETotal, q("100"));
+    QStringList numeros;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+        celda(ventana->GPago, "FOPA_ID", "C");
+        numeros << pago().field(q("RCPA_BANCO")).asString() + q("/") +
+                       pago().field(q("RCPA_CUENTA")).asString() + q("/") +
+                       pago().field(q("RCPA_NUMERO")).asString();
+        celda(ventana->GPago, "RCPA_MONTO", "50");
+    }
+    EXPECT_EQ(numeros, (QStringList{q("AU/9999/000042"), q("AU/9999/000043")}));
+    ventana->cancelar();
+}
+
+} // namespace
