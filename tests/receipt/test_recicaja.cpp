@@ -9,12 +9,16 @@
 #include "support/teclado.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
+#include "ui/qtdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +371,55 @@ TEST_F(RecicajaTest, AutomaticChequeNumbersComeFromTheGenerator) {
     }
     EXPECT_EQ(numeros, (QStringList{q("AU/9999/000042"), q("AU/9999/000043")}));
     ventana->cancelar();
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own message boxes, offscreen: the recovery question, a refusal and the cancel question
+// each open, are answered and leave the window working.
+TEST_F(RecicajaTest, RealMessageBoxesLeaveTheWindowWorking) {
+    fdm->setDialogs(std::make_unique<QtDialogs>());
+    dialogos = nullptr;
+    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                           "reca_fecha, reca_monto, reca_usuario) values (0, 1, '0000', "
+                           "'000555', current_date, 70, 'ADMIN')"));
+    QStringList textos;
+    QTimer contestador;
+    contestador.setInterval(1);
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        textos << caja->text();
+        if (QAbstractButton *abortar = caja->button(QMessageBox::Abort))
+            abortar->click();
+        else if (QAbstractButton *no = caja->button(QMessageBox::No))
+            no->click();
+        else
+            caja->accept();
+    });
+    contestador.start();
+    ventana = std::make_unique<Tfrecicaja>();
+    ventana->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    asentar();
+    tecla(Qt::Key_F2);
+    escribir(ventana->ETotal, q("100"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    ventana->GPago->view()->setFocus();
+    tecla(Qt::Key_Escape);
+    contestador.stop();
+    EXPECT_EQ(textos,
+              (QStringList{q("Se encontró un recibo previo que no está correctamente registrado. "
+                             "Desea Eliminarlo o Recuperarlo?"),
+                           q("El monto del recibo no puede ser cero."),
+                           q("Si cancela ahora perderá los datos no grabados, continuar?")}));
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("0"));
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_TRUE(pago().isEmpty());
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), Currency());
 }
 
 } // namespace
