@@ -2,6 +2,7 @@
 #include "cash/recicaja.h"
 #include "cash/reglasrecibo.h"
 #include "db/clientdataset.h"
+#include "db/scriptrunner.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
@@ -420,6 +421,54 @@ TEST_F(RecicajaTest, RealMessageBoxesLeaveTheWindowWorking) {
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_TRUE(pago().isEmpty());
     EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), Currency());
+}
+
+} // namespace
+
+namespace {
+
+// Answering No to dropping the documents keeps them, in the panel and at the bottom.
+TEST_F(RecicajaTest, NoToCancellingKeepsTheDocuments) {
+    abrir();
+    tercero("890200756");
+    documento("000002");
+    dialogos->confirmAnswers = {false};
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(ventana->PCliente->isVisible());
+    EXPECT_EQ(detalle().recordCount(), 1);
+    tecla(Qt::Key_F2);
+    ASSERT_FALSE(ventana->PCliente->isVisible());
+    dialogos->confirmAnswers = {false};
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(detalle().recordCount(), 1);
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{q("Esta seguro de borrar las documentos a pagar digitados?"),
+                           q("Esta seguro de borrar las documentos a pagar digitados?")}));
+    ventana->cancelar();
+}
+
+// A posting that fails after the receipt was stored is shown; the receipt stays saved, without
+// voucher, and still goes to print.
+TEST_F(RecicajaTest, PostingFailureLeavesTheReceiptSaved) {
+    db::runInOneTransaction(
+        fdm->Talmera,
+        {q("create or alter procedure contabil_recicaja (id integer, interfaz integer) returns "
+           "(errores integer, revisar varchar(1), idcnt integer) as begin errores = 1 / 0; "
+           "suspend; end")});
+    const QString nit = valor(q("select first 1 terc_nit from terceros where terc_clie = 'N' "
+                                "order by terc_nit"));
+    abrir();
+    tercero(nit.toUtf8().constData());
+    escribir(ventana->ETotal, q("80"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    dialogos->calls.clear();
+    tecla(Qt::Key_F2);
+    ASSERT_EQ(dialogos->calls.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(dialogos->calls[0].kind, ScriptedDialogs::Kind::Error);
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja where reca_monto = 80")), q("1"));
+    EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado")), q("0"));
+    EXPECT_EQ(impresos.size(), 1u);
 }
 
 } // namespace
