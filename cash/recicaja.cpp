@@ -112,7 +112,7 @@ Tfrecicaja::Tfrecicaja(QWidget *parent) : VentanaDatos("frecicaja", q("Recibos d
         montos_editables(fdmter->valide_solocliente(CRecicaja->field(q("TERC_NIT")).asString()) !=
                          QLatin1String("S"));
     habilitar_prefijo();
-    al_activar([this] { al_activarse(); });
+    al_activar([this] { FormActivate(); });
     poner_foco_inicial(ETercero);
 }
 
@@ -592,10 +592,26 @@ void Tfrecicaja::SBGrabarClick() {
     ETercero->setFocus();
 }
 
-void Tfrecicaja::al_activarse() {
-    // What another window left for this one, each slot once.
+void Tfrecicaja::FormActivate() {
+    // Each slot is used once.
     const QString tercero = fdmter->tercero_sel;
     fdmter->tercero_sel.clear();
     if (!tercero.isEmpty())
         intentar([&] { CRecicaja->field(q("TERC_NIT")).setValue(tercero); }, CRecicaja);
+    if (!fdm->nomtipo_doc_sel.isEmpty()) {
+        const int tipo = fdm->tipo_doc_sel.toInt();
+        const QString prefijo = fdm->prefijo_doc_sel, numero = fdm->numero_doc_sel;
+        fdm->tipo_doc_sel.clear();
+        fdm->nomtipo_doc_sel.clear();
+        fdm->prefijo_doc_sel.clear();
+        fdm->numero_doc_sel.clear();
+        intentar([&] { m_reglas->agregue_documento(tipo, prefijo, numero); }, CDetalle);
+        CBSucursal->setEnabled(false);
+    }
+    if (fdm->consolidado_sel != 0) {
+        const int lote = fdm->consolidado_sel;
+        fdm->consolidado_sel = 0;
+        intentar([&] { m_reglas->agregue_lote(lote); }, CDetalle);
+        CBSucursal->setEnabled(false);
+    }
 }

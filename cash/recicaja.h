@@ -61,6 +61,8 @@ public:
     void SBVerPagoClick();
     void FormKeyDownF5();
     void FormKeyDownF6();
+    // Each time the window becomes active: what other windows left in the hand-over slots.
+    void FormActivate();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -75,7 +77,6 @@ private:
     void mostrar_panel(bool visible);
     void habilitar_prefijo();
     void reiniciar();
-    void al_activarse();
 
     std::unique_ptr<ReglasRecibo> m_reglas;
     DocumentoCajaEnCurso *m_documento = nullptr;

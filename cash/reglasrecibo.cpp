@@ -2,6 +2,8 @@
 
 #include "catalogo.h"
 #include "db/clientdataset.h"
+#include "db/statement.h"
+#include "db/transaction.h"
 #include "dm.h"
 #include "dmcja.h"
 #include "parties/dmter.h"
@@ -277,6 +279,58 @@ void ReglasRecibo::publicar_pago() {
             fdm->dialogs().information(q("Debe digitar los datos completos de la forma de pago"));
             throw db::AbortOperation{};
         }
+}
+
+bool ReglasRecibo::agregue_documento(int tipo, const QString &prefijo, const QString &numero) {
+    const int t = m_detalle.field(q("RCDE_TIPODOC")).index();
+    const int p = m_detalle.field(q("RCDE_PREFIJO")).index();
+    const int n = m_detalle.field(q("RCDE_NUMERO")).index();
+    for (int row = 0; row < m_detalle.recordCount(); ++row)
+        if (m_detalle.valueAt(row, t).toInt() == tipo &&
+            m_detalle.valueAt(row, p).toString() == prefijo &&
+            m_detalle.valueAt(row, n).toString() == numero) {
+            fdm->dialogs().information(q("El documento a pagar ya existe en este recibo."));
+            return false;
+        }
+    if (!escribiendo(m_detalle))
+        m_detalle.append();
+    m_detalle.field(q("RCDE_PREFIJO")).clear();
+    m_detalle.field(q("RCDE_NUMERO")).clear();
+    m_detalle.field(q("RCDE_TIPODOC")).setValue(tipo);
+    m_detalle.field(q("RCDE_PREFIJO")).setValue(prefijo);
+    m_detalle.field(q("RCDE_NUMERO")).setValue(numero);
+    return true;
+}
+
+void ReglasRecibo::agregue_lote(int lote) {
+    std::vector<std::pair<int, int>> documentos;
+    {
+        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, q("SELECT * FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :ID ORDER BY "
+                               "CEFA_ITEM"));
+        st.bind(q("ID"), lote).execute();
+        while (st.next())
+            documentos.emplace_back(st.value(q("CEFA_TIPOORI")).toInt(),
+                                    st.value(q("CEFA_IDORI")).toInt());
+        st.close();
+        tr.commit();
+    }
+    // A line without its document goes without a word; the others stay.
+    auto publique = [this] {
+        try {
+            m_detalle.checkBrowseMode();
+        } catch (const db::AbortOperation &) {
+        }
+    };
+    publique();
+    for (const auto &[tipo, id] : documentos) {
+        m_detalle.append();
+        m_detalle.field(q("RCDE_TIPODOC")).setValue(tipo);
+        fdm->numero_documento(tipo, id, m_detalle.field(q("RCDE_NUMERO")),
+                              m_detalle.field(q("RCDE_PREFIJO")));
+        publique();
+    }
+    m_detalle.last();
 }
 
 bool ReglasRecibo::hay_detalle() const {

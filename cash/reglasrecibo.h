@@ -52,6 +52,12 @@ public:
     void revise_documento_pago();
     void revise_monto();
 
+    // A document picked in the customer portfolio (type, prefix and number): a new line looks
+    // it up. False, after the message, when the receipt already pays it.
+    bool agregue_documento(int tipo, const QString &prefijo, const QString &numero);
+    // The documents of a batch marked in the portfolio (CONSOLIDE_FALTANTES), a line each.
+    void agregue_lote(int lote);
+
     bool hay_detalle() const;
     bool hay_pagos() const;
     // "F2: Continuar": concept and amounts of the header from the paid lines; false after the

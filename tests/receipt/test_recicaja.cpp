@@ -472,3 +472,41 @@ TEST_F(RecicajaTest, PostingFailureLeavesTheReceiptSaved) {
 }
 
 } // namespace
+
+namespace {
+
+// Documents picked in the customer portfolio arrive on activation: one at a time (refused the
+// second time) or as a batch.
+TEST_F(RecicajaTest, PortfolioPicksBecomeLines) {
+    abrir();
+    tercero("890200756");
+    auto elegir = [] {
+        fdm->tipo_doc_sel = q("31");
+        fdm->nomtipo_doc_sel = q("FACTURA");
+        fdm->prefijo_doc_sel = q("FV09");
+        fdm->numero_doc_sel = q("000002");
+    };
+    elegir();
+    ventana->FormActivate();
+    detalle().checkBrowseMode();
+    EXPECT_EQ(detalle().recordCount(), 1);
+    EXPECT_EQ(detalle().field(q("RCDE_IDDOC")).asInteger(), 9002);
+    elegir();
+    ventana->FormActivate();
+    EXPECT_EQ(dialogos->texts(), QStringList{q("El documento a pagar ya existe en este recibo.")});
+    EXPECT_TRUE(fdm->nomtipo_doc_sel.isEmpty());
+
+    // The batch names its documents by id; their numbers come from the invoices' own table.
+    fdm->Talmera.execute(
+        q("insert into facturas (fact_id, pref_pre, fact_numero) values (9001, 'FV09', '000001')"));
+    fdm->Talmera.execute(q("insert into consolide_faltantes (cefa_id, cefa_item, cefa_tipodes, "
+                           "cefa_tipoori, cefa_idori) values (7, 1, 61, 31, 9001)"));
+    fdm->consolidado_sel = 7;
+    ventana->FormActivate();
+    EXPECT_EQ(fdm->consolidado_sel, 0);
+    EXPECT_EQ(detalle().recordCount(), 2) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(ReglasRecibo::suma(detalle(), q("RCDE_ABONO")), money("1455"));
+    ventana->cancelar();
+}
+
+} // namespace
