@@ -2,6 +2,7 @@
 
 #include "accounting/contabilizacion.h"
 #include "db/clientdataset.h"
+#include "db/dberror.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
@@ -116,6 +117,32 @@ void DocumentoCajaEnCurso::tomar_prefijo(const QString &prefijo) {
         m_numeracion->prefijo_cambiado(campo, numero);
     else
         campo.setValue(elegido);
+    m_propuesto = numero.asString();
+}
+
+bool DocumentoCajaEnCurso::numero_tomado(const db::ApplyResult &r) const {
+    for (const db::UpdateFailure &f : r.failures)
+        if (f.dataSet == &m_encabezado && f.kind == db::UpdateKind::Insert &&
+            (f.error.kind() == db::DataSetError::Kind::KeyViolation ||
+             (f.error.dbError() && f.error.dbError()->hasCode(db::gds::unique_key_violation))))
+            return true;
+    return false;
+}
+
+bool DocumentoCajaEnCurso::renumerar() {
+    db::Field &prefijo = m_encabezado.field(l(m_def.campo_prefijo));
+    db::Field &numero = m_encabezado.field(l(m_def.campo_numero));
+    // Another cashier saved the number the series proposed: the series has moved on since.
+    if (m_propuesto.isEmpty() || numero.asString() != m_propuesto)
+        return false;
+    m_numeracion->CPrefijos->refresh();
+    m_encabezado.edit();
+    m_numeracion->prefijo_cambiado(prefijo, numero);
+    m_encabezado.post();
+    if (numero.asString().isEmpty() || numero.asString() == m_propuesto)
+        return false;
+    m_propuesto = numero.asString();
+    return true;
 }
 
 bool DocumentoCajaEnCurso::grabar() {
@@ -133,11 +160,16 @@ bool DocumentoCajaEnCurso::grabar() {
         m_encabezado.field(m_llave).setValue(nuevo);
         m_encabezado.post();
     }
-    derivados.clear();
-    const db::ApplyResult r = m_encabezado.apply(0, [this](db::Transaction &tr) {
-        if (m_def.derivados)
-            leer_derivados(tr);
-    });
+    db::ApplyResult r;
+    for (int intento = 0;; ++intento) {
+        derivados.clear();
+        r = m_encabezado.apply(0, [this](db::Transaction &tr) {
+            if (m_def.derivados)
+                leer_derivados(tr);
+        });
+        if ((r.committed && r.errors() == 0) || intento == 3 || !numero_tomado(r) || !renumerar())
+            break;
+    }
     if (!r.committed || r.errors() > 0) {
         // Reported once the transaction has ended, as every save of the program does.
         for (const db::UpdateFailure &f : r.failures)

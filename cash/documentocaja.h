@@ -15,6 +15,7 @@ class ProtocoloNumeracion;
 namespace db {
 class ClientDataSet;
 class Transaction;
+struct ApplyResult;
 } // namespace db
 
 namespace documentos_caja {
@@ -92,6 +93,8 @@ public:
     std::vector<DocumentoDerivado> derivados;
 
 private:
+    bool numero_tomado(const db::ApplyResult &r) const;
+    bool renumerar();
     void leer_derivados(db::Transaction &tr);
     void contabilizar_derivados();
 
@@ -100,4 +103,5 @@ private:
     std::vector<db::ClientDataSet *> m_lineas;
     ProtocoloNumeracion *m_numeracion;
     QString m_llave;
+    QString m_propuesto; // the number the series proposed, not one the user typed
 };

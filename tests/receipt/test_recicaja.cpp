@@ -510,3 +510,33 @@ TEST_F(RecicajaTest, PortfolioPicksBecomeLines) {
 }
 
 } // namespace
+
+namespace {
+
+// Another cashier saved the number the series proposed while this receipt was typed: the
+// receipt takes the series' next number instead of failing.
+TEST_F(RecicajaTest, NumberTakenMeanwhileGoesToTheNext) {
+    const QString nit = valor(q("select first 1 terc_nit from terceros where terc_clie = 'N' "
+                                "order by terc_nit"));
+    abrir();
+    ASSERT_EQ(ventana->ENumero->text(), q("000001"));
+    tercero(nit.toUtf8().constData());
+    escribir(ventana->ETotal, q("40"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    db::Connection otro;
+    attachCompany(otro);
+    otro.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                   "reca_fecha, terc_nit, reca_monto, reca_usuario) values (900, 1, '0000', "
+                   "'000001', current_date, :nit, 0, 'OTRA')"),
+                 {{q("nit"), nit}});
+    otro.detach();
+    dialogos->calls.clear();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(filas(q("select reca_numero, reca_usuario from recibos_caja order by reca_numero")),
+              (QStringList{q("000001|OTRA"), q("000002|ADMIN")}))
+        << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(impresos.size(), 1u);
+    EXPECT_EQ(ventana->ENumero->text(), q("000003"));
+}
+
+} // namespace
