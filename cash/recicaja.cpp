@@ -349,6 +349,7 @@ void Tfrecicaja::crear_controles() {
              CBPrefijo, ENumero, EFecha, ETercero, ENomTercero, CBCaja, EConcepto, EDescuento,
              ERetefuente, EReteIVA, EReteICA, ETotal, CBSucursal, CBCobrador})
         w->installEventFilter(this);
+    GPago->view()->installEventFilter(this);
 
     teclas()
         .al(Qt::Key_F2,
@@ -374,6 +375,17 @@ void Tfrecicaja::crear_controles() {
 }
 
 bool Tfrecicaja::eventFilter(QObject *objeto, QEvent *evento) {
+    // Entering the payment grid starts at the form of payment.
+    if (objeto == GPago->view() && evento->type() == QEvent::FocusIn) {
+        const QModelIndex actual = GPago->view()->currentIndex();
+        if (actual.isValid() && actual.column() != 0)
+            GPago->view()->setCurrentIndex(actual.sibling(actual.row(), 0));
+        return false;
+    }
+    if (objeto == ETercero && evento->type() == QEvent::MouseButtonDblClick) {
+        FormKeyDownF6();
+        return true;
+    }
     // Enter in the header, totals and panel moves on, once the control has taken its value.
     if (evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);

@@ -1,11 +1,15 @@
 #include "cash/documentocaja.h"
 #include "cash/recicaja.h"
 #include "cash/reglasrecibo.h"
+#include "cash/ventanascaja.h"
+#include "clave.h"
 #include "db/clientdataset.h"
 #include "db/scriptrunner.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "entradas.h"
+#include "principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
@@ -16,6 +20,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -537,6 +543,41 @@ TEST_F(RecicajaTest, NumberTakenMeanwhileGoesToTheNext) {
         << dialogos->texts().join(q(" | ")).toStdString();
     EXPECT_EQ(impresos.size(), 1u);
     EXPECT_EQ(ventana->ENumero->text(), q("000003"));
+}
+
+} // namespace
+
+namespace {
+
+// "Recibos de caja" of the main window opens the receipt as a child window, ready for keys.
+TEST_F(RecicajaTest, OpensFromTheMainWindow) {
+    if (TestTarget::serverMode()) {
+        db::Connection admin;
+        attachCompany(admin);
+        DatabaseTest::serverUser(admin, q("ADMIN"), q("admin"));
+    }
+    auto principal = std::make_unique<Tfprincipal>(
+        QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"),
+                    clave_a_argumento(cifrar_clave(QByteArray("admin"))),
+                    TestTarget::connectionString(dataDir())});
+    fprincipal = principal.get();
+    registrar_caja(principal->entradas());
+    ASSERT_EQ(principal->ingresar(), Tfprincipal::Ingreso::Ingresado)
+        << dialogos->texts().join(q(" | ")).toStdString();
+    principal->resize(1100, 760);
+    principal->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    auto *w = qobject_cast<Tfrecicaja *>(principal->entradas().ejecutar(q("crear_recicaja")));
+    ASSERT_TRUE(w) << dialogos->texts().join(q(" | ")).toStdString();
+    asentar();
+    EXPECT_EQ(w->windowTitle(), q("Recibos de caja"));
+    EXPECT_EQ(principal->mdi()->activeSubWindow()->widget(), w);
+    EXPECT_EQ(QApplication::focusWidget(), w->ETercero);
+    escribir(w->ETercero, q("890200756"));
+    asentar();
+    EXPECT_TRUE(w->PCliente->isVisible());
+    principal.reset();
+    fprincipal = nullptr;
 }
 
 } // namespace
