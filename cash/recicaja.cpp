@@ -106,11 +106,13 @@ Tfrecicaja::Tfrecicaja(QWidget *parent) : VentanaDatos("frecicaja", q("Recibos d
     CRecicaja->field(q("TERC_NIT")).onChange = [this](db::Field &) { tercero_cambiado(); };
     CRecicaja->field(q("COBR_COD")).onChange = [this](db::Field &) { cobrador_cambiado(); };
     CRecicaja->field(q("RECA_FECHA")).onChange = [](db::Field &f) { fdm->valide_fecha(f); };
-    if (!recuperado)
+    if (!recuperado) {
         intentar([this] { m_documento->tomar_prefijo(); }, CRecicaja);
-    else if (CRecicaja->field(q("TERC_NIT")).asString().isEmpty() == false)
-        montos_editables(fdmter->valide_solocliente(CRecicaja->field(q("TERC_NIT")).asString()) !=
-                         QLatin1String("S"));
+    } else {
+        // A recovered customer receipt keeps the amounts its documents gave it.
+        const QString nit = CRecicaja->field(q("TERC_NIT")).asString();
+        montos_editables(nit.isEmpty() || fdmter->valide_solocliente(nit) != QLatin1String("S"));
+    }
     habilitar_prefijo();
     al_activar([this] { FormActivate(); });
     poner_foco_inicial(ETercero);
@@ -323,8 +325,7 @@ void Tfrecicaja::crear_controles() {
         return true;
     };
     bindField(ENomTercero, campo("RECA_NOMTERC"));
-    auto *caja = new LookupComboBinder(CBCaja, campo("CAJA_ID"));
-    Q_UNUSED(caja);
+    new LookupComboBinder(CBCaja, campo("CAJA_ID"));
     CBCaja->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
     bindField(EConcepto, campo("RECA_CONC"));
     bindField(EProvisional, campo("RECA_PROVISIONAL"));
