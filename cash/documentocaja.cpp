@@ -6,6 +6,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "entradas.h"
+#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 
 namespace documentos_caja {
@@ -21,6 +23,7 @@ const DefinicionDocumentoCaja definicion_recibo{
     &interfaces::caja,
     &contabilizadores::recibo,
     true,
+    "consulta_recicaja",
     &Tfdmcja::id_imprimir_recibo,
     &documentos_caja::imprimir_recibo,
 };
@@ -49,6 +52,16 @@ DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &defini
             QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2").arg(consulta.lineas[i], m_llave));
         m_encabezado.addDetail(linea, {m_llave});
     }
+    // A number typed that belongs to a saved document opens its consultation, which reads it
+    // from the found-document slot valide_numero filled.
+    m_numeracion->abrir_consulta = [this](int, const QString &) {
+        Entradas *entradas = escritorio().entradas;
+        const QString rutina = m_def.consulta ? l(m_def.consulta) : QString();
+        if (entradas && !rutina.isEmpty() && entradas->disponible(rutina))
+            entradas->ejecutar(rutina);
+        else
+            fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
+    };
     m_encabezado.onNewRecord = [this](db::ClientDataSet &ds) {
         ds.field(m_llave).setValue(0);
         ds.field(l(m_def.campo_usuario)).setValue(fdm->usuario);
@@ -70,8 +83,13 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
     m_encabezado.setParam(QStringLiteral("ID"), 0);
     m_encabezado.setParam(QStringLiteral("USUARIO"), fdm->usuario);
     m_encabezado.open();
-    m_numeracion->enlazar(m_encabezado.field(l(m_def.campo_prefijo)),
-                          m_encabezado.field(l(m_def.campo_numero)));
+    db::Field &prefijo = m_encabezado.field(l(m_def.campo_prefijo));
+    m_numeracion->enlazar(prefijo, m_encabezado.field(l(m_def.campo_numero)));
+    prefijo.onChange = [this, numerar = prefijo.onChange](db::Field &f) {
+        numerar(f);
+        // A series without an accounting interface is told at once, not at the save.
+        contabilizacion::abre_interfaz(*m_def.familia, m_def.tipo, f.asString(), false);
+    };
     if (!m_encabezado.isEmpty()) {
         if (preguntar()) {
             m_encabezado.edit();

@@ -43,7 +43,8 @@ struct DefinicionDocumentoCaja {
     const char *campo_usuario; // the signed-in user who typed it
     const FamiliaInterfaz *familia;
     const Contabilizador *contabilizador;
-    bool derivados = false;                       // posts the documents its save derived
+    bool derivados = false;         // posts the documents its save derived
+    const char *consulta = nullptr; // routine of the consultation a number already taken opens
     QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot the print window reads
     std::function<void(int)> *imprimir = nullptr; // the print hook
 };

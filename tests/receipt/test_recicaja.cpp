@@ -581,3 +581,27 @@ TEST_F(RecicajaTest, OpensFromTheMainWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// A number typed that a saved receipt holds: consulted when asked (the consultation is not
+// built yet, which the user is told), emptied when not.
+TEST_F(RecicajaTest, TakenNumberIsConsultedOrEmptied) {
+    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                           "reca_fecha, reca_monto, reca_usuario) values (901, 1, '0000', "
+                           "'000005', current_date, 0, 'OTRA')"));
+    abrir();
+    dialogos->confirmAnswers = {false};
+    escribir(ventana->ENumero, q("5"));
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(), QString());
+    dialogos->calls.clear();
+    dialogos->confirmAnswers = {true};
+    escribir(ventana->ENumero, q("5"));
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{q("Documento 000005 previamente registrado. Consultar?"),
+                           q("Esta opción aún no está disponible.")}));
+    EXPECT_EQ(fdmcja->id_encontrado[61], q("901"));
+    ventana->cancelar();
+}
+
+} // namespace
