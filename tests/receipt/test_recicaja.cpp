@@ -141,6 +141,12 @@ public:
 };
 
 TEST_F(RecicajaTest, KeyboardReceiptIsSavedPostedAndHandedToPrint) {
+    auto efectivo = [this] {
+        return fdm->Talmera
+            .queryValue(q("select saldo from saldo_en_efectivo(1, current_date + 1)"))
+            .toCurrency();
+    };
+    const Currency antes = efectivo();
     abrir();
     EXPECT_EQ(ventana->CRecicaja->field(q("PREF_PRE")).asString(), q("0000"));
     EXPECT_EQ(ventana->ENumero->text(), q("000001"));
@@ -191,6 +197,10 @@ TEST_F(RecicajaTest, KeyboardReceiptIsSavedPostedAndHandedToPrint) {
     // The cheque went to the bank with the consignment its form asks for; the cash stays.
     EXPECT_EQ(valor(q("select count(*) from consigna")), q("1"));
     EXPECT_EQ(valor(q("select count(*) from movimiento_caja where tido_cod = 61")), q("1"));
+    EXPECT_EQ(efectivo() - antes, money("600"));
+    EXPECT_EQ(filas(q("select fopa_id, dpca_numero, dpca_monto, dpca_tiposal from "
+                      "documentos_pago_caja")),
+              QStringList{q("2|123|300.00|71")});
     // A balanced voucher for the receipt and for its consignment.
     EXPECT_EQ(filas(q("select enco_tiporef, sum(code_debito) - sum(code_credito), "
                       "iif(sum(code_debito) > 0, 'S', 'N') from comprobante_encabezado e join "
