@@ -39,15 +39,15 @@ QString l(const char *texto) {
 DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &definicion,
                                            db::ClientDataSet &encabezado,
                                            std::vector<db::ClientDataSet *> lineas, QObject *parent)
-    : QObject(parent), m_def(definicion), m_encabezado(encabezado), m_lineas(std::move(lineas)),
+    : QObject(parent), m_def(definicion), m_encabezado(encabezado),
       m_numeracion(new ProtocoloNumeracion(definicion.tipo, parent)) {
     const ConsultaDocumentoCaja &consulta = Tfdmcja::consulta(m_def.documento);
     m_llave = l(consulta.llave);
     // Only the signed-in user's unfinished document is ever read with id 0.
     m_encabezado.setCommandText(l(consulta.encabezado) + QStringLiteral(" AND ") +
                                 l(m_def.campo_usuario) + QStringLiteral(" = :USUARIO"));
-    for (int i = 0; i < int(m_lineas.size()) && i < consulta.lineas.size(); ++i) {
-        db::ClientDataSet *linea = m_lineas[i];
+    for (int i = 0; i < int(lineas.size()) && i < consulta.lineas.size(); ++i) {
+        db::ClientDataSet *linea = lineas[i];
         linea->setCommandText(
             QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2").arg(consulta.lineas[i], m_llave));
         m_encabezado.addDetail(linea, {m_llave});

@@ -101,7 +101,6 @@ private:
 
     const DefinicionDocumentoCaja &m_def;
     db::ClientDataSet &m_encabezado;
-    std::vector<db::ClientDataSet *> m_lineas;
     ProtocoloNumeracion *m_numeracion;
     QString m_llave;
     QString m_propuesto; // the number the series proposed, not one the user typed

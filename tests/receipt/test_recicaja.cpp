@@ -615,3 +615,43 @@ TEST_F(RecicajaTest, TakenNumberIsConsultedOrEmptied) {
 }
 
 } // namespace
+
+namespace {
+
+// The checks of a payment line: negative amounts, incomplete documents, empty lines, and a
+// document the register already holds.
+TEST_F(RecicajaTest, PaymentLineChecks) {
+    // A transfer of an earlier receipt stays in register 1.
+    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                           "reca_fecha, terc_nit, reca_monto, reca_usuario) values (902, 1, "
+                           "'0000', '000009', current_date, '890200756', 10, 'OTRA')"));
+    fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                           "rcpa_banco, rcpa_cuenta, rcpa_numero, rcpa_monto) values (902, 1, 5, "
+                           "'07', '88', '5', 10)"));
+    abrir();
+    escribir(ventana->ETotal, q("100"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    dialogos->calls.clear();
+    celda(ventana->GPago, "RCPA_MONTO", "-5");
+    EXPECT_EQ(pago().field(q("RCPA_MONTO")).asCurrency(), Currency());
+    // A cash line of 0 goes without a word (the key that posted it adds no line yet).
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    EXPECT_TRUE(pago().isEmpty());
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    EXPECT_EQ(pago().recordCount(), 1);
+    EXPECT_EQ(pago().field(q("RCPA_MONTO")).asCurrency(), money("100"));
+    celda(ventana->GPago, "FOPA_ID", "TRA"); // the transfer
+    celda(ventana->GPago, "RCPA_BANCO", "07");
+    celda(ventana->GPago, "RCPA_CUENTA", "88");
+    celda(ventana->GPago, "RCPA_NUMERO", "5");
+    EXPECT_EQ(pago().field(q("RCPA_NUMERO")).asString(), QString());
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{q("El monto de la forma de pago no puede ser negativo."),
+                           q("El documento de pago ya esta en caja."),
+                           q("Debe digitar los datos completos de la forma de pago")}));
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("1"));
+    ventana->cancelar();
+}
+
+} // namespace
