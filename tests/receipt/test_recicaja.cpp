@@ -42,11 +42,11 @@ namespace {
 const char *const kFacturas =
     "execute block as begin "
     "execute procedure registre_doc_cartera(31, 9001, 'FV09', '000001', '890200756', '01', "
-    "date '2026-12-01', date '2026-12-31', 'Factura', 1000, 25, 0, 0, 20, null, 'N'); "
+    "current_date - 12, current_date + 18, 'Factura', 1000, 25, 0, 0, 20, null, 'N'); "
     "execute procedure registre_doc_cartera(31, 9002, 'FV09', '000002', '890200756', '01', "
-    "date '2026-12-02', date '2026-12-31', 'Factura', 500, 0, 0, 0, 0, null, 'N'); "
+    "current_date - 11, current_date + 18, 'Factura', 500, 0, 0, 0, 0, null, 'N'); "
     "execute procedure registre_doc_cartera(31, 9003, 'FV09', '000003', '800123456', '01', "
-    "date '2026-12-02', date '2026-12-31', 'Factura', 300, 0, 0, 0, 0, null, 'N'); end";
+    "current_date - 11, current_date + 18, 'Factura', 300, 0, 0, 0, 0, null, 'N'); end";
 
 void asentar() {
     QCoreApplication::processEvents();
@@ -130,7 +130,7 @@ public:
             celda(ventana->GDetalle, "RCDE_ABONO", abono);
     }
     QString saldo(int factura) {
-        return valor(q("select saldo from saldo_doc_cartera(31, :id, date '2026-12-31')"),
+        return valor(q("select saldo from saldo_doc_cartera(31, :id, current_date + 30)"),
                      {{q("id"), factura}});
     }
     db::ClientDataSet &detalle() { return *ventana->CDetalle; }
@@ -651,6 +651,54 @@ TEST_F(RecicajaTest, PaymentLineChecks) {
                            q("El documento de pago ya esta en caja."),
                            q("Debe digitar los datos completos de la forma de pago")}));
     EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("1"));
+    ventana->cancelar();
+}
+
+} // namespace
+
+namespace {
+
+// A document the customer's receivables cannot pay is told why and leaves no line.
+TEST_F(RecicajaTest, DocumentLookupRefusals) {
+    {
+        // Invoice 4 paid in full by an earlier receipt.
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("execute procedure registre_doc_cartera(31, 9004, 'FV09', '000004', "
+                     "'890200756', '01', current_date - 12, current_date + 18, 'Factura', 100, 0, "
+                     "0, 0, 0, null, 'N')"));
+        tr.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                     "reca_fecha, terc_nit, reca_monto, cobr_cod, reca_usuario) values (903, 1, "
+                     "'0000', '000010', current_date - 8, '890200756', 100, 1, 'OTRA')"));
+        tr.execute(q("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, "
+                     "rcde_iddoc, rcde_prefijo, rcde_numero, rcde_abono) values (903, 1, 31, "
+                     "9004, 'FV09', '000004', 100)"));
+        tr.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) "
+                     "values (903, 1, 1, 100)"));
+        tr.commit();
+    }
+    struct Caso {
+        const char *numero;
+        QDate fecha;
+        const char *texto;
+    } casos[] = {
+        {"000003", QDate::currentDate(), "El documento indicado pertenece a otro Cliente."},
+        {"000001", QDate::currentDate().addDays(-13),
+         "La fecha del abono es anterior al documento."},
+        {"000004", QDate::currentDate(), "Documento totalmente cancelado."},
+        {"000099", QDate::currentDate(), "No se encontró el documento indicado."},
+    };
+    abrir();
+    tercero("890200756");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.numero);
+        ventana->CRecicaja->field(q("RECA_FECHA")).setValue(c.fecha);
+        dialogos->calls.clear();
+        documento(c.numero);
+        EXPECT_EQ(dialogos->texts(), QStringList{q(c.texto)});
+        EXPECT_EQ(detalle().field(q("RCDE_IDDOC")).asInteger(), 0);
+        detalle().cancel();
+    }
+    EXPECT_TRUE(detalle().isEmpty());
     ventana->cancelar();
 }
 
