@@ -703,3 +703,29 @@ TEST_F(RecicajaTest, DocumentLookupRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+// A customer without a collector leaves the field empty for the user, and the receipt is not
+// saved without one; a collector not listed is refused.
+TEST_F(RecicajaTest, CollectorRules) {
+    fdm->Talmera.execute(q("update clientes set cobr_cod = null where terc_nit = '890200756'"));
+    abrir();
+    tercero("890200756");
+    EXPECT_TRUE(ventana->CRecicaja->field(q("COBR_COD")).isNull());
+    documento("000002");
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Debe indicar un Cobrador para el recibo.")});
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("0"));
+    dialogos->calls.clear();
+    ventana->CRecicaja->field(q("COBR_COD")).setValue(99);
+    EXPECT_EQ(dialogos->texts(), QStringList{q("El Cobrador 99 está inactivo o no existe.")});
+    EXPECT_TRUE(ventana->CRecicaja->field(q("COBR_COD")).isNull());
+    ventana->CRecicaja->field(q("COBR_COD")).setValue(2);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(valor(q("select cobr_cod from recibos_caja")), q("2"))
+        << dialogos->texts().join(q(" | ")).toStdString();
+}
+
+} // namespace
