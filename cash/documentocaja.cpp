@@ -117,6 +117,25 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
     return false;
 }
 
+bool DocumentoCajaEnCurso::cargar_prefijos() {
+    if (!m_numeracion->cargar_prefijos())
+        return false;
+    if (fdm->sucursal == 0)
+        return true;
+    db::ClientDataSet &prefijos = *m_numeracion->CPrefijos;
+    const db::Field &sucursal = prefijos.field(QStringLiteral("SUCU_ID"));
+    prefijos.setFilter([&sucursal, rama = fdm->sucursal](const db::Record &r) {
+        return sucursal.of(r).toInt() == rama;
+    });
+    if (prefijos.isEmpty()) {
+        fdm->dialogs().information(
+            QStringLiteral("Debe crear antes un prefijo válido para el documento."));
+        return false;
+    }
+    prefijos.first();
+    return true;
+}
+
 void DocumentoCajaEnCurso::nuevo() {
     m_encabezado.append();
 }
@@ -235,6 +254,6 @@ void DocumentoCajaEnCurso::siguiente() {
     m_encabezado.close();
     m_encabezado.open();
     nuevo();
-    if (m_numeracion->cargar_prefijos())
+    if (cargar_prefijos())
         tomar_prefijo(usado);
 }

@@ -74,6 +74,9 @@ public:
     // document is never touched. Without one, or after deleting, a new document is started.
     // True when the document on screen is the recovered one.
     bool abrir(const std::function<bool()> &preguntar);
+    // Loads the active series of the type, only those of the user's branch when there is one;
+    // with none, says so and answers false: the window closes.
+    bool cargar_prefijos();
     // Starts a new document (onNewRecord of the header then runs al_nuevo).
     void nuevo();
     // The new document takes `prefijo` when it is listed, else the first one.

@@ -94,9 +94,9 @@ Tfrecicaja::Tfrecicaja(QWidget *parent) : VentanaDatos("frecicaja", q("Recibos d
                   "Eliminarlo o Recuperarlo?"));
         });
         m_reglas->enlazar();
-        m_documento->numeracion().cargar_prefijos();
+        m_documento->cargar_prefijos();
     });
-    m_abierta = m_abierta && m_documento->numeracion().CPrefijos->recordCount() > 0;
+    m_abierta = m_abierta && !m_documento->numeracion().CPrefijos->isEmpty();
     if (!m_abierta) {
         // Closed once the caller has shown it: a window cannot end inside its constructor.
         QTimer::singleShot(0, this, [this] { terminar(); });
@@ -507,7 +507,7 @@ void Tfrecicaja::reiniciar() {
                 ds->cancel();
             CRecicaja->cancelUpdates();
             m_documento->nuevo();
-            if (m_documento->numeracion().cargar_prefijos())
+            if (m_documento->cargar_prefijos())
                 m_documento->tomar_prefijo();
         },
         CRecicaja);

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -726,6 +727,29 @@ TEST_F(RecicajaTest, CollectorRules) {
     tecla(Qt::Key_F2);
     EXPECT_EQ(valor(q("select cobr_cod from recibos_caja")), q("2"))
         << dialogos->texts().join(q(" | ")).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A user of a branch sees its series and registers only; a branch without a series of
+// receipts closes the window after saying so.
+TEST_F(RecicajaTest, BranchUserSeesItsSeriesAndRegisters) {
+    fdm->sucursal = 3;
+    abrir();
+    EXPECT_EQ(ventana->CRecicaja->field(q("PREF_PRE")).asString(), q("CE01"));
+    EXPECT_FALSE(ventana->CBPrefijo->isEnabled());
+    EXPECT_EQ(ventana->CRecicaja->field(q("CAJA_ID")).asInteger(), 3);
+    EXPECT_EQ(ventana->CCajas->recordCount(), 1);
+    ventana->cancelar();
+    ventana.reset();
+    fdm->sucursal = 1;
+    auto w = std::make_unique<Tfrecicaja>();
+    EXPECT_FALSE(w->abierta());
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Debe crear antes un prefijo válido para el "
+                                               "documento.")});
+    fdm->sucursal = 0;
 }
 
 } // namespace
