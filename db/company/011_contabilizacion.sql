@@ -421,7 +421,7 @@ BEGIN
                     'RTIVA', O_RTIVA, 'RTICA', O_RTICA, 'DTO', O_DTO, 'CTA', 'F');
     PARTE = DECODE(CLASE, 'CAJA', 'caja/banco', 'BASE', 'base', 'RTFTE', 'retefuente',
                    'RTIVA', 'reteIVA', 'RTICA', 'reteICA', 'DTO', 'descuento',
-                   'CTA', 'movimiento ' || ITEM);
+                   'CTA', 'movimiento contable');
     IF (VALOR <> 0 AND COALESCE(ORIGEN, 'N') <> 'N') THEN
     BEGIN
       CUENTA = NULL;
