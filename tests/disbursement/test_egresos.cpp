@@ -231,8 +231,7 @@ TEST_F(EgresoTest, DeletingAValidDisbursementUndoesIt) {
     EXPECT_EQ(efectivoCaja(), efectivo);
     EXPECT_EQ(valor(q("select count(*) from cheques")), q("0"));
     guarde(con, 501, "000002");
-    EXPECT_EQ(valor(q("select cheq_numero from cheques where cheq_idegreso = 501")),
-              q("004501"));
+    EXPECT_EQ(valor(q("select cheq_numero from cheques where cheq_idegreso = 501")), q("004501"));
 }
 
 // An unfinished disbursement (id 0) changes nothing until it gets its id; then its lines move.
@@ -310,7 +309,8 @@ TEST_F(EgresoTest, ASaveThatCannotBePaidIsRefused) {
     const Caso casos[] = {
         {1, "", efectivo + money("0.01"), "El saldo de efectivo es insuficiente."},
         {5, "999999", money("100"), "El documento 999999 de la cuenta 4455 no está en la caja 1."},
-        {1, "", money("0"), "El Monto Doc. de la línea 1 del pago de caja debe ser mayor que cero."},
+        {1, "", money("0"),
+         "El Monto Doc. de la línea 1 del pago de caja debe ser mayor que cero."},
     };
     int id = 600;
     for (const Caso &c : casos) {
@@ -338,8 +338,8 @@ TEST_F(EgresoTest, ASaveThatCannotBePaidIsRefused) {
         pague(tr, 611, 5, "000123", money("250"));
         ADD_FAILURE() << "a document left the register twice";
     } catch (const db::DbError &e) {
-        EXPECT_TRUE(e.message().contains(
-            q("El documento 000123 de la cuenta 4455 no está en la caja 1.")))
+        EXPECT_TRUE(
+            e.message().contains(q("El documento 000123 de la cuenta 4455 no está en la caja 1.")))
             << e.message().toStdString();
     }
     // Voiding gives the document back to the register.
@@ -383,13 +383,15 @@ TEST_F(EgresoTest, AFreeDisbursementPostsItsAccountingLines) {
 
     con.execute(q("update egresos_contabilidad set egco_debitos = 90 where egre_id = 700"));
     r = contabilice(700).split(q("|"));
-    EXPECT_EQ(errores(700),
-              QStringList{q("DESCUADRE|El comprobante no cuadra: débitos 90.00, créditos 100.00.")});
+    EXPECT_EQ(
+        errores(700),
+        QStringList{q("DESCUADRE|El comprobante no cuadra: débitos 90.00, créditos 100.00.")});
     try {
         con.execute(q("execute procedure contabiliza_pendiente(:id)"), {{q("id"), r[2].toInt()}});
         ADD_FAILURE() << "an unbalanced voucher was made";
     } catch (const db::DbError &e) {
-        EXPECT_TRUE(e.message().contains(q("El comprobante no cuadra"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(q("El comprobante no cuadra")))
+            << e.message().toStdString();
     }
     // Without accounting lines the free disbursement's applied total goes to the base account.
     con.execute(q("delete from egresos_contabilidad where egre_id = 700"));
@@ -462,8 +464,7 @@ TEST_F(EgresoTest, PrintRowsCarryTheHeaderOnEveryLine) {
     const int idcnt = contabilice(500).split(q("|")).value(2).toInt();
     EXPECT_EQ(filas(q("select cuenta from impr_contabilizacion(62, 500)")).size(), 6);
     con.execute(q("execute procedure contabiliza_pendiente(:id)"), {{q("id"), idcnt}});
-    EXPECT_EQ(filas(q("select cuenta from impr_contabilizacion(62, 500)")).value(0),
-              q("233595"));
+    EXPECT_EQ(filas(q("select cuenta from impr_contabilizacion(62, 500)")).value(0), q("233595"));
 }
 
 // A cashier signed in with the user role saves, posts and voids a disbursement: everything the

@@ -4,7 +4,6 @@
   bank accounts with their cheque and withdrawal series (004_maestros.sql) and
   the disbursement interfaces (007_interfaces.sql):
     - the suppliers' own numbers of the purchase invoices, for the concept;
-    - a withdrawal series for the second bank account, which had cheques only;
     - a voucher template of disbursement accounting lines: a free payment's
       expense lines, whose money and withholdings the disbursement itself
       gives;
@@ -18,8 +17,6 @@ UPDATE FACTURAS_COMPRA F
                         WHERE M.MVPR_TIPOREF = 21 AND M.MVPR_IDREF = F.FACO_ID
                           AND M.MVPR_TIPOMOV = 21 AND M.MVPR_IDMOV = F.FACO_ID
                           AND M.MVPR_ITEM = 0);
-
-INSERT INTO PREFIJOS_BANCOS (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_AUTO, PRBA_NUMERO, PRBA_ACTIVO) VALUES (73, 2, 'RT02', 'S', '000001', 'S');
 
 INSERT INTO PLANTILLA_ENCABEZADO (PLAN_ID, TICO_COD, PRCO_PREF, PLAN_CONCEPTO, PLAN_REFER, PLAN_USUARIO)
   VALUES (4, 'CE', '0000', 'SERVICIOS PUBLICOS DE LA SEDE', 'SP', 'ADMIN');
