@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 // Failures show the rows as text.
@@ -491,9 +492,9 @@ TEST_F(EgresoTest, ACashierWithTheUserRoleSavesPostsAndVoids) {
     EXPECT_EQ(valor(q("select cheq_anulado from cheques")), q("S"));
 }
 
-// Two cashiers issue cheques on the same account and series at once. With automatic numbering
-// both are saved, each with its own number, whichever commits first; with typed numbers the
-// second one that typed the same number is refused.
+// Two cashiers issue cheques on the same account and series at once: the second one's cheque
+// waits on the first one's, still uncommitted, for the same number. With automatic numbering
+// both are saved, each with its own number; with typed numbers the second is refused.
 TEST_F(EgresoTest, ConcurrentChequesGetUniqueNumbers) {
     struct Caso {
         const char *automatico;
@@ -515,22 +516,33 @@ TEST_F(EgresoTest, ConcurrentChequesGetUniqueNumbers) {
         const int primero = ++id;
         const int segundo = ++id;
         db::Transaction primera(con);
+        // A number that is not all digits leaves the disbursement series alone, so the
+        // second save meets the first one only at the cheque.
         primera.execute(q("insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, "
                           "egre_monto, egre_tipo) values (:id, '0000', :numero, '890200756', 10, "
                           "'3')"),
-                        {{q("id"), primero}, {q("numero"), QString::number(primero)}});
+                        {{q("id"), primero}, {q("numero"), q("A") + QString::number(primero)}});
         primera.execute(q("insert into egresos_banco (egre_id, egbc_tipobco, cuba_cod, "
                           "egbc_numero, prba_pref, egbc_monto) values (:id, 72, 1, '004501', "
                           "'CH01', 10)"),
                         {{q("id"), primero}});
         std::string error;
+        std::atomic<bool> terminado{false};
         std::thread otro([&] {
             try {
                 guarde(otra, segundo, "999", "004501");
             } catch (const db::DbError &e) {
                 error = e.message().toStdString();
             }
+            terminado = true;
         });
+        // The first commits only once the second is waiting at its bank row.
+        while (!terminado &&
+               valor(q("select count(*) from mon$statements where mon$attachment_id <> "
+                       "current_connection and mon$state = 1 and "
+                       "mon$sql_text containing 'egresos_banco'")) == q("0")) {
+        }
+        EXPECT_FALSE(terminado) << error;
         primera.commit();
         otro.join();
         if (c.error.empty())
