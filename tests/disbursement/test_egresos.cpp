@@ -1,5 +1,6 @@
 #include "db/dberror.h"
 #include "db/roles.h"
+#include "db/scriptrunner.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "support/testdatabase.h"
@@ -552,6 +553,38 @@ TEST_F(EgresoTest, ConcurrentChequesGetUniqueNumbers) {
         EXPECT_EQ(filas(q("select cheq_numero from cheques order by cheq_numero")), c.numeros)
             << c.automatico;
     }
+}
+
+// The demo's saved disbursements, which the template leaves out: each valid one has one
+// balanced voucher, the voided one moved nothing, and the series propose the next numbers.
+TEST_F(EgresoTest, DemoDisbursementsAreSavedAndPosted) {
+    EXPECT_GE(
+        db::applyScripts(con, q(":/db/company/demo/movimientos"), q("DEMO_MOVIMIENTOS_VERSION")),
+        2);
+    EXPECT_EQ(filas(q("select egre_tipo, egre_anulado, count(*) from egresos "
+                      "group by egre_tipo, egre_anulado")),
+              (QStringList{q("1|N|5"), q("1|S|1"), q("2|N|1"), q("3|N|1")}));
+    EXPECT_EQ(valor(q("select count(*) from egresos e where e.egre_anulado = 'N' and (select "
+                      "count(distinct c.enco_consec) || '/' || (sum(d.code_debito) - "
+                      "sum(d.code_credito)) from comprobante_encabezado c join "
+                      "comprobante_detalle d on d.enco_consec = c.enco_consec where "
+                      "c.enco_tiporef = 62 and c.enco_idref = e.egre_id) is distinct from "
+                      "'1/0.00'")),
+              q("0"));
+    EXPECT_EQ(valor(q("select count(*) from egresos e where e.egre_anulado = 'S' and (exists "
+                      "(select 1 from movimiento_caja m where m.tido_cod = 62 and "
+                      "m.moca_docid = e.egre_id) or exists (select 1 from "
+                      "movimiento_proveedores p where p.mvpr_tipomov = 62 and "
+                      "p.mvpr_idmov = e.egre_id))")),
+              q("0"));
+    EXPECT_EQ(valor(q("select count(*) from prefijos p where p.tido_cod = 62 and exists (select "
+                      "1 from egresos e where e.pref_pre = p.pref_pre and "
+                      "e.egre_numero >= p.pref_actual)")),
+              q("0"));
+    EXPECT_EQ(valor(q("select count(*) from cheques c join prefijos_bancos p on "
+                      "p.tido_cod = 72 and p.cuba_cod = c.cuba_cod and p.prba_pref = c.prba_pref "
+                      "where c.cheq_numero >= p.prba_numero")),
+              q("0"));
 }
 
 } // namespace
