@@ -452,7 +452,7 @@ BEGIN
       BEGIN
         -- Consecutive lines of one account (the paid documents of a receipt) are checked
         -- once: the check depends only on the account and on whether the line has a third
-        -- party and a base.
+        -- party, a base and a cost centre.
         CLAVE = CUENTA || IIF(COALESCE(P_TERCERO, '') = '', '-', '+') ||
                 IIF(COALESCE(P_BASE, 0) = 0, '-', '+') ||
                 IIF(COALESCE(P_PROY, '') = '' OR COALESCE(P_CENTRO, '') = '', '-', '+');

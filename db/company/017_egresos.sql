@@ -396,10 +396,13 @@ END^
 /* Takes back what disbursement ID did: what it took out of the registers
    goes back and the transfer leaves the destination register, its
    applications to the supplier ledger go, and its cheque or withdrawal is
-   voided (ANULAR 'S') or deleted. */
+   voided (ANULAR 'S') or deleted. An unfinished one (id 0) did nothing, and
+   the bank documents issued without a disbursement carry that 0 too. */
 CREATE PROCEDURE DESHAGA_EGRESO (ID INTEGER, ANULAR VARCHAR(1))
 AS
 BEGIN
+  IF (ID = 0) THEN
+    EXIT;
   EXECUTE PROCEDURE CAJA_ANULE_DOCUMENTO (62, ID);
   EXECUTE PROCEDURE ANULE_PAGO_CXPAGAR (62, ID);
   IF (ANULAR = 'S') THEN
@@ -609,6 +612,8 @@ CREATE TRIGGER EGRESOS_BD FOR EGRESOS
 ACTIVE BEFORE DELETE POSITION 0
 AS
 BEGIN
+  IF (OLD.EGRE_ID = 0) THEN
+    EXIT;
   IF (OLD.EGRE_ANULADO = 'N') THEN
     EXECUTE PROCEDURE DESHAGA_EGRESO (OLD.EGRE_ID, 'N');
   ELSE
@@ -616,8 +621,7 @@ BEGIN
     DELETE FROM CHEQUES WHERE CHEQ_IDEGRESO = OLD.EGRE_ID;
     DELETE FROM RETIROS WHERE RETI_IDEGRESO = OLD.EGRE_ID;
   END
-  IF (OLD.EGRE_ID <> 0) THEN
-    EXECUTE PROCEDURE AUDITE_DOCUMENTO (62, OLD.EGRE_ID, 'D', CURRENT_USER);
+  EXECUTE PROCEDURE AUDITE_DOCUMENTO (62, OLD.EGRE_ID, 'D', CURRENT_USER);
 END^
 
 /* ------------------------------------------------------------------- posting */

@@ -252,6 +252,16 @@ TEST_F(EgresoTest, AnUnfinishedDisbursementAppliesWhenItGetsItsId) {
     EXPECT_EQ(filas(q("select cheq_numero, cheq_idegreso from cheques")),
               QStringList{q("004501|77")});
     EXPECT_EQ(filas(q("select audi_iddoc, audi_oper from auditoria")), QStringList{q("77|I")});
+
+    // Deleting or voiding an unfinished one touches no cheque issued without a disbursement.
+    con.execute(q("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+                  "cheq_monto) values (500, 1, 'CH01', '000100', current_date, 10)"));
+    guarde(con, 0, "000002", "004502");
+    con.execute(q("update egresos set egre_anulado = 'S' where egre_id = 0"));
+    con.execute(q("delete from egresos where egre_id = 0"));
+    EXPECT_EQ(filas(q("select cheq_numero, cheq_anulado, cheq_idegreso from cheques "
+                      "order by cheq_numero")),
+              (QStringList{q("000100|N|0"), q("004501|N|77")}));
 }
 
 // The money of a saved disbursement has left: its cash lines and its bank row do not change.
