@@ -438,10 +438,6 @@ void Tfrecicaja::tercero_cambiado() {
         return;
     QScopedValueRollback guardia(m_tercero, true);
     const QString nit = CRecicaja->field(q("TERC_NIT")).asString();
-    if (nit.startsWith(QLatin1Char('?'))) {
-        QTimer::singleShot(0, this, [this] { FormKeyDownF6(); });
-        return;
-    }
     switch (m_reglas->tercero_cambiado()) {
     case ReglasRecibo::Tercero::Vacio:
         return;
@@ -571,15 +567,8 @@ void Tfrecicaja::FormKeyDownF6() {
     fdm->solo_consulta = false;
     const std::optional<QString> nit = elegir_tercero();
     fdmter->tercero_sel.clear();
-    intentar(
-        [&] {
-            db::Field &campo = CRecicaja->field(q("TERC_NIT"));
-            if (nit)
-                campo.setValue(*nit);
-            else if (campo.asString().startsWith(QLatin1Char('?')))
-                campo.clear();
-        },
-        CRecicaja);
+    if (nit)
+        intentar([&] { CRecicaja->field(q("TERC_NIT")).setValue(*nit); }, CRecicaja);
 }
 
 void Tfrecicaja::SBGrabarClick() {

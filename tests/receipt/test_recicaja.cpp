@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
+#include "parties/dmter.h"
 #include "principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
@@ -750,6 +751,25 @@ TEST_F(RecicajaTest, BranchUserSeesItsSeriesAndRegisters) {
     EXPECT_EQ(dialogos->texts(), QStringList{q("Debe crear antes un prefijo válido para el "
                                                "documento.")});
     fdm->sucursal = 0;
+}
+
+} // namespace
+
+namespace {
+
+// "?" in the party's edit and F6 open the search of third parties; its pick becomes the party.
+TEST_F(RecicajaTest, PartySearchPicksTheParty) {
+    abrir();
+    dialogos->onModal = [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), q("Busqueda de Terceros"));
+        fdmter->tercero_sel = q("890200756");
+        return int(QDialog::Accepted);
+    };
+    escribir(ventana->ETercero, q("?SURT"));
+    asentar();
+    EXPECT_EQ(ventana->CRecicaja->field(q("TERC_NIT")).asString(), q("890200756"));
+    EXPECT_TRUE(ventana->PCliente->isVisible());
+    ventana->cancelar();
 }
 
 } // namespace
