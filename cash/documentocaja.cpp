@@ -22,11 +22,20 @@ const DefinicionDocumentoCaja definicion_recibo{
     "RECA_USUARIO",
     &interfaces::caja,
     &contabilizadores::recibo,
-    true,
+    contabilizar_consignacion,
     "consulta_recicaja",
     &Tfdmcja::id_imprimir_recibo,
     &documentos_caja::imprimir_recibo,
 };
+
+void contabilizar_consignacion(const DocumentoDerivado &d) {
+    if (d.tipo == 71)
+        contabilizacion::contabilice_pendiente(interfaces::bancos, contabilizadores::consigna, d.id,
+                                               d.unidad, d.lista.toInt());
+    else
+        contabilizacion::contabilice_pendiente(interfaces::caja, contabilizadores::consignatj, d.id,
+                                               d.unidad);
+}
 
 namespace {
 
@@ -201,7 +210,7 @@ bool DocumentoCajaEnCurso::grabar() {
     for (int intento = 0;; ++intento) {
         derivados.clear();
         r = m_encabezado.apply(0, [this](db::Transaction &tr) {
-            if (m_def.derivados)
+            if (m_def.contabilizar_derivado)
                 leer_derivados(tr);
         });
         if ((r.committed && r.errors() == 0) || intento == 3 || !numero_tomado(r) || !renumerar())
@@ -219,7 +228,8 @@ bool DocumentoCajaEnCurso::grabar() {
     const int documento = id();
     // Stored: a posting that fails was shown and stays pending, never undoes the document.
     contabilizacion::contabilice_documento(*m_def.contabilizador, documento, interfaz);
-    contabilizar_derivados();
+    for (const DocumentoDerivado &d : derivados)
+        m_def.contabilizar_derivado(d);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);
     if (m_def.imprimir && *m_def.imprimir)
@@ -236,17 +246,6 @@ void DocumentoCajaEnCurso::leer_derivados(db::Transaction &tr) {
         derivados.push_back({st.value(0).toInt(), st.value(1).toInt(),
                              st.value(2).toString().trimmed(), st.value(3).toString().trimmed()});
     st.close();
-}
-
-void DocumentoCajaEnCurso::contabilizar_derivados() {
-    for (const DocumentoDerivado &d : derivados) {
-        if (d.tipo == 71)
-            contabilizacion::contabilice_pendiente(interfaces::bancos, contabilizadores::consigna,
-                                                   d.id, d.unidad, d.lista.toInt());
-        else
-            contabilizacion::contabilice_pendiente(interfaces::caja, contabilizadores::consignatj,
-                                                   d.id, d.unidad);
-    }
 }
 
 void DocumentoCajaEnCurso::siguiente() {

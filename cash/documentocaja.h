@@ -43,7 +43,9 @@ struct DefinicionDocumentoCaja {
     const char *campo_usuario; // the signed-in user who typed it
     const FamiliaInterfaz *familia;
     const Contabilizador *contabilizador;
-    bool derivados = false;         // posts the documents its save derived
+    // Posts one document the save derived (CONSOLIDADO_FALTANTES rows of this document); none:
+    // the save derives nothing to post.
+    void (*contabilizar_derivado)(const DocumentoDerivado &) = nullptr;
     const char *consulta = nullptr; // routine of the consultation a number already taken opens
     QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot the print window reads
     std::function<void(int)> *imprimir = nullptr; // the print hook
@@ -51,6 +53,9 @@ struct DefinicionDocumentoCaja {
 
 // The receipt as the cash receipt window configures the mechanism.
 extern const DefinicionDocumentoCaja definicion_recibo;
+// The consignments a receipt derives: 71 with the bank's interfaces of its account, any other
+// as a card consignment (64) with the cash interfaces; each asks for its interface.
+void contabilizar_consignacion(const DocumentoDerivado &d);
 
 // One cash document being typed in a window: the header and its nested line datasets as one
 // cached unit, its numbering, the recovery of the user's unfinished document (internal id 0)
@@ -100,7 +105,6 @@ private:
     bool numero_tomado(const db::ApplyResult &r) const;
     bool renumerar();
     void leer_derivados(db::Transaction &tr);
-    void contabilizar_derivados();
 
     const DefinicionDocumentoCaja &m_def;
     db::ClientDataSet &m_encabezado;
