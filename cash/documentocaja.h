@@ -24,10 +24,10 @@ namespace documentos_caja {
 extern std::function<void(int id)> imprimir_recibo;
 } // namespace documentos_caja
 
-// A document the server derived from a saved cash document (a bank or card consignment), as
-// CONSOLIDADO_FALTANTES names it: posted after the document.
+// A document the server derived from a saved cash document (a receipt's bank or card
+// consignment), as CONSOLIDADO_FALTANTES names it: posted after the document.
 struct DocumentoDerivado {
-    int tipo = 0; // 71 bank consignment; anything else card consignment (64)
+    int tipo = 0;
     int id = 0;
     QString lista;  // bank account code
     QString unidad; // prefix
