@@ -1,0 +1,216 @@
+#include "cash/dmcja.h"
+#include "dm.h"
+#include "formatoprueba.h"
+#include "print/formato.h"
+#include "print/imprrecicaja.h"
+#include "print/opciones.h"
+#include "print/recibo.h"
+#include "support/modulos.h"
+
+#include "db/statement.h"
+#include "db/transaction.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace impresion;
+
+namespace {
+
+// A receipt of series CE01 saved as the receipt window saves it and posted: customer
+// 890200756 pays two invoices (the first with its withholding at source and a discount) in
+// cash and by cheque.
+const char *const kRecibo =
+    "execute block as begin "
+    "execute procedure registre_doc_cartera(31, 9001, 'FV09', '000001', '890200756', '01', "
+    "date '2026-12-01', date '2026-12-31', 'Factura', 1000, 25, 0, 0, 20, null, 'N'); "
+    "execute procedure registre_doc_cartera(31, 9002, 'FV09', '000002', '890200756', '01', "
+    "date '2026-12-02', date '2026-12-31', 'Factura', 500, 0, 0, 0, 0, null, 'N'); "
+    "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, reca_fecha, terc_nit, "
+    "reca_nomterc, reca_conc, reca_monto, reca_rtftemonto, reca_dtof, cobr_cod, reca_usuario) "
+    "values (500, 1, 'CE01', '000045', date '2026-12-13', '890200756', 'SURTIDORA', "
+    "'Abono facturas FV09', 700, 25, 20, 1, 'CAJERA'); "
+    "insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
+    "rcde_prefijo, rcde_numero, rcde_dtof, rcde_rtfte, rcde_abono) "
+    "values (500, 1, 31, 9001, 'FV09', '000001', 20, 25, 400); "
+    "insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
+    "rcde_prefijo, rcde_numero, rcde_abono) values (500, 2, 31, 9002, 'FV09', '000002', 300); "
+    "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_fecha, rcpa_monto) "
+    "values (500, 1, 1, date '2026-12-13', 450); "
+    "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
+    "rcpa_numero, rcpa_fecha, rcpa_monto) values (500, 2, 2, '07', '4455', '000123', "
+    "date '2026-12-13', 250); end";
+
+void asentar() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class ImprimirReciboTest : public ModulosConectadosTest {
+protected:
+    void SetUp() override {
+        ModulosConectadosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        attachGeneral(fdm->ConGeneral);
+        fdm->compania = q("empresa1");
+        fdm->nombre_usuario = q("ANA CAJERA");
+        fdm->Talmera.execute(q(kRecibo));
+        const int interfaz =
+            fdm->Talmera
+                .queryValue(q("select min(incj_id) from interfaz_caja where tido_cod = 61 and "
+                              "pref_pre = 'CE01'"))
+                .toInt();
+        db::Transaction tr(fdm->Talmera);
+        db::Statement st(tr, q("select errores from contabil_recicaja(500, :i)"));
+        st.bind(q("i"), interfaz).execute();
+        ASSERT_TRUE(st.next());
+        ASSERT_EQ(st.value(0).toInt(), 0);
+        st.close();
+        tr.commit();
+    }
+
+    // The receipt drawn on its format, as the print window draws it.
+    Documento dibujar(int id) {
+        const Solicitud s = leer_documento(fuente_recibo(), id);
+        const std::optional<Formato> f = cargar_formato(fdm->Talmera, 61, s.prefijo);
+        if (!f)
+            ADD_FAILURE() << "sin formato " << s.prefijo.toStdString();
+        const Resultado r =
+            f ? imprimir(*f, *s.descriptor, s.datos, contexto_impresion(s.titulo)) : Resultado{};
+        EXPECT_EQ(r.filas_omitidas, 0);
+        return r.documento;
+    }
+
+    // The options dialog sends the print to a PDF file.
+    void imprimir_a_pdf(const QString &ruta) {
+        dialogos->onModal = [ruta](QWidget *w) {
+            if (auto *ventana = qobject_cast<Tfimprrecicaja *>(w)) {
+                ventana->SBImprimirClick();
+                return 1;
+            }
+            auto *d = qobject_cast<TdtSetupForm *>(w);
+            EXPECT_TRUE(d);
+            if (!d)
+                return 0;
+            d->RBArchivo->setEnabled(true);
+            d->RBArchivo->setChecked(true);
+            d->EArchivo->setText(ruta);
+            d->CBFormato->setCurrentIndex(d->CBFormato->findText(q("Adobe Acrobat (PDF)")));
+            d->BOKClick();
+            return 1;
+        };
+    }
+};
+
+// The hand-over after a save: the print window opens over the active window, F2 prints the
+// receipt on the format of its series, here to a PDF; the slot is left empty.
+TEST_F(ImprimirReciboTest, ImprimeElReciboGuardadoEnPdf) {
+    if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext";
+    const QString ruta = dataDir() + q("/recibo.pdf");
+    imprimir_a_pdf(ruta);
+    imprimir_recibo_caja(500);
+    asentar();
+    EXPECT_TRUE(fdmcja->id_imprimir_recibo.isEmpty());
+    EXPECT_EQ(dialogos->texts(), (QStringList{q("Imprimir recibo de caja"), q("Opciones")}));
+    ASSERT_TRUE(QFile::exists(ruta));
+    QProcess p;
+    p.start(q("pdftotext"), {q("-layout"), ruta, q("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &s :
+         {q("CE01"), q("000045"), q("SURTIDORA"), q("890200756"), q("DISTRIBUCIONES LA CEIBA"),
+          q("$700.00"), q("445.00"), q("300.00"), fdm->numero_a_letras(money("700")),
+          q("EFECTIVO"), q("CHEQUE"), q("000123"), q("130505"), q("ANA CAJERA")})
+        EXPECT_TRUE(texto.simplified().contains(s.simplified()))
+            << s.toStdString() << "\n"
+            << texto.toStdString();
+}
+
+// On the recording canvas: the header of the receipt and of the company, each paid document on
+// its line with its total (abono + withholding + discount), the payments and the posting lines.
+TEST_F(ImprimirReciboTest, ElReciboEnElLienzoDeGrabacion) {
+    const Solicitud s = leer_documento(fuente_recibo(), 500);
+    EXPECT_EQ(s.prefijo, q("CE01"));
+    EXPECT_EQ(s.titulo, q("Recibo de caja No. CE01000045"));
+    EXPECT_EQ(s.datos.encabezado.value(q("USUARIO_REGISTRO")).toString(), q("CAJERA"));
+    const Documento doc = dibujar(500);
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    EXPECT_EQ(donde(doc, q("000045")).y, 205);
+    EXPECT_EQ(donde(doc, q("SURTIDORA")).y, 405);
+    const Dibujado f1 = donde(doc, q("000001")), f2 = donde(doc, q("000002"));
+    EXPECT_EQ(f1.y, 650);
+    EXPECT_EQ(f2.y, 650 + 36);
+    EXPECT_EQ(donde(doc, q("445.00")).y, f1.y);
+    EXPECT_TRUE(donde(doc, q("445.00")).derecha);
+    EXPECT_EQ(donde(doc, q("EFECTIVO")).y, 1020);
+    EXPECT_EQ(donde(doc, q("CHEQUE")).y, 1020 + 36);
+    // Posting lines start one spacing below their items.
+    const QString primera =
+        fdm->Talmera.queryValue(q("select first 1 cuenta from impr_contabilizacion(61, 500)"))
+            .toString();
+    ASSERT_FALSE(primera.isEmpty());
+    EXPECT_EQ(donde(doc, primera).y, 1360 + 36);
+    EXPECT_EQ(donde(doc, fdm->numero_a_letras(money("700"))).pagina, 0);
+    EXPECT_EQ(donde(doc, q("ANA CAJERA")).pagina, 0);
+    // The company's logo, and no voided stamp.
+    int imagenes = 0;
+    for (const Elemento &e : doc.paginas[0].elementos)
+        imagenes += e.tipo == Elemento::Tipo::Imagen;
+    EXPECT_EQ(imagenes, 1);
+}
+
+// A free receipt (no paid documents) prints its header and no empty document line.
+TEST_F(ImprimirReciboTest, UnReciboLibreImprimeSuEncabezado) {
+    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                           "reca_fecha, terc_nit, reca_conc, reca_monto) values (600, 1, 'CE01', "
+                           "'000046', date '2026-12-13', '890200756', 'Arriendo', 80)"));
+    fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                           "rcpa_monto) values (600, 1, 1, 80)"));
+    const Solicitud s = leer_documento(fuente_recibo(), 600);
+    EXPECT_TRUE(s.datos.secciones.value(kSeccionDocumentos).empty());
+    const Documento doc = dibujar(600);
+    EXPECT_EQ(donde(doc, q("000046")).y, 205);
+    EXPECT_EQ(donde(doc, q("Arriendo")).y, 525);
+    EXPECT_EQ(donde(doc, q("$80.00")).pagina, 0);
+    EXPECT_EQ(donde(doc, q("EFECTIVO")).y, 1020);
+}
+
+// A voided receipt carries the stamp at one inch from the top left corner, the installation's
+// own or the program's.
+TEST_F(ImprimirReciboTest, UnReciboAnuladoLlevaElSello) {
+    fdm->Talmera.execute(q("update recibos_caja set reca_anulado = 'S' where reca_id = 500"));
+    const Documento doc = dibujar(500);
+    ASSERT_FALSE(doc.paginas.empty());
+    bool sello = false;
+    for (const Elemento &e : doc.paginas[0].elementos)
+        sello |= e.tipo == Elemento::Tipo::Imagen && qFuzzyCompare(e.x, doc.unidadesX(1)) &&
+                 qFuzzyCompare(e.y, doc.unidadesY(1)) && !e.imagen.isNull();
+    EXPECT_TRUE(sello);
+}
+
+// A receipt that does not exist: the error is shown, nothing is printed and the window stays.
+TEST_F(ImprimirReciboTest, UnReciboQueNoExisteNoCierraLaVentana) {
+    fdmcja->id_imprimir_recibo = q("999");
+    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja;
+    EXPECT_EQ(w->id(), 999);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+    QTest::keyClick(w.data(), Qt::Key_F2);
+    asentar();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró el documento que se va a imprimir.")});
+    delete w.data();
+}
+
+} // namespace
