@@ -6,18 +6,23 @@
 #include "print/opciones.h"
 #include "print/recibo.h"
 #include "support/modulos.h"
+#include "ui/qtdialogs.h"
 
 #include "db/statement.h"
 #include "db/transaction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,16 @@ protected:
         ASSERT_EQ(st.value(0).toInt(), 0);
         st.close();
         tr.commit();
+    }
+
+    void configurar(const char *modulo, const char *categoria, const char *propiedad,
+                    const char *valor) {
+        fdm->Talmera.execute(q("update configuracion set conf_valor = :v where conf_modulo = :m "
+                               "and conf_categoria = :c and conf_propiedad = :p"),
+                             {{q("v"), q(valor)},
+                              {q("m"), q(modulo)},
+                              {q("c"), q(categoria)},
+                              {q("p"), q(propiedad)}});
     }
 
     // The receipt drawn on its format, as the print window draws it.
@@ -211,6 +226,78 @@ TEST_F(ImprimirReciboTest, UnReciboQueNoExisteNoCierraLaVentana) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró el documento que se va a imprimir.")});
     delete w.data();
+}
+
+// Waiting for more copies: after each print the window stays for another one, until Esc.
+TEST_F(ImprimirReciboTest, EsperarVariasCopiasDejaLaVentanaAbierta) {
+    configurar("CAJA", "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO", "SI");
+    const QString ruta = dataDir() + q("/copia.pdf");
+    imprimir_a_pdf(ruta);
+    fdmcja->id_imprimir_recibo = q("500");
+    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+    for (int copia = 1; copia <= 2; ++copia) {
+        QFile::remove(ruta);
+        QTest::keyClick(w.data(), Qt::Key_F2);
+        asentar();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible()) << copia;
+        EXPECT_TRUE(QFile::exists(ruta)) << copia;
+    }
+    QTest::keyClick(w.data(), Qt::Key_Escape);
+    asentar();
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(dialogos->texts(), QStringList(2, q("Opciones")));
+    delete w.data();
+}
+
+// Without previewing, the receipt goes straight to the printer: no options dialog; with no
+// printer installed that is said and the window stays.
+TEST_F(ImprimirReciboTest, SinPrevisualizarVaDirectoALaImpresora) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: nothing is sent to it from the tests";
+    configurar("GENERAL", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+    fdmcja->id_imprimir_recibo = q("500");
+    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+    QTest::keyClick(w.data(), Qt::Key_Return);
+    asentar();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dialogos->texts(), QStringList{q("No hay impresoras instaladas!")});
+    delete w.data();
+}
+
+// With the program's real dialogs: the print window opens modally, the error of a failed
+// preparation comes over it, and the window stays until Esc.
+TEST_F(ImprimirReciboTest, ConDialogosRealesElErrorLlegaSobreLaVentana) {
+    fdm->setDialogs(std::make_unique<QtDialogs>());
+    dialogos = nullptr;
+    QStringList mensajes;
+    bool pedido = false;
+    QTimer contestador;
+    contestador.setInterval(1);
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *caja = qobject_cast<QMessageBox *>(modal)) {
+            mensajes << caja->text();
+            caja->accept();
+        } else if (auto *ventana = qobject_cast<Tfimprrecicaja *>(modal)) {
+            if (!pedido) {
+                pedido = true;
+                // Out of this timer's slot, so that the slot can answer the box meanwhile.
+                QTimer::singleShot(0, ventana, [ventana] { ventana->SBImprimirClick(); });
+            } else if (!mensajes.isEmpty()) {
+                QTest::keyClick(ventana, Qt::Key_Escape);
+            }
+        }
+    });
+    contestador.start();
+    imprimir_recibo_caja(999);
+    EXPECT_EQ(mensajes, QStringList{q("No se encontró el documento que se va a imprimir.")});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
