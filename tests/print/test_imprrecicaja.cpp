@@ -184,6 +184,19 @@ TEST_F(ImprimirReciboTest, ElReciboEnElLienzoDeGrabacion) {
     EXPECT_EQ(imagenes, 1);
 }
 
+// After sign-in the general database is closed: the company header is read by opening it
+// again, and it is closed afterwards.
+TEST_F(ImprimirReciboTest, LaCompaniaSeLeeReabriendoLaBaseGeneral) {
+    fdm->ConGeneral.detach();
+    fdm->ruta_general = generalDatabase();
+    fdm->usuario = TestTarget::adminUser();
+    fdm->recordar_clave(TestTarget::adminPassword());
+    const Solicitud s = leer_documento(fuente_recibo(), 500);
+    EXPECT_EQ(s.datos.encabezado.value(q("COM_NOMBRE")).toString(),
+              q("DISTRIBUCIONES LA CEIBA S.A.S."));
+    EXPECT_FALSE(fdm->ConGeneral.isAttached());
+}
+
 // A free receipt (no paid documents) prints its header and no empty document line.
 TEST_F(ImprimirReciboTest, UnReciboLibreImprimeSuEncabezado) {
     fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
