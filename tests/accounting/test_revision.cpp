@@ -58,7 +58,7 @@ protected:
                 busquedasTercero << busqueda;
                 return terceroElegido;
             },
-                              [] { return std::optional<QString>(q("0003")); });
+            [] { return std::optional<QString>(q("0003")); });
     }
     void TearDown() override {
         contabilizacion::revision = nullptr;

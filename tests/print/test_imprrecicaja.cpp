@@ -144,11 +144,10 @@ TEST_F(ImprimirReciboTest, ImprimeElReciboGuardadoEnPdf) {
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString &s :
          {q("CE01"), q("000045"), q("SURTIDORA"), q("890200756"), q("DISTRIBUCIONES LA CEIBA"),
-          q("$700.00"), q("445.00"), q("300.00"), fdm->numero_a_letras(money("700")),
-          q("EFECTIVO"), q("CHEQUE"), q("000123"), q("130505"), q("ANA CAJERA")})
-        EXPECT_TRUE(texto.simplified().contains(s.simplified()))
-            << s.toStdString() << "\n"
-            << texto.toStdString();
+          q("$700.00"), q("445.00"), q("300.00"), fdm->numero_a_letras(money("700")), q("EFECTIVO"),
+          q("CHEQUE"), q("000123"), q("130505"), q("ANA CAJERA")})
+        EXPECT_TRUE(texto.simplified().contains(s.simplified())) << s.toStdString() << "\n"
+                                                                 << texto.toStdString();
 }
 
 // On the recording canvas: the header of the receipt and of the company, each paid document on
@@ -237,7 +236,8 @@ TEST_F(ImprimirReciboTest, UnReciboQueNoExisteNoCierraLaVentana) {
     asentar();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró el documento que se va a imprimir.")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("No se encontró el documento que se va a imprimir.")});
     delete w.data();
 }
 
