@@ -218,8 +218,10 @@ ALTER TABLE COMPROBANTE_DETALLE
 /* The amounts of the document being posted, one row per part, written by a
    document's CONTABIL_* procedure and consumed by CONTABILICE_DOCUMENTO in
    the same transaction. PART_CLASE: CAJA (cash or bank), BASE, RTFTE, RTIVA,
-   RTICA, DTO (discount). PART_DB 'S' debit, 'N' credit. PART_CTAFORMA is the
-   account of the payment form (source F). */
+   RTICA, DTO (discount), CTA (a line on the account the document itself names,
+   whatever the interface says: a disbursement's accounting lines). PART_DB
+   'S' debit, 'N' credit. PART_CTAFORMA is the account of the payment form
+   (source F), or the named account of a CTA line. */
 CREATE GLOBAL TEMPORARY TABLE CONTABILIZA_PARTES (
   PART_ITEM      INTEGER NOT NULL,
   PART_CLASE     VARCHAR(5) NOT NULL,
@@ -232,9 +234,11 @@ CREATE GLOBAL TEMPORARY TABLE CONTABILIZA_PARTES (
   PART_CONCEPTO  VARCHAR(60),
   PART_REF       VARCHAR(8),
   PART_DOCNUMERO VARCHAR(10),
+  PART_PROY      VARCHAR(4),
+  PART_CENTRO    VARCHAR(4),
   CONSTRAINT PK_CONTABILIZA_PARTES PRIMARY KEY (PART_ITEM),
   CONSTRAINT CK_CONTABILIZA_PARTES_CLASE
-    CHECK (PART_CLASE IN ('CAJA', 'BASE', 'RTFTE', 'RTIVA', 'RTICA', 'DTO')),
+    CHECK (PART_CLASE IN ('CAJA', 'BASE', 'RTFTE', 'RTIVA', 'RTICA', 'DTO', 'CTA')),
   CONSTRAINT CK_CONTABILIZA_PARTES_DB CHECK (PART_DB IN ('S', 'N'))
 ) ON COMMIT DELETE ROWS;
 
@@ -328,6 +332,8 @@ DECLARE VARIABLE P_PORC DECIMAL(15,4);
 DECLARE VARIABLE P_CONCEPTO VARCHAR(60);
 DECLARE VARIABLE P_REF VARCHAR(8);
 DECLARE VARIABLE P_DOCNUMERO VARCHAR(10);
+DECLARE VARIABLE P_PROY VARCHAR(4);
+DECLARE VARIABLE P_CENTRO VARCHAR(4);
 DECLARE VARIABLE ORIGEN VARCHAR(1);
 DECLARE VARIABLE CUENTA VARCHAR(20);
 DECLARE VARIABLE PARTE VARCHAR(40);
@@ -405,16 +411,17 @@ BEGIN
   FOR SELECT PART_ITEM, PART_CLASE, PART_DB, PART_VALOR, PART_CTAFORMA,
              COALESCE(NULLIF(PART_TERCERO, ''), :TERCERO), PART_BASE, PART_PORC,
              COALESCE(NULLIF(PART_CONCEPTO, ''), :CONCEPTO),
-             COALESCE(NULLIF(PART_REF, ''), :NUMERO), PART_DOCNUMERO
+             COALESCE(NULLIF(PART_REF, ''), :NUMERO), PART_DOCNUMERO, PART_PROY, PART_CENTRO
         FROM CONTABILIZA_PARTES ORDER BY PART_ITEM
         INTO :ITEM, :CLASE, :DB, :VALOR, :CTAFORMA, :P_TERCERO, :P_BASE, :P_PORC,
-             :P_CONCEPTO, :P_REF, :P_DOCNUMERO
+             :P_CONCEPTO, :P_REF, :P_DOCNUMERO, :P_PROY, :P_CENTRO
   DO
   BEGIN
     ORIGEN = DECODE(CLASE, 'CAJA', O_CAJA, 'BASE', O_BASE, 'RTFTE', O_RTFTE,
-                    'RTIVA', O_RTIVA, 'RTICA', O_RTICA, 'DTO', O_DTO);
+                    'RTIVA', O_RTIVA, 'RTICA', O_RTICA, 'DTO', O_DTO, 'CTA', 'F');
     PARTE = DECODE(CLASE, 'CAJA', 'caja/banco', 'BASE', 'base', 'RTFTE', 'retefuente',
-                   'RTIVA', 'reteIVA', 'RTICA', 'reteICA', 'DTO', 'descuento');
+                   'RTIVA', 'reteIVA', 'RTICA', 'reteICA', 'DTO', 'descuento',
+                   'CTA', 'movimiento contable');
     IF (VALOR <> 0 AND COALESCE(ORIGEN, 'N') <> 'N') THEN
     BEGIN
       CUENTA = NULL;
@@ -445,12 +452,13 @@ BEGIN
       BEGIN
         -- Consecutive lines of one account (the paid documents of a receipt) are checked
         -- once: the check depends only on the account and on whether the line has a third
-        -- party and a base.
+        -- party, a base and a cost centre.
         CLAVE = CUENTA || IIF(COALESCE(P_TERCERO, '') = '', '-', '+') ||
-                IIF(COALESCE(P_BASE, 0) = 0, '-', '+');
+                IIF(COALESCE(P_BASE, 0) = 0, '-', '+') ||
+                IIF(COALESCE(P_PROY, '') = '' OR COALESCE(P_CENTRO, '') = '', '-', '+');
         IF (CLAVE <> CLAVE_ANTERIOR) THEN
         BEGIN
-          EXECUTE PROCEDURE PROBLEMA_CUENTA(CUENTA, P_TERCERO, NULL, NULL, P_BASE)
+          EXECUTE PROCEDURE PROBLEMA_CUENTA(CUENTA, P_TERCERO, P_PROY, P_CENTRO, P_BASE)
             RETURNING_VALUES :PROBLEMA;
           CLAVE_ANTERIOR = CLAVE;
         END
@@ -461,12 +469,12 @@ BEGIN
                                   ERRORES);
         END
         LINEA = LINEA + 1;
-        INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_CONC,
-                                         CNDE_REF, CNDE_BASE, CNDE_PORC, CNDE_DEBITOS,
-                                         CNDE_CREDITOS, CNDE_DOCNUMERO)
-          VALUES (:IDCNT, :LINEA, :CUENTA, :P_TERCERO, :P_CONCEPTO, :P_REF, COALESCE(:P_BASE, 0),
-                  COALESCE(:P_PORC, 0), IIF(:DB = 'S', :VALOR, 0), IIF(:DB = 'S', 0, :VALOR),
-                  :P_DOCNUMERO);
+        INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY,
+                                         CNDE_CENTRO, CNDE_CONC, CNDE_REF, CNDE_BASE, CNDE_PORC,
+                                         CNDE_DEBITOS, CNDE_CREDITOS, CNDE_DOCNUMERO)
+          VALUES (:IDCNT, :LINEA, :CUENTA, :P_TERCERO, :P_PROY, :P_CENTRO, :P_CONCEPTO, :P_REF,
+                  COALESCE(:P_BASE, 0), COALESCE(:P_PORC, 0), IIF(:DB = 'S', :VALOR, 0),
+                  IIF(:DB = 'S', 0, :VALOR), :P_DOCNUMERO);
       END
     END
   END

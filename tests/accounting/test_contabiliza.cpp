@@ -151,8 +151,9 @@ TEST_F(ContabilizaTest, APurchaseInterfaceOfIdZeroIsRefused)
 }
 
 TEST_F(ContabilizaTest, ThePostingCallListsTheErrorsInOneMessage) {
-    ddl(q("create procedure contabil_egreso (id integer, interfaz integer) returns (errores "
-          "integer, revisar varchar(1), idcnt integer) as begin "
+    // A stand-in for the disbursement's posting that records two errors and asks for a review.
+    ddl(q("create or alter procedure contabil_egreso (id integer, interfaz integer) returns "
+          "(errores integer, revisar varchar(1), idcnt integer) as begin "
           "insert into errores (erro_tipodoc, erro_iddoc, erro_item, erro_codigo, erro_cadena) "
           "values (62, :id, 1, 'E1', 'x'); "
           "insert into errores (erro_tipodoc, erro_iddoc, erro_item, erro_codigo, erro_cadena) "

@@ -1,0 +1,62 @@
+/*
+  Company database (talmera.fdb) of the demo company, what a disbursement
+  needs besides the suppliers and their open invoices (006_cartera.sql), the
+  bank accounts with their cheque and withdrawal series (004_maestros.sql) and
+  the disbursement interfaces (007_interfaces.sql):
+    - the suppliers' own numbers of the purchase invoices, for the concept;
+    - a voucher template of disbursement accounting lines: a free payment's
+      expense lines, whose money and withholdings the disbursement itself
+      gives;
+    - the disbursement's print formats, made from the receipt's (the letter
+      format of CE01 and the half-letter one of 0000) with the disbursement's
+      data and captions.
+*/
+
+UPDATE FACTURAS_COMPRA F
+   SET FACO_NUMPROV = (SELECT MVPR_REFERENCIA FROM MOVIMIENTO_PROVEEDORES M
+                        WHERE M.MVPR_TIPOREF = 21 AND M.MVPR_IDREF = F.FACO_ID
+                          AND M.MVPR_TIPOMOV = 21 AND M.MVPR_IDMOV = F.FACO_ID
+                          AND M.MVPR_ITEM = 0);
+
+INSERT INTO PLANTILLA_ENCABEZADO (PLAN_ID, TICO_COD, PRCO_PREF, PLAN_CONCEPTO, PLAN_REFER, PLAN_USUARIO)
+  VALUES (4, 'CE', '0000', 'SERVICIOS PUBLICOS DE LA SEDE', 'SP', 'ADMIN');
+INSERT INTO PLANTILLA_DETALLE (PLAN_ID, PLDE_ITEM, CUEN_COD, PLDE_CONCEPTO, PLDE_DEBITOS, PLDE_CREDITOS,
+  TERC_NIT, PROY_COD, CENT_COD, CONC_COD)
+  VALUES (4, 1, '513530', 'ENERGIA ELECTRICA', 350000, 0, '900345678', '01', '01', '0003');
+INSERT INTO PLANTILLA_DETALLE (PLAN_ID, PLDE_ITEM, CUEN_COD, PLDE_CONCEPTO, PLDE_DEBITOS, PLDE_CREDITOS,
+  TERC_NIT, PROY_COD, CENT_COD, CONC_COD)
+  VALUES (4, 2, '513535', 'TELEFONO E INTERNET', 150000, 0, '900345678', '01', '01', '0003');
+ALTER SEQUENCE GEN_PLANTILLA_ID RESTART WITH 4;
+
+-- The receipt's formats, as disbursements: no register nor collector in the header, the
+-- beneficiary instead of the payer, the disbursement's total.
+INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA,
+  FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
+  SELECT 62, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT,
+         FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL
+    FROM FORMATOS WHERE TIDO_COD = 61 AND PREF_PRE IN ('0000', 'CE01');
+
+INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_ITEM, DAFO_DATO, DAFO_IMPRIME,
+  DAFO_POSX, DAFO_POSY, DAFO_INI, DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_FONT,
+  DAFO_FSIZE, DAFO_LIQUIDA, DAFO_POSYVAR)
+  SELECT 62, PREF_PRE, NEXT VALUE FOR GEN_FORMATO_ITEM,
+         DECODE(DAFO_DATO, 'TOTAL RECIBIDO', 'TOTAL EGRESO', DAFO_DATO), DAFO_IMPRIME,
+         DAFO_POSX, DAFO_POSY, DAFO_INI, DAFO_LONG, DAFO_FORMATO, DAFO_REPITE, DAFO_FONT,
+         DAFO_FSIZE, DAFO_LIQUIDA, DAFO_POSYVAR
+    FROM FORMATO_DATOS
+   WHERE TIDO_COD = 61 AND PREF_PRE IN ('0000', 'CE01')
+     AND DAFO_DATO NOT IN ('CAJA', 'COBRADOR NOMBRE')
+   ORDER BY PREF_PRE, DAFO_ITEM;
+
+INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X,
+  FOLI_Y, FOLI_CADENA, FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA, FOLI_IMAGEN)
+  SELECT 62, PREF_PRE, NEXT VALUE FOR GEN_FORMATO_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_X,
+         FOLI_Y,
+         DECODE(FOLI_CADENA, 'RECIBO DE CAJA', 'COMPROBANTE DE EGRESO',
+                'Recibimos de:', 'Pagado a:', 'TOTAL RECIBIDO', 'TOTAL EGRESO',
+                'Total abono', 'Total pagado', FOLI_CADENA),
+         FOLI_FONT, FOLI_FSIZE, FOLI_LIQUIDA, FOLI_IMAGEN
+    FROM FORMATO_LINEAS
+   WHERE TIDO_COD = 61 AND PREF_PRE IN ('0000', 'CE01')
+     AND FOLI_CADENA IS DISTINCT FROM 'Caja:' AND FOLI_CADENA IS DISTINCT FROM 'Cobrador:'
+   ORDER BY PREF_PRE, FOLI_ITEM;
