@@ -3,10 +3,14 @@
 #include "chequeosaldos.h"
 #include "entradas.h"
 #include "movcaja.h"
+#include "recicaja.h"
 
 void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("ver_movimiento"), [](QWidget *parent) { return new Tfmovcaja(parent); },
+        ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_recicaja"), [](QWidget *parent) { return new Tfrecicaja(parent); },
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });

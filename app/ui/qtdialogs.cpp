@@ -82,6 +82,14 @@ bool QtDialogs::confirmNo(const QString &text)
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtDialogs::abortRetry(const QString &text)
+{
+    const FocusKeeper keeper;
+    return QMessageBox::question(padre(), titleOr({}), text,
+                                 QMessageBox::Abort | QMessageBox::Retry,
+                                 QMessageBox::Retry) == QMessageBox::Retry;
+}
+
 QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
                             const QStringList &filters, int *chosenFilter)
 {

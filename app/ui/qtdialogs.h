@@ -16,6 +16,7 @@ public:
     void warning(const QString &text, const QString &title = {}) override;
     bool confirm(const QString &text, const QString &title = {}) override;
     bool confirmNo(const QString &text) override;
+    bool abortRetry(const QString &text) override;
     QString saveFile(const QString &title, const QString &proposedName, const QStringList &filters,
                      int *chosenFilter = nullptr) override;
     QString openFile(const QString &title, const QStringList &filters) override;

@@ -1,0 +1,307 @@
+// Saving a cash receipt through the receipt window against the private server: ten paid
+// invoices and three payment lines (cash, a cheque the server consigns to the bank, a transfer),
+// on the demo's interfaces, which ask for no review. Counted from "F2: Grabar" to the print
+// hand-over: engine calls (each a network round trip) and time, against the same rows and
+// procedure calls issued by hand in the fewest round trips.
+
+#include "aplicacion.h"
+#include "benchsupport.h"
+#include "cash/documentocaja.h"
+#include "cash/recicaja.h"
+#include "companysetup.h"
+#include "db/clientdataset.h"
+#include "db/dberror.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "dm.h"
+#include "ui/dialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+QString q(const char *texto) {
+    return QString::fromUtf8(texto);
+}
+
+constexpr int kFacturas = 10;
+const QString kCliente = q("890200756");
+
+// Answers nothing modal; keeps what it was told so a failed run can say why.
+class Silencio : public Dialogs {
+public:
+    QStringList textos;
+    void error(const QString &t, const QString &) override { textos << t; }
+    void information(const QString &t, const QString &) override { textos << t; }
+    void warning(const QString &t, const QString &) override { textos << t; }
+    bool confirm(const QString &t, const QString &) override {
+        textos << t;
+        return false;
+    }
+    QString saveFile(const QString &, const QString &, const QStringList &, int *) override {
+        return {};
+    }
+    bool printerSetup(QPrinter *) override { return false; }
+    int showModal(QWidget *) override { return 0; }
+};
+
+Silencio *g_dialogos = nullptr;
+bool g_listo = false, g_fallo = false;
+QString g_base, g_clave;
+int g_interfazRecibo = 0, g_interfazConsigna = 0;
+int g_siguiente = 1; // invoice and cheque numbers of the run
+std::vector<double> g_llamadas, g_usVentana, g_usCrudo, g_llamadasCrudo;
+
+bool preparar(benchmark::State &state) {
+    if (g_listo)
+        return true;
+    if (g_fallo || !serverAvailable()) {
+        state.SkipWithError("no private server (scripts/bench.sh starts one)");
+        return false;
+    }
+    try {
+        CompanySetup setup;
+        setup.dataDir = scratchFolder() + q("/recibo");
+        QDir(setup.dataDir).removeRecursively();
+        QDir().mkpath(setup.dataDir);
+        setup.company = q("bench");
+        setup.server = q("127.0.0.1/") + serverFile("port");
+        setup.user = q("SYSDBA");
+        setup.password = g_clave = serverFile("sysdba.password");
+        setup.demo = true;
+        setup.create();
+        g_base = setup.server + q(":") + setup.companyPath();
+        writeAsync(g_base, setup.user, g_clave);
+        fdm->Talmera.attach(g_base, setup.user, g_clave);
+        fdm->usuario = q("BENCH");
+        g_interfazRecibo = fdm->Talmera
+                               .queryValue(q("select min(incj_id) from interfaz_caja where "
+                                             "tido_cod = 61 and pref_pre = '0000'"))
+                               .toInt();
+        g_interfazConsigna = fdm->Talmera
+                                 .queryValue(q("select min(inba_id) from interfaz_bancos where "
+                                               "tido_cod = 71 and cuba_cod = 1"))
+                                 .toInt();
+        g_listo = true;
+        return true;
+    } catch (const std::exception &e) {
+        g_fallo = true;
+        state.SkipWithError(e.what());
+        return false;
+    }
+}
+
+// Ten open invoices of 100,000 for the customer; their numbers.
+QStringList facturas() {
+    QStringList numeros;
+    db::Transaction tr(fdm->Talmera);
+    for (int k = 0; k < kFacturas; ++k) {
+        const int n = g_siguiente++;
+        const QString numero = QString::number(n).rightJustified(6, QLatin1Char('0'));
+        tr.execute(q("execute procedure registre_doc_cartera(31, :id, 'FVBR', :numero, :nit, "
+                     "'01', current_date - 10, current_date + 20, 'Factura', 100000, 0, 0, 0, "
+                     "0, null, 'N')"),
+                   {{q("id"), 3000000 + n}, {q("numero"), numero}, {q("nit"), kCliente}});
+        numeros << numero;
+    }
+    tr.commit();
+    return numeros;
+}
+
+void pago(db::ClientDataSet &p, int forma, const QString &numero, const char *monto) {
+    p.append();
+    p.field(q("FOPA_ID")).setValue(forma);
+    p.field(q("RCPA_BANCO")).setValue(q("07"));
+    p.field(q("RCPA_CUENTA")).setValue(q("4455"));
+    p.field(q("RCPA_NUMERO")).setValue(numero);
+    p.field(q("RCPA_MONTO")).setValue(*Currency::parse(q(monto)));
+    p.post();
+}
+
+// Types a receipt into the window as its rules take it, up to the moment F2 saves it.
+void tipear(Tfrecicaja &v) {
+    v.CRecicaja->field(q("TERC_NIT")).setValue(kCliente);
+    for (const QString &numero : facturas()) {
+        v.CDetalle->append();
+        v.CDetalle->field(q("RCDE_TIPODOC")).setValue(31);
+        v.CDetalle->field(q("RCDE_PREFIJO")).setValue(q("FVBR"));
+        v.CDetalle->field(q("RCDE_NUMERO")).setValue(numero);
+        v.CDetalle->post();
+    }
+    v.SBContinuarClick();
+    db::ClientDataSet &p = *v.CPago;
+    p.first();
+    p.edit();
+    p.field(q("RCPA_MONTO")).setValue(*Currency::parse(q("400000")));
+    p.post();
+    const QString cheque = QString::number(g_siguiente++);
+    pago(p, 2, cheque, "300000");
+    pago(p, 5, cheque, "300000");
+}
+
+void guardarVentana(benchmark::State &state) {
+    if (!preparar(state))
+        return;
+    Tfrecicaja ventana;
+    ventana.show();
+    QApplication::processEvents();
+    quint64 alImprimir = 0;
+    qint64 nsImprimir = 0;
+    QElapsedTimer reloj;
+    documentos_caja::imprimir_recibo = [&](int) {
+        alImprimir = fdm->Talmera.engineCalls();
+        nsImprimir = reloj.nsecsElapsed();
+    };
+    for (auto _ : state) {
+        tipear(ventana);
+        alImprimir = 0;
+        g_dialogos->textos.clear();
+        const quint64 antes = fdm->Talmera.engineCalls();
+        reloj.start();
+        ventana.SBGrabarClick();
+        if (alImprimir == 0) {
+            state.SkipWithError(
+                (q("the receipt was not saved: ") + g_dialogos->textos.join(q(" | ")))
+                    .toStdString()
+                    .c_str());
+            return;
+        }
+        g_llamadas.push_back(double(alImprimir - antes));
+        g_usVentana.push_back(double(nsImprimir) / 1e3);
+        state.SetIterationTime(g_usVentana.back() / 1e6);
+    }
+    documentos_caja::imprimir_recibo = nullptr;
+    state.counters["engine_calls"] = median(g_llamadas);
+    state.counters["median_us"] = median(g_usVentana);
+}
+
+// The same receipt by hand: id, rows and the consignments to post in one block and one commit,
+// then both postings and their vouchers in one transaction.
+void guardarCrudo(benchmark::State &state) {
+    if (!preparar(state))
+        return;
+    const QString bloque = q(
+        "execute block (nit varchar(20) = :nit, numeros varchar(80) = :numeros, cheque "
+        "varchar(20) = :cheque, usuario varchar(10) = :usuario) returns (id integer, tipo "
+        "integer, destino integer) as "
+        "declare k integer = 1; "
+        "begin "
+        "  execute procedure cambie_id_recicaja returning_values :id; "
+        "  insert into recibos_caja (reca_id, caja_id, tido_cod, pref_pre, reca_numero, "
+        "reca_fecha, reca_conc, terc_nit, reca_monto, cobr_cod, reca_usuario) values (:id, 1, 61, "
+        "'0000', (select pref_actual from prefijos where tido_cod = 61 and pref_pre = '0000'), "
+        "current_date, 'Ab. facturas', :nit, 1000000, 1, :usuario); "
+        "  while (k <= 10) do begin "
+        "    insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
+        "rcde_prefijo, rcde_numero, rcde_abono) values (:id, :k, 31, 3000000 + "
+        "cast(substring(:numeros from (:k - 1) * 6 + 1 for 6) as integer), 'FVBR', "
+        "substring(:numeros from (:k - 1) * 6 + 1 for 6), 100000); "
+        "    k = k + 1; "
+        "  end "
+        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_fecha, rcpa_monto) "
+        "values (:id, 1, 1, current_date, 400000); "
+        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
+        "rcpa_numero, rcpa_fecha, rcpa_monto) values (:id, 2, 2, '07', '4455', :cheque, "
+        "current_date, 300000); "
+        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
+        "rcpa_numero, rcpa_fecha, rcpa_monto) values (:id, 3, 5, '07', '4455', :cheque, "
+        "current_date, 300000); "
+        "  for select cofa_tipodes, cofa_iddes from consolidado_faltantes where cofa_tipoori = "
+        "61 and cofa_idori = :id into :tipo, :destino do suspend; "
+        "end");
+    for (auto _ : state) {
+        const QString numeros = facturas().join(QString());
+        const QString cheque = QString::number(g_siguiente++);
+        const quint64 antes = fdm->Talmera.engineCalls();
+        QElapsedTimer reloj;
+        reloj.start();
+        int id = 0, consigna = 0;
+        {
+            db::Transaction tr(fdm->Talmera);
+            db::Statement st(tr, bloque);
+            st.bind({{q("nit"), kCliente},
+                     {q("numeros"), numeros},
+                     {q("cheque"), cheque},
+                     {q("usuario"), q("BENCH")}});
+            st.execute();
+            while (st.next()) {
+                id = st.value(0).toInt();
+                if (st.value(1).toInt() == 71)
+                    consigna = st.value(2).toInt();
+            }
+            st.close();
+            tr.commit();
+        }
+        {
+            db::Transaction tr(fdm->Talmera);
+            const std::pair<const char *, std::pair<int, int>> postings[] = {
+                {"select * from contabil_recicaja(:id, :i)", {id, g_interfazRecibo}},
+                {"select * from contabil_consigna(:id, :i)", {consigna, g_interfazConsigna}}};
+            for (const auto &[sql, args] : postings) {
+                db::Statement st(tr, q(sql));
+                st.bind(q("id"), args.first).bind(q("i"), args.second);
+                const int idcnt = st.executeSingleton() ? st.value(2).toInt() : 0;
+                if (idcnt)
+                    tr.execute(q("execute procedure contabiliza_pendiente(:idcnt)"),
+                               {{q("idcnt"), idcnt}});
+            }
+            tr.commit();
+        }
+        g_usCrudo.push_back(double(reloj.nsecsElapsed()) / 1e3);
+        g_llamadasCrudo.push_back(double(fdm->Talmera.engineCalls() - antes));
+        state.SetIterationTime(g_usCrudo.back() / 1e6);
+        if (id == 0 || consigna == 0) {
+            state.SkipWithError("the raw receipt was not saved with its consignment");
+            return;
+        }
+    }
+    state.counters["engine_calls"] = median(g_llamadasCrudo);
+    state.counters["median_us"] = median(g_usCrudo);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    crear_modulos(&app);
+    auto dialogos = std::make_unique<Silencio>();
+    g_dialogos = dialogos.get();
+    fdm->setDialogs(std::move(dialogos));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RegisterBenchmark("receipt_save/window/server", guardarVentana)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(30);
+    benchmark::RegisterBenchmark("receipt_save/raw/server", guardarCrudo)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(30);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_llamadas.empty())
+        std::printf("HEADLINE receipt_save_round_trips_server: %.0f\n", median(g_llamadas));
+    if (!g_usVentana.empty() && !g_usCrudo.empty())
+        std::printf("HEADLINE receipt_save_vs_raw_server: %.2f\n",
+                    median(g_usVentana) / median(g_usCrudo));
+    std::fflush(stdout);
+    try {
+        fdm->Talmera.detach();
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+    }
+    return g_fallo ? 1 : 0;
+}

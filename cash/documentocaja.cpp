@@ -1,0 +1,258 @@
+#include "documentocaja.h"
+
+#include "accounting/contabilizacion.h"
+#include "db/clientdataset.h"
+#include "db/dberror.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "dm.h"
+#include "entradas.h"
+#include "escritorio.h"
+#include "numbering/protocolonumeracion.h"
+
+namespace documentos_caja {
+std::function<void(int id)> imprimir_recibo;
+}
+
+const DefinicionDocumentoCaja definicion_recibo{
+    61,
+    DocumentoCaja::Recicaja,
+    "PREF_PRE",
+    "RECA_NUMERO",
+    "RECA_USUARIO",
+    &interfaces::caja,
+    &contabilizadores::recibo,
+    contabilizar_consignacion,
+    "consulta_recicaja",
+    &Tfdmcja::id_imprimir_recibo,
+    &documentos_caja::imprimir_recibo,
+};
+
+void contabilizar_consignacion(const DocumentoDerivado &d) {
+    if (d.tipo == 71)
+        contabilizacion::contabilice_pendiente(interfaces::bancos, contabilizadores::consigna, d.id,
+                                               d.unidad, d.lista.toInt());
+    else
+        contabilizacion::contabilice_pendiente(interfaces::caja, contabilizadores::consignatj, d.id,
+                                               d.unidad);
+}
+
+namespace {
+
+QString l(const char *texto) {
+    return QLatin1String(texto);
+}
+
+} // namespace
+
+DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &definicion,
+                                           db::ClientDataSet &encabezado,
+                                           std::vector<db::ClientDataSet *> lineas, QObject *parent)
+    : QObject(parent), m_def(definicion), m_encabezado(encabezado),
+      m_numeracion(new ProtocoloNumeracion(definicion.tipo, parent)) {
+    const ConsultaDocumentoCaja &consulta = Tfdmcja::consulta(m_def.documento);
+    m_llave = l(consulta.llave);
+    // Only the signed-in user's unfinished document is ever read with id 0.
+    m_encabezado.setCommandText(l(consulta.encabezado) + QStringLiteral(" AND ") +
+                                l(m_def.campo_usuario) + QStringLiteral(" = :USUARIO"));
+    for (int i = 0; i < int(lineas.size()) && i < consulta.lineas.size(); ++i) {
+        db::ClientDataSet *linea = lineas[i];
+        linea->setCommandText(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = :%2").arg(consulta.lineas[i], m_llave));
+        m_encabezado.addDetail(linea, {m_llave});
+    }
+    // A number typed that belongs to a saved document opens its consultation, which reads it
+    // from the found-document slot valide_numero filled.
+    m_numeracion->abrir_consulta = [this](int, const QString &) {
+        Entradas *entradas = escritorio().entradas;
+        const QString rutina = m_def.consulta ? l(m_def.consulta) : QString();
+        if (entradas && !rutina.isEmpty() && entradas->disponible(rutina))
+            entradas->ejecutar(rutina);
+        else
+            fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
+    };
+    m_encabezado.onNewRecord = [this](db::ClientDataSet &ds) {
+        ds.field(m_llave).setValue(0);
+        ds.field(l(m_def.campo_usuario)).setValue(fdm->usuario);
+        if (al_nuevo)
+            al_nuevo();
+    };
+}
+
+int DocumentoCajaEnCurso::id() const {
+    return m_encabezado.field(m_llave).asInteger();
+}
+
+QString DocumentoCajaEnCurso::prefijo() const {
+    return m_encabezado.field(l(m_def.campo_prefijo)).asString();
+}
+
+bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
+    m_encabezado.close();
+    m_encabezado.setParam(QStringLiteral("ID"), 0);
+    m_encabezado.setParam(QStringLiteral("USUARIO"), fdm->usuario);
+    m_encabezado.open();
+    db::Field &prefijo = m_encabezado.field(l(m_def.campo_prefijo));
+    m_numeracion->enlazar(prefijo, m_encabezado.field(l(m_def.campo_numero)));
+    prefijo.onChange = [this, numerar = prefijo.onChange](db::Field &f) {
+        numerar(f);
+        // A series without an accounting interface is told at once, not at the save.
+        contabilizacion::abre_interfaz(*m_def.familia, m_def.tipo, f.asString(), false);
+    };
+    if (!m_encabezado.isEmpty()) {
+        if (preguntar()) {
+            m_encabezado.edit();
+            return true;
+        }
+        // The lines first: not every document's lines go with their header by themselves.
+        const QString tabla = m_encabezado.updateTable();
+        const QString usuario = l(m_def.campo_usuario);
+        const QString suyo =
+            QStringLiteral("exists (select 1 from %1 where %2 = 0 and %3 = :usuario)")
+                .arg(tabla, m_llave, usuario);
+        db::Transaction tr(fdm->Talmera);
+        const db::Params params{{QStringLiteral("usuario"), fdm->usuario}};
+        for (const QString &linea : Tfdmcja::consulta(m_def.documento).lineas)
+            tr.execute(QStringLiteral("delete from %1 where %2 = 0 and ").arg(linea, m_llave) +
+                           suyo,
+                       params);
+        tr.execute(QStringLiteral("delete from %1 where %2 = 0 and %3 = :usuario")
+                       .arg(tabla, m_llave, usuario),
+                   params);
+        tr.commit();
+        m_encabezado.refresh();
+    }
+    nuevo();
+    return false;
+}
+
+bool DocumentoCajaEnCurso::cargar_prefijos() {
+    if (!m_numeracion->cargar_prefijos())
+        return false;
+    if (fdm->sucursal == 0)
+        return true;
+    db::ClientDataSet &prefijos = *m_numeracion->CPrefijos;
+    const db::Field &sucursal = prefijos.field(QStringLiteral("SUCU_ID"));
+    prefijos.setFilter([&sucursal, rama = fdm->sucursal](const db::Record &r) {
+        return sucursal.of(r).toInt() == rama;
+    });
+    if (prefijos.isEmpty()) {
+        fdm->dialogs().information(
+            QStringLiteral("Debe crear antes un prefijo válido para el documento."));
+        return false;
+    }
+    prefijos.first();
+    return true;
+}
+
+void DocumentoCajaEnCurso::nuevo() {
+    m_encabezado.append();
+}
+
+void DocumentoCajaEnCurso::tomar_prefijo(const QString &prefijo) {
+    db::ClientDataSet &prefijos = *m_numeracion->CPrefijos;
+    if (prefijos.isEmpty())
+        return;
+    if (prefijo.isEmpty() || !prefijos.locate(QStringLiteral("PREF_PRE"), prefijo))
+        prefijos.first();
+    const QString elegido = prefijos.field(QStringLiteral("PREF_PRE")).asString();
+    db::Field &campo = m_encabezado.field(l(m_def.campo_prefijo));
+    db::Field &numero = m_encabezado.field(l(m_def.campo_numero));
+    // The same prefix again fires no change, yet its number must be proposed anew.
+    if (campo.asString() == elegido)
+        m_numeracion->prefijo_cambiado(campo, numero);
+    else
+        campo.setValue(elegido);
+    m_propuesto = numero.asString();
+}
+
+bool DocumentoCajaEnCurso::numero_tomado(const db::ApplyResult &r) const {
+    for (const db::UpdateFailure &f : r.failures)
+        if (f.dataSet == &m_encabezado && f.kind == db::UpdateKind::Insert &&
+            (f.error.kind() == db::DataSetError::Kind::KeyViolation ||
+             (f.error.dbError() && f.error.dbError()->hasCode(db::gds::unique_key_violation))))
+            return true;
+    return false;
+}
+
+bool DocumentoCajaEnCurso::renumerar() {
+    db::Field &prefijo = m_encabezado.field(l(m_def.campo_prefijo));
+    db::Field &numero = m_encabezado.field(l(m_def.campo_numero));
+    // Another cashier saved the number the series proposed: the series has moved on since.
+    if (m_propuesto.isEmpty() || numero.asString() != m_propuesto)
+        return false;
+    m_numeracion->CPrefijos->refresh();
+    m_encabezado.edit();
+    m_numeracion->prefijo_cambiado(prefijo, numero);
+    m_encabezado.post();
+    if (numero.asString().isEmpty() || numero.asString() == m_propuesto)
+        return false;
+    m_propuesto = numero.asString();
+    return true;
+}
+
+bool DocumentoCajaEnCurso::grabar() {
+    const int interfaz =
+        contabilizacion::abre_interfaz(*m_def.familia, m_def.tipo, prefijo(), true);
+    if (interfaz == 0)
+        return false;
+    if (verificar_encabezado && !verificar_encabezado())
+        return false;
+    // The id is taken once every check passed; a document that failed to save keeps it.
+    if (id() == 0) {
+        const int nuevo = fdmcja->nuevo_id(m_def.documento);
+        if (m_encabezado.state() == db::ClientDataSet::State::Browse)
+            m_encabezado.edit();
+        m_encabezado.field(m_llave).setValue(nuevo);
+        m_encabezado.post();
+    }
+    db::ApplyResult r;
+    for (int intento = 0;; ++intento) {
+        derivados.clear();
+        r = m_encabezado.apply(0, [this](db::Transaction &tr) {
+            if (m_def.contabilizar_derivado)
+                leer_derivados(tr);
+        });
+        if ((r.committed && r.errors() == 0) || intento == 3 || !numero_tomado(r) || !renumerar())
+            break;
+    }
+    if (!r.committed || r.errors() > 0) {
+        // Reported once the transaction has ended, as every save of the program does.
+        for (const db::UpdateFailure &f : r.failures)
+            if (f.dataSet->onUpdateError) {
+                db::ErrorAction action = db::ErrorAction::Abort;
+                f.dataSet->onUpdateError(*f.dataSet, f.error, f.kind, action);
+            }
+        return false;
+    }
+    const int documento = id();
+    // Stored: a posting that fails was shown and stays pending, never undoes the document.
+    contabilizacion::contabilice_documento(*m_def.contabilizador, documento, interfaz);
+    for (const DocumentoDerivado &d : derivados)
+        m_def.contabilizar_derivado(d);
+    if (m_def.ranura_impresion)
+        fdmcja->*m_def.ranura_impresion = QString::number(documento);
+    if (m_def.imprimir && *m_def.imprimir)
+        (*m_def.imprimir)(documento);
+    return true;
+}
+
+void DocumentoCajaEnCurso::leer_derivados(db::Transaction &tr) {
+    db::Statement st(tr, QStringLiteral("select cofa_tipodes, cofa_iddes, cofa_lista, cofa_unidad "
+                                        "from consolidado_faltantes where cofa_tipoori = :tipo "
+                                        "and cofa_idori = :id order by cofa_tipodes, cofa_iddes"));
+    st.bind(QStringLiteral("tipo"), m_def.tipo).bind(QStringLiteral("id"), id()).execute();
+    while (st.next())
+        derivados.push_back({st.value(0).toInt(), st.value(1).toInt(),
+                             st.value(2).toString().trimmed(), st.value(3).toString().trimmed()});
+    st.close();
+}
+
+void DocumentoCajaEnCurso::siguiente() {
+    const QString usado = prefijo();
+    m_encabezado.close();
+    m_encabezado.open();
+    nuevo();
+    if (cargar_prefijos())
+        tomar_prefijo(usado);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "dmcja.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct Contabilizador;
+struct FamiliaInterfaz;
+class ProtocoloNumeracion;
+
+namespace db {
+class ClientDataSet;
+class Transaction;
+struct ApplyResult;
+} // namespace db
+
+namespace documentos_caja {
+// Prints the cash receipt of that internal id; the receipt print window installs it. Empty until
+// then: the save skips the hand-over.
+extern std::function<void(int id)> imprimir_recibo;
+} // namespace documentos_caja
+
+// A document the server derived from a saved cash document (a receipt's bank or card
+// consignment), as CONSOLIDADO_FALTANTES names it: posted after the document.
+struct DocumentoDerivado {
+    int tipo = 0;
+    int id = 0;
+    QString lista;  // bank account code
+    QString unidad; // prefix
+};
+
+// What makes one kind of cash document: its type, where it is read and numbered, how it is
+// posted and printed. Names come from the program's constant tables only.
+struct DefinicionDocumentoCaja {
+    int tipo;
+    DocumentoCaja documento;   // header statement, line tables and id procedure (fdmcja)
+    const char *campo_prefijo; // header columns
+    const char *campo_numero;
+    const char *campo_usuario; // the signed-in user who typed it
+    const FamiliaInterfaz *familia;
+    const Contabilizador *contabilizador;
+    // Posts one document the save derived (CONSOLIDADO_FALTANTES rows of this document); none:
+    // the save derives nothing to post.
+    void (*contabilizar_derivado)(const DocumentoDerivado &) = nullptr;
+    const char *consulta = nullptr; // routine of the consultation a number already taken opens
+    QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot the print window reads
+    std::function<void(int)> *imprimir = nullptr; // the print hook
+};
+
+// The receipt as the cash receipt window configures the mechanism.
+extern const DefinicionDocumentoCaja definicion_recibo;
+// The consignments a receipt derives: 71 with the bank's interfaces of its account, any other
+// as a card consignment (64) with the cash interfaces; each asks for its interface.
+void contabilizar_consignacion(const DocumentoDerivado &d);
+
+// One cash document being typed in a window: the header and its nested line datasets as one
+// cached unit, its numbering, the recovery of the user's unfinished document (internal id 0)
+// and the save pipeline that follows the window's own checks: interface choice, header checks,
+// id, one-transaction save, posting, derived postings, print hand-over. Rules only: no widgets.
+class DocumentoCajaEnCurso : public QObject {
+    Q_OBJECT
+public:
+    // The datasets belong to the window; the lines in the order of the definition's tables.
+    DocumentoCajaEnCurso(const DefinicionDocumentoCaja &definicion, db::ClientDataSet &encabezado,
+                         std::vector<db::ClientDataSet *> lineas, QObject *parent);
+
+    const DefinicionDocumentoCaja &definicion() const { return m_def; }
+    db::ClientDataSet &encabezado() const { return m_encabezado; }
+    ProtocoloNumeracion &numeracion() const { return *m_numeracion; }
+    int id() const;
+    QString prefijo() const;
+
+    // Reads the signed-in user's unfinished document (id 0). With one, `preguntar` chooses:
+    // true recovers it for editing, false deletes it with its lines. Another user's unfinished
+    // document is never touched. Without one, or after deleting, a new document is started.
+    // True when the document on screen is the recovered one.
+    bool abrir(const std::function<bool()> &preguntar);
+    // Loads the active series of the type, only those of the user's branch when there is one;
+    // with none, says so and answers false: the window closes.
+    bool cargar_prefijos();
+    // Starts a new document (onNewRecord of the header then runs al_nuevo).
+    void nuevo();
+    // The new document takes `prefijo` when it is listed, else the first one.
+    void tomar_prefijo(const QString &prefijo = {});
+
+    // Runs after the window's own checks passed. Each step that fails has told the user and
+    // answers false with the document still on screen and nothing written; once the document
+    // is stored the answer is true, whatever the posting did (its problems were shown and it
+    // stays pending).
+    bool grabar();
+    // After a save: the next document in the same series, with the series' new current number.
+    void siguiente();
+
+    // Window hooks: the defaults of a new header; the header checks (false after the message).
+    std::function<void()> al_nuevo;
+    std::function<bool()> verificar_encabezado;
+    // Read in the save's transaction; posted after the document.
+    std::vector<DocumentoDerivado> derivados;
+
+private:
+    bool numero_tomado(const db::ApplyResult &r) const;
+    bool renumerar();
+    void leer_derivados(db::Transaction &tr);
+
+    const DefinicionDocumentoCaja &m_def;
+    db::ClientDataSet &m_encabezado;
+    ProtocoloNumeracion *m_numeracion;
+    QString m_llave;
+    QString m_propuesto; // the number the series proposed, not one the user typed
+};
