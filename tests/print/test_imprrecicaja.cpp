@@ -1,4 +1,6 @@
 #include "cash/dmcja.h"
+#include "cash/documentocaja.h"
+#include "cash/recicaja.h"
 #include "dm.h"
 #include "formatoprueba.h"
 #include "print/formato.h"
@@ -6,6 +8,8 @@
 #include "print/opciones.h"
 #include "print/recibo.h"
 #include "support/modulos.h"
+#include "support/teclado.h"
+#include "ui/datagrid.h"
 #include "ui/qtdialogs.h"
 
 #include "db/statement.h"
@@ -21,6 +25,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -81,6 +86,11 @@ protected:
         ASSERT_EQ(st.value(0).toInt(), 0);
         st.close();
         tr.commit();
+    }
+
+    void TearDown() override {
+        documentos_caja::imprimir_recibo = nullptr;
+        ModulosConectadosTest::TearDown();
     }
 
     void configurar(const char *modulo, const char *categoria, const char *propiedad,
@@ -148,6 +158,47 @@ TEST_F(ImprimirReciboTest, ImprimeElReciboGuardadoEnPdf) {
           q("CHEQUE"), q("000123"), q("130505"), q("ANA CAJERA")})
         EXPECT_TRUE(texto.simplified().contains(s.simplified())) << s.toStdString() << "\n"
                                                                  << texto.toStdString();
+}
+
+// From the receipt window: F2 saves the receipt and its print window prints it on the format
+// of its series.
+TEST_F(ImprimirReciboTest, ElReciboGrabadoPasaASuVentanaDeImpresion) {
+    if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext";
+    documentos_caja::imprimir_recibo = imprimir_recibo_caja;
+    const QString ruta = dataDir() + q("/guardado.pdf");
+    imprimir_a_pdf(ruta);
+    const QString nit = fdm->Talmera
+                            .queryValue(q("select first 1 terc_nit from terceros where "
+                                          "terc_clie = 'N' order by terc_nit"))
+                            .toString();
+    ASSERT_FALSE(nit.isEmpty());
+    {
+        Tfrecicaja recibo;
+        ASSERT_TRUE(recibo.abierta()) << dialogos->texts().join(q(" | ")).toStdString();
+        recibo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&recibo));
+        escribir(recibo.ETercero, nit);
+        escribir(recibo.ETotal, q("250"));
+        QTest::keyClick(recibo.GPago->view(), Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        asentar();
+    }
+    EXPECT_TRUE(dialogos->texts().contains(q("Imprimir recibo de caja")))
+        << dialogos->texts().join(q(" | ")).toStdString();
+    ASSERT_TRUE(QFile::exists(ruta));
+    QProcess p;
+    p.start(q("pdftotext"), {q("-layout"), ruta, q("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString numero =
+        fdm->Talmera
+            .queryValue(q("select reca_numero from recibos_caja where terc_nit = :n"),
+                        {{q("n"), nit}})
+            .toString();
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_TRUE(texto.contains(numero)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(q("250.00"))) << texto.toStdString();
 }
 
 // On the recording canvas: the header of the receipt and of the company, each paid document on
