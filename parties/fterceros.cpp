@@ -228,11 +228,16 @@ void Tfterceros::dobleClick() {
         SBSeleccionaClick();
 }
 
-std::optional<QString> elegir_tercero() {
+std::optional<QString> elegir_tercero(const QString &busqueda) {
     fdm->modo_busqueda = true;
     fdmter->tercero_sel.clear();
     Tfterceros ventana(ventanas::activa());
     ventanas::centrar_dialogo(&ventana);
+    if (!busqueda.isEmpty()) {
+        ventana.RBNit->setChecked(true);
+        ventana.EBuscar->setText(busqueda);
+        ventana.SBBuscarClick();
+    }
     const int resultado = fdm->dialogs().showModal(&ventana);
     const QString elegido = fdmter->tercero_sel;
     if (resultado != QDialog::Accepted || elegido.isEmpty())

@@ -225,4 +225,18 @@ TEST_F(BusquedaTercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
     delete lista;
 }
 
+// A picker opened from "?" and a text starts its list at the first tax id from that text on.
+TEST_F(BusquedaTercerosTest, PickerStartsFromTheTypedTaxId) {
+    dialogos->onModal = [&](QWidget *w) {
+        auto *lista = qobject_cast<Tfterceros *>(w);
+        if (!lista)
+            return 0;
+        EXPECT_TRUE(lista->RBNit->isChecked());
+        EXPECT_EQ(lista->EBuscar->text(), q("99999902"));
+        QTest::keyClick(lista->DBGrid1->view(), Qt::Key_Return);
+        return lista->result();
+    };
+    EXPECT_EQ(elegir_tercero(q("99999902")), std::optional<QString>(q("99999902")));
+}
+
 } // namespace
