@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -210,9 +211,9 @@ TEST_F(EgresosTest, KeyboardSupplierPaymentInCashAndByCheque) {
     EXPECT_TRUE(ventana->CEgresodetalle->isEmpty());
 }
 
-// Cash lines of one register that together pass its cash are refused before any id is taken;
-// a payment document the register no longer holds cannot be used.
-TEST_F(EgresosTest, CashBeyondTheRegisterAndDocumentsOutOfItAreRefused) {
+// With "VALIDAR EFECTIVO EN CAJA" = "SI", cash lines of one register that together pass its cash
+// are refused before any id is taken.
+TEST_F(EgresosTest, CashBeyondTheRegisterIsRefusedBeforeAnId) {
     const Currency caja = efectivo();
     abrir();
     tercero("899999001");
@@ -231,14 +232,42 @@ TEST_F(EgresosTest, CashBeyondTheRegisterAndDocumentsOutOfItAreRefused) {
     EXPECT_EQ(encabezado().field(q("EGRE_ID")).asInteger(), 0);
     EXPECT_EQ(valor(q("select count(*) from egresos")), q("0"));
 
-    // A cheque the register never held.
-    tecla(Qt::Key_F4);
-    QTest::keyClick(ventana->GCaja->view(), Qt::Key_Insert);
-    celda(ventana->GCaja, "FOPA_ID", "C");
+    ventana->cancelar();
+}
+
+// A payment document the register holds pays a line with its own amount and date; once a
+// disbursement took it out, another cannot use it.
+TEST_F(EgresosTest, HeldDocumentPaysOnceAndThenIsRefused) {
+    fdm->Talmera.execute(q("execute block as begin "
+                           "execute procedure caja_registre_documento(61, 900, 1, current_date, "
+                           "'0000', '000900', 'CLIENTE', 'Recibo'); "
+                           "execute procedure caja_entre_documento(61, 900, 1, 5, '07', '4455', "
+                           "'000123', current_date, 250); end"));
+    auto transferencia = [this] {
+        tecla(Qt::Key_F4);
+        ASSERT_TRUE(ventana->PCaja->isVisible()) << textos().toStdString();
+        celda(ventana->GCaja, "FOPA_ID", "TRANSF");
+        celda(ventana->GCaja, "EGCA_BANCO", "07");
+        celda(ventana->GCaja, "EGCA_CUENTA", "4455");
+        celda(ventana->GCaja, "EGCA_NUMERO", "000123");
+    };
+    abrir();
+    tercero("899999001");
+    escribir(ventana->ETotal, q("250"));
+    transferencia();
+    EXPECT_EQ(ventana->CEgrecaja->field(q("FOPA_ID")).asInteger(), 5);
+    EXPECT_EQ(ventana->CEgrecaja->field(q("EGCA_MONTO")).asCurrency(), money("250"));
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F2);
+    const QString id = valor(q("select egre_id from egresos"));
+    ASSERT_FALSE(id.isEmpty()) << textos().toStdString();
+    EXPECT_EQ(valor(q("select dpca_tiposal || '-' || dpca_idsal from documentos_pago_caja")),
+              q("62-") + id);
+
+    tercero("899999001");
+    escribir(ventana->ETotal, q("250"));
     dialogos->calls.clear();
-    celda(ventana->GCaja, "EGCA_BANCO", "07");
-    celda(ventana->GCaja, "EGCA_CUENTA", "4455");
-    celda(ventana->GCaja, "EGCA_NUMERO", "999");
+    transferencia();
     EXPECT_TRUE(dialogos->shown(q("No existe la forma de pago en la caja indicada.")))
         << textos().toStdString();
     EXPECT_TRUE(ventana->CEgrecaja->field(q("EGCA_NUMERO")).isNull());
@@ -284,6 +313,80 @@ TEST_F(EgresosTest, FreeDisbursementWithAccountingLinesAndAClass) {
     EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_tiporef = 62")),
               q("1"))
         << textos().toStdString();
+}
+
+// Lines typed after a template's go on after its numbers, never on one of them.
+TEST_F(EgresosTest, AccountingLineNumbersNeverCollide) {
+    abrir();
+    tercero("899999001");
+    const int plantilla = valor(q("select min(plan_id) from plantilla_detalle")).toInt();
+    const int lineas = valor(q("select count(*) from plantilla_detalle where plan_id = :id"),
+                             {{q("id"), plantilla}})
+                           .toInt();
+    ASSERT_GT(lineas, 0);
+    ASSERT_TRUE(ventana->reglas().cargue_plantilla(plantilla)) << textos().toStdString();
+    ASSERT_EQ(ventana->CEgreconta->recordCount(), lineas);
+    QTest::keyClick(ventana->GConta->view(), Qt::Key_Insert);
+    EXPECT_EQ(ventana->CEgreconta->field(q("EGCO_ITEM")).asInteger(), lineas + 1);
+    ventana->CEgreconta->cancel();
+    // Loading it again over lines asks first; No keeps them.
+    dialogos->confirmAnswers = {false};
+    EXPECT_FALSE(ventana->reglas().cargue_plantilla(plantilla));
+    EXPECT_EQ(ventana->CEgreconta->recordCount(), lineas);
+    ventana->cancelar();
+}
+
+// A transfer to a register is paid from the bank only: the cash box stays shut, the withdrawal
+// takes its automatic number and the money enters the destination register.
+TEST_F(EgresosTest, TransferToARegisterByWithdrawal) {
+    const Currency antes = efectivo(2);
+    abrir();
+    tercero("899999001");
+    ventana->CBTipo->setFocus();
+    QTest::keyClicks(ventana->CBTipo, q("T"));
+    asentar();
+    ASSERT_EQ(encabezado().field(q("EGRE_TIPO")).asString(), q("2"));
+    EXPECT_TRUE(ventana->CBCajaDestino->isVisible());
+    ventana->CBCajaDestino->setFocus();
+    ventana->CBCajaDestino->lineEdit()->selectAll();
+    QTest::keyClicks(ventana->CBCajaDestino->lineEdit(), q("menor"));
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(encabezado().field(q("CAJA_ID")).asInteger(), 2);
+    escribir(ventana->ETotal, q("300"));
+    EXPECT_FALSE(ventana->SBPagoCaja->isEnabled());
+    tecla(Qt::Key_F4);
+    EXPECT_FALSE(ventana->PCaja->isVisible());
+    tecla(Qt::Key_F5);
+    ASSERT_TRUE(ventana->PBanco->isVisible()) << textos().toStdString();
+    ventana->CBClaseBanco->setFocus();
+    tecla(Qt::Key_Down);
+    db::ClientDataSet &banco = *ventana->CEgrebanco;
+    ASSERT_EQ(banco.field(q("EGBC_TIPOBCO")).asInteger(), 73) << textos().toStdString();
+    EXPECT_EQ(banco.field(q("PRBA_PREF")).asString(), q("RT01"));
+    EXPECT_TRUE(ventana->ENumeroBanco->isReadOnly());
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F2);
+    const QString id = valor(q("select egre_id from egresos"));
+    ASSERT_FALSE(id.isEmpty()) << textos().toStdString();
+    EXPECT_EQ(filas(q("select egre_tipo, caja_id, egre_monto from egresos")),
+              QStringList{q("2|2|300.00")});
+    EXPECT_EQ(filas(q("select prba_pref, reti_monto, reti_idegreso from retiros where "
+                      "reti_idegreso = ") +
+                    id),
+              QStringList{q("RT01|300.00|") + id});
+    EXPECT_EQ(efectivo(2) - antes, money("300"));
+}
+
+// Another user's unfinished disbursement is neither offered nor deleted.
+TEST_F(EgresosTest, AnotherUsersUnfinishedDisbursementIsLeftAlone) {
+    fdm->Talmera.execute(q("insert into egresos (egre_id, pref_pre, egre_numero, egre_fecha, "
+                           "terc_nit, egre_monto, egre_usuario) values (0, '0000', '000555', "
+                           "current_date, '899999001', 70, 'OTRO')"));
+    abrir();
+    EXPECT_EQ(textos(), QString());
+    EXPECT_EQ(valor(q("select egre_usuario from egresos where egre_id = 0")), q("OTRO"));
+    EXPECT_EQ(encabezado().field(q("EGRE_USUARIO")).asString(), q("ADMIN"));
+    ventana->cancelar();
 }
 
 // Closing with typed lines asks first; No keeps the window and its lines.
