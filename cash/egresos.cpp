@@ -182,8 +182,8 @@ void Tfegresos::habilitar_pagos() {
 void Tfegresos::mostrar_sumas() {
     if (!ESumCaja || !CEgrecaja->isActive() || !CEgrebanco->isActive())
         return;
-    ESumCaja->setText(m_reglas->suma_caja().format());
-    ESumBanco->setText(m_reglas->suma_banco().format());
+    ESumCaja->setText(m_reglas->suma_caja().format(q("#,##0.00")));
+    ESumBanco->setText(m_reglas->suma_banco().format(q("#,##0.00")));
 }
 
 void Tfegresos::montos_editables(bool editables) {

@@ -106,12 +106,7 @@ Currency ReglasEgreso::suma(const ClientDataSet &ds, const QString &campo) {
     Currency total;
     const int columna = ds.field(campo).index();
     for (int row = 0; row < ds.recordCount(); ++row)
-        total += ds.valueAt(row, columna).toCurrency();
-    // The row being typed counts with what it holds now.
-    if (ds.state() == ClientDataSet::State::Insert)
-        total += ds.field(campo).asCurrency();
-    else if (ds.state() == ClientDataSet::State::Edit)
-        total += ds.field(campo).asCurrency() - ds.valueAt(ds.recNo(), columna).toCurrency();
+        total += ds.valueAt(row, columna).toCurrency(); // a row being typed, as it is now
     return total;
 }
 

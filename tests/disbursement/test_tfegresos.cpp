@@ -235,6 +235,40 @@ TEST_F(EgresosTest, CashBeyondTheRegisterIsRefusedBeforeAnId) {
     ventana->cancelar();
 }
 
+// The sums the save compares are those of the lines present: a deleted cash line and a removed
+// bank payment no longer count.
+TEST_F(EgresosTest, TotalsFollowTheLines) {
+    abrir();
+    tercero("899999001");
+    escribir(ventana->ETotal, q("300"));
+    tecla(Qt::Key_F4);
+    celda(ventana->GCaja, "EGCA_MONTO", "100");
+    QTest::keyClick(ventana->GCaja->view(), Qt::Key_Insert);
+    EXPECT_EQ(ventana->CEgrecaja->field(q("EGCA_MONTO")).asCurrency(), money("200"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventana->ESumCaja->text(), q("300.00"));
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(ventana->CEgrecaja->locate(q("EGCA_ITEM"), 2));
+    ventana->CEgrecaja->remove();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventana->ESumCaja->text(), q("100.00"));
+    dialogos->calls.clear();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(textos(), q("El monto del egreso debe ser idéntico a la suma de las formas de pago"));
+
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(ventana->CEgrebanco->field(q("EGBC_MONTO")).asCurrency(), money("200"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventana->ESumBanco->text(), q("200.00"));
+    tecla(Qt::Key_F5);
+    ventana->SBQuitarBanco->click();
+    asentar();
+    EXPECT_TRUE(ventana->CEgrebanco->isEmpty());
+    EXPECT_EQ(ventana->ESumBanco->text(), q("0.00"));
+    EXPECT_FALSE(ventana->PBanco->isVisible());
+    ventana->cancelar();
+}
+
 // A payment document the register holds pays a line with its own amount and date; once a
 // disbursement took it out, another cannot use it.
 TEST_F(EgresosTest, HeldDocumentPaysOnceAndThenIsRefused) {
