@@ -1,10 +1,14 @@
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/reglasegreso.h"
+#include "cash/ventanascaja.h"
+#include "clave.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "entradas.h"
+#include "principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
@@ -18,6 +22,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -489,6 +495,36 @@ TEST_F(EgresosTest, RealMessageBoxesLeaveTheWindowWorking) {
     EXPECT_EQ(valor(q("select count(*) from egresos")), q("0"));
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(ventana->CEgresodetalle->recordCount(), 1);
+}
+
+// "Egresos" of the main window opens the disbursement as a child window, ready for keys.
+TEST_F(EgresosTest, OpensFromTheMainWindow) {
+    if (TestTarget::serverMode()) {
+        db::Connection admin;
+        attachCompany(admin);
+        DatabaseTest::serverUser(admin, q("ADMIN"), q("admin"));
+    }
+    auto principal = std::make_unique<Tfprincipal>(
+        QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"),
+                    clave_a_argumento(cifrar_clave(QByteArray("admin"))),
+                    TestTarget::connectionString(dataDir())});
+    fprincipal = principal.get();
+    registrar_caja(principal->entradas());
+    ASSERT_EQ(principal->ingresar(), Tfprincipal::Ingreso::Ingresado) << textos().toStdString();
+    principal->resize(1100, 760);
+    principal->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    auto *w = qobject_cast<Tfegresos *>(principal->entradas().ejecutar(q("crear_egreso")));
+    ASSERT_TRUE(w) << textos().toStdString();
+    asentar();
+    EXPECT_EQ(w->windowTitle(), q("Egresos"));
+    EXPECT_EQ(principal->mdi()->activeSubWindow()->widget(), w);
+    EXPECT_EQ(QApplication::focusWidget(), w->ETercero);
+    escribir(w->ETercero, q("860002964"));
+    asentar();
+    EXPECT_TRUE(w->PDocumentos->isVisible());
+    principal.reset();
+    fprincipal = nullptr;
 }
 
 } // namespace
