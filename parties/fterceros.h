@@ -40,6 +40,8 @@ public:
 
 private:
     void releer();
+    // Typing in the list searches the column the list is ordered by.
+    void ir_a_columna_de_busqueda();
     void dobleClick();
     bool m_modoBusqueda = false;
     bool m_soloConsulta = false;

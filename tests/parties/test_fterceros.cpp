@@ -166,6 +166,21 @@ TEST_F(BusquedaTercerosTest, DeleteNeedsTheOptionAsksAndKeepsPartiesInUse) {
 
 // A picker only chooses and hands the party over; browsing from the main window hands nothing
 // over, and Enter still closes it.
+// The picker opens on the list ordered by name, so what is typed in it looks for a name.
+TEST_F(BusquedaTercerosTest, TypingInThePickerFindsAName) {
+    dialogos->onModal = [&](QWidget *w) {
+        auto *lista = qobject_cast<Tfterceros *>(w);
+        if (!lista)
+            return 0;
+        QTest::keyClicks(lista->DBGrid1->view(), q("ZZ COS"));
+        QTest::keyClick(lista->DBGrid1->view(), Qt::Key_Return);
+        return lista->result();
+    };
+    const std::optional<QString> elegido = elegir_tercero();
+    ASSERT_TRUE(elegido.has_value());
+    EXPECT_EQ(*elegido, q("99999903"));
+}
+
 TEST_F(BusquedaTercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
     bool enBusqueda = false;
     dialogos->onModal = [&](QWidget *w) {
