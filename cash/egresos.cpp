@@ -403,22 +403,11 @@ void Tfegresos::FormActivate() {
     }
 }
 
-void Tfegresos::reiniciar() {
-    intentar(
-        [this] {
-            for (ClientDataSet *ds : {CEgresodetalle, CEgrecaja, CEgreconta, CEgrebanco, CEgresos})
-                ds->cancel();
-            CEgresos->cancelUpdates();
-            m_documento->nuevo();
-            if (m_documento->cargar_prefijos())
-                m_documento->tomar_prefijo();
-        },
-        CEgresos);
+void Tfegresos::mostrar_nuevo() {
     mostrar(nullptr);
     habilitar_prefijo();
     montos_editables(false);
     SBVerPago->setEnabled(true);
-    habilitar_pagos();
     tipo_cambiado();
     mostrar_sumas();
     ETercero->setFocus();
@@ -468,14 +457,7 @@ void Tfegresos::SBGrabarClick() {
     if (!guardado)
         return;
     intentar([this] { m_documento->siguiente(); }, CEgresos);
-    mostrar(nullptr);
-    habilitar_prefijo();
-    montos_editables(false);
-    SBVerPago->setEnabled(true);
-    habilitar_pagos();
-    tipo_cambiado();
-    mostrar_sumas();
-    ETercero->setFocus();
+    mostrar_nuevo();
 }
 
 bool Tfegresos::eventFilter(QObject *objeto, QEvent *evento) {

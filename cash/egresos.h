@@ -108,7 +108,8 @@ private:
     void habilitar_pagos();
     void mostrar_sumas();
     void mostrar(QGroupBox *caja);
-    void reiniciar();
+    // The controls of the next document, after a save.
+    void mostrar_nuevo();
     // egresospaneles.cpp
     void crear_controles();
     void crear_documentos();
