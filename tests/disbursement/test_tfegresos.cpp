@@ -1,3 +1,4 @@
+#include "cash/docencaja.h"
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/reglasegreso.h"
@@ -311,6 +312,39 @@ TEST_F(EgresosTest, HeldDocumentPaysOnceAndThenIsRefused) {
     EXPECT_TRUE(dialogos->shown(q("No existe la forma de pago en la caja indicada.")))
         << textos().toStdString();
     EXPECT_TRUE(ventana->CEgrecaja->field(q("EGCA_NUMERO")).isNull());
+    tecla(Qt::Key_Escape);
+    ventana->cancelar();
+}
+
+// A double click on the cash grid opens "Documentos en caja"; the document picked there fills
+// the line being typed with its form, numbers, amount and date.
+TEST_F(EgresosTest, DocumentPickedInTheRegisterFillsTheCashLine) {
+    fdm->Talmera.execute(q("execute block as begin "
+                           "execute procedure caja_registre_documento(61, 900, 1, current_date, "
+                           "'0000', '000900', 'CLIENTE', 'Recibo'); "
+                           "execute procedure caja_entre_documento(61, 900, 1, 5, '07', '4455', "
+                           "'000123', current_date - 1, 250); end"));
+    abrir();
+    tercero("899999001");
+    escribir(ventana->ETotal, q("250"));
+    tecla(Qt::Key_F4);
+    QStringList listados;
+    dialogos->onModal = [&](QWidget *w) {
+        auto *picker = qobject_cast<Tfdocencaja *>(w);
+        if (!picker)
+            return int(QDialog::Rejected);
+        listados << picker->CDocumentos->field(q("DPCA_NUMERO")).asString();
+        picker->SBSeleccionaClick();
+        return int(QDialog::Accepted);
+    };
+    ventana->GCajaDblClick();
+    asentar();
+    EXPECT_EQ(listados, QStringList{q("000123")});
+    db::ClientDataSet &caja = *ventana->CEgrecaja;
+    EXPECT_EQ(caja.field(q("FOPA_ID")).asInteger(), 5);
+    EXPECT_EQ(caja.field(q("EGCA_NUMERO")).asString(), q("000123"));
+    EXPECT_EQ(caja.field(q("EGCA_MONTO")).asCurrency(), money("250"));
+    EXPECT_EQ(caja.field(q("EGCA_FECHA")).asDate(), QDate::currentDate().addDays(-1));
     tecla(Qt::Key_Escape);
     ventana->cancelar();
 }
