@@ -22,6 +22,8 @@ namespace documentos_caja {
 // Prints the cash receipt of that internal id; the receipt print window installs it. Empty until
 // then: the save skips the hand-over.
 extern std::function<void(int id)> imprimir_recibo;
+// Prints the disbursement of that internal id; empty until its print window installs it.
+extern std::function<void(int id)> imprimir_egreso;
 } // namespace documentos_caja
 
 // A document the server derived from a saved cash document (a receipt's bank or card
@@ -53,6 +55,8 @@ struct DefinicionDocumentoCaja {
 
 // The receipt as the cash receipt window configures the mechanism.
 extern const DefinicionDocumentoCaja definicion_recibo;
+// The disbursement as its window configures the mechanism.
+extern const DefinicionDocumentoCaja definicion_egreso;
 // The consignments a receipt derives: 71 with the bank's interfaces of its account, any other
 // as a card consignment (64) with the cash interfaces; each asks for its interface.
 void contabilizar_consignacion(const DocumentoDerivado &d);
