@@ -31,7 +31,8 @@ public:
 
     // Whether a dataset of the window holds edits not written yet: cached changes, or a row
     // being typed whose values changed.
-    bool hay_cambios() const;
+    // A document window that always holds a new record narrows this to what the user typed.
+    virtual bool hay_cambios() const;
     // Closes the window without asking: its workspace frame, or itself with `aceptada` as the
     // result of a modal loop.
     void terminar(bool aceptada = false);

@@ -500,6 +500,10 @@ void Tfrecicaja::SBContinuarClick() {
     publicar(*CPago);
 }
 
+bool Tfrecicaja::hay_cambios() const {
+    return m_reglas && m_reglas->digitado();
+}
+
 void Tfrecicaja::reiniciar() {
     intentar(
         [this] {

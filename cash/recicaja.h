@@ -53,6 +53,7 @@ public:
     ReglasRecibo &reglas() { return *m_reglas; }
     // Whether the window could open (a series exists); it closes itself otherwise.
     bool abierta() const { return m_abierta; }
+    bool hay_cambios() const override;
     bool panel_activo() const;
 
     void SBGrabarClick();

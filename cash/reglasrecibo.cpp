@@ -341,6 +341,21 @@ bool ReglasRecibo::hay_pagos() const {
     return !m_pago.isEmpty();
 }
 
+bool ReglasRecibo::digitado() const {
+    if (!m_recibo.isActive() || m_recibo.isEmpty())
+        return false;
+    if (hay_detalle() || hay_pagos())
+        return true;
+    for (const char *campo : {"TERC_NIT", "RECA_CONC", "RECA_OBS"})
+        if (!m_recibo.field(q(campo)).asString().trimmed().isEmpty())
+            return true;
+    for (const char *campo :
+         {"RECA_MONTO", "RECA_DTOF", "RECA_RTFTEMONTO", "RECA_RTIVAMONTO", "RECA_RTICAMONTO"})
+        if (!m_recibo.field(q(campo)).asCurrency().isZero())
+            return true;
+    return false;
+}
+
 Currency ReglasRecibo::suma(const ClientDataSet &ds, const QString &campo) {
     Currency total;
     const int columna = ds.field(campo).index();

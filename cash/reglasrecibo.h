@@ -60,6 +60,9 @@ public:
 
     bool hay_detalle() const;
     bool hay_pagos() const;
+    // Whether the user typed anything into the receipt on screen (beyond what a new receipt
+    // proposes): a party, a concept, remarks, an amount or a line.
+    bool digitado() const;
     // "F2: Continuar": concept and amounts of the header from the paid lines; false after the
     // message when there is none.
     bool continuar();

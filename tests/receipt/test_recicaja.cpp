@@ -468,6 +468,29 @@ TEST_F(RecicajaTest, NoToCancellingKeepsTheDocuments) {
     ventana->cancelar();
 }
 
+// A receipt with nothing typed closes without a question, at first and after a save; one with a
+// party typed asks before it is lost.
+TEST_F(RecicajaTest, ClosingAsksOnlyAboutWhatWasTyped) {
+    const QString nit = valor(q("select first 1 terc_nit from terceros where terc_clie = 'N' "
+                                "order by terc_nit"));
+    abrir();
+    EXPECT_FALSE(ventana->hay_cambios());
+    tercero(nit.toUtf8().constData());
+    escribir(ventana->ETotal, q("250"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    tecla(Qt::Key_F2);
+    ASSERT_EQ(impresos.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_FALSE(ventana->hay_cambios());
+    tercero(nit.toUtf8().constData());
+    EXPECT_TRUE(ventana->hay_cambios());
+    const size_t antes = dialogos->calls.size();
+    dialogos->confirmAnswers = {false};
+    ventana->close();
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(dialogos->calls.size(), antes + 1);
+    ventana->cancelar();
+}
+
 // A posting that fails after the receipt was stored is shown; the receipt stays saved, without
 // voucher, and still goes to print.
 TEST_F(RecicajaTest, PostingFailureLeavesTheReceiptSaved) {
