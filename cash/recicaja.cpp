@@ -275,7 +275,9 @@ void Tfrecicaja::crear_controles() {
     PCliente->hide();
     columna->addWidget(PCliente, 2);
 
-    auto *formas = new QGroupBox(q("Forma de pago"), this);
+    // The customer's documents and the payment forms are typed one after the other: each takes
+    // the room of the other, so neither grid is squeezed to a sliver.
+    auto *formas = GBFormas = new QGroupBox(q("Forma de pago"), this);
     auto *formasLayout = new QVBoxLayout(formas);
     GPago = vista(new DataGrid(*CPago, formas));
     GPago->setObjectName(q("GPago"));
@@ -429,6 +431,7 @@ void Tfrecicaja::montos_editables(bool editables) {
 
 void Tfrecicaja::mostrar_panel(bool visible) {
     PCliente->setVisible(visible);
+    GBFormas->setVisible(!visible);
     if (visible)
         GDetalle->view()->setFocus();
 }
@@ -484,12 +487,12 @@ void Tfrecicaja::SBContinuarClick() {
     if (!seguir) {
         if (!m_reglas->hay_detalle()) {
             intentar([this] { CRecicaja->field(q("TERC_NIT")).clear(); }, CRecicaja);
-            PCliente->hide();
+            mostrar_panel(false);
             ETercero->setFocus();
         }
         return;
     }
-    PCliente->hide();
+    mostrar_panel(false);
     GPago->view()->setFocus();
     // The receipt begins with one cash line for the whole amount.
     intentar([this] { CPago->append(); }, CPago);
@@ -526,7 +529,7 @@ void Tfrecicaja::SBCancelarDocsClick() {
             },
             CDetalle);
     }
-    PCliente->hide();
+    mostrar_panel(false);
     ETercero->setFocus();
     CBSucursal->setEnabled(true);
     reiniciar();

@@ -43,6 +43,7 @@ public:
     QLineEdit *EDescuento, *ERetefuente, *EReteIVA, *EReteICA, *ETotal;
     QPlainTextEdit *EObservaciones;
     QGroupBox *PCliente;
+    QGroupBox *GBFormas;
     DataGrid *GDetalle, *GPago;
     DataNavigator *NDetalle, *NPago;
     QPushButton *SBBuscar, *SBTerceros, *SBProvisional, *SBVerPago, *SBContinuar, *SBCancelarDocs,

@@ -95,7 +95,12 @@ DataGrid::DataGrid(ClientDataSet &dataSet, QWidget *parent)
       m_clock(&monotonicMs)
 {
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new GridDelegate(m_model, m_view));
+    auto *delegate = new GridDelegate(m_model, m_view);
+    delegate->insertar = [this] {
+        if (!isReadOnly())
+            insertRow();
+    };
+    m_view->setItemDelegate(delegate);
     m_footer = new GridFooter(m_view, m_model, this);
     m_footer->hide();
     auto *layout = new QVBoxLayout(this);

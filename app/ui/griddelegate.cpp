@@ -3,6 +3,7 @@
 #include "datasetmodel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 GridDelegate::GridDelegate(DataSetModel *model, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model)
@@ -46,4 +47,19 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && insertar) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            emit commitData(editor);
+            emit closeEditor(editor, NoHint);
+            insertar();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

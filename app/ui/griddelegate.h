@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class DataSetModel;
 
 // Editors of grid cells: a pick-list column offers its fixed values and a look-up column with a
@@ -16,6 +18,13 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+
+    // Insert pressed in an editor: the cell keeps what was typed, then this runs (the grid adds
+    // a row), so a line is added by keys whether or not a cell is being edited.
+    std::function<void()> insertar;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     DataSetModel *m_model;

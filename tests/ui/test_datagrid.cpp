@@ -228,6 +228,23 @@ TEST_F(DataGridTest, EnterMovesToTheNextColumnOfAnEditableGrid)
     EXPECT_EQ(column(g, 0).count(q("Rosalba")), 1);
 }
 
+// Insert while a cell is being edited keeps what was typed there and adds the next row.
+TEST_F(DataGridTest, InsertFromACellEditorKeepsTheTextAndAddsARow)
+{
+    people.open();
+    DataGrid *g = grid(false);
+    const int filas = g->model()->rowCount();
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->model()->index(1, 0));
+    QTest::keyClicks(g->view(), q("O"));
+    QTest::keyClicks(QApplication::focusWidget(), q("tra"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(g->model()->rowCount(), filas + 1);
+    EXPECT_EQ(people.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(column(g, 0).count(q("Otra")), 1);
+}
+
 TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows)
 {
     people.open();
