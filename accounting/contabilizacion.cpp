@@ -76,10 +76,6 @@ void errores(const Contabilizador &c, int id) {
     fdm->dialogs().information(texto);
 }
 
-} // namespace
-
-namespace {
-
 void lea_interfaces(db::ClientDataSet &lista, const FamiliaInterfaz &familia, int tipo,
                     const QString &prefijo, std::optional<int> cuentaBanco, bool avisar = true) {
     // Returned cheques find their interfaces by account only when their numbering is per
@@ -310,12 +306,15 @@ std::vector<EnTransaccion> contabilice_en(db::Transaction &tr, const Contabiliza
 
     std::vector<EnTransaccion> hechas;
     const auto fila = [&](const db::Statement &st) {
-        EnTransaccion e{st.value(0).toInt(), st.value(1).toInt(), st.value(2).toInt(),
-                        st.value(3).toInt(), st.value(4).toString().trimmed(), std::nullopt};
+        EnTransaccion e{st.value(0).toInt(),
+                        st.value(1).toInt(),
+                        st.value(2).toInt(),
+                        st.value(3).toInt(),
+                        st.value(4).toString().trimmed(),
+                        std::nullopt};
         const db::Value &finalizado = st.value(8);
         if (!finalizado.isNull() && finalizado.toInt() >= 0)
-            e.resultado = Resultado{st.value(5).toInt(),
-                                    st.value(6).toString().trimmed() == q("S"),
+            e.resultado = Resultado{st.value(5).toInt(), st.value(6).toString().trimmed() == q("S"),
                                     st.value(7).toInt(), finalizado.toInt() == 1};
         if (finalizado.isNull())
             e.interfaz = 0;

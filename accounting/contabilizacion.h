@@ -102,9 +102,9 @@ struct PosteoDerivado {
 struct EnTransaccion {
     int tipo = 0;
     int id = 0;
-    int interfaz = 0;       // 0: not posted there (a derived document without one interface)
-    int lista = 0;          // a derived document's bank account
-    QString unidad;         // and prefix
+    int interfaz = 0; // 0: not posted there (a derived document without one interface)
+    int lista = 0;    // a derived document's bank account
+    QString unidad;   // and prefix
     std::optional<Resultado> resultado; // nullopt: the posting failed and was undone
 };
 

@@ -277,11 +277,10 @@ void guardarVentana(benchmark::State &state) {
         g_usVentana.push_back(double(nsImprimir) / 1e3);
         state.SetIterationTime(g_usVentana.back() / 1e6);
         if (comprobantes(impreso) != 3) {
-            state.SkipWithError(
-                (q("the receipt or a consignment was not posted: ") +
-                 g_dialogos->textos.join(q(" | ")))
-                    .toStdString()
-                    .c_str());
+            state.SkipWithError((q("the receipt or a consignment was not posted: ") +
+                                 g_dialogos->textos.join(q(" | ")))
+                                    .toStdString()
+                                    .c_str());
             return;
         }
         // Right after, under the same load of this shared machine: the ratio compares pairs.

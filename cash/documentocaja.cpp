@@ -10,8 +10,6 @@
 #include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 
-#include <QEvent>
-
 namespace documentos_caja {
 std::function<void(int id)> imprimir_recibo;
 }
@@ -69,8 +67,6 @@ DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &defini
         else
             fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
     };
-    if (parent)
-        parent->installEventFilter(this);
     m_encabezado.onNewRecord = [this](db::ClientDataSet &ds) {
         ds.field(m_llave).setValue(0);
         ds.field(l(m_def.campo_usuario)).setValue(fdm->usuario);
@@ -191,11 +187,9 @@ bool DocumentoCajaEnCurso::renumerar() {
     return true;
 }
 
-bool DocumentoCajaEnCurso::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::WindowActivate && watched == parent() &&
-        m_encabezado.isActive() && !prefijo().isEmpty())
+void DocumentoCajaEnCurso::ventana_activada() {
+    if (m_encabezado.isActive() && !prefijo().isEmpty())
         leer_interfaces(false);
-    return QObject::eventFilter(watched, event);
 }
 
 void DocumentoCajaEnCurso::leer_interfaces(bool avisar) {

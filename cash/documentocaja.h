@@ -86,15 +86,13 @@ public:
     bool grabar();
     // After a save: the next document in the same series, with the series' new current number.
     void siguiente();
+    // The window was activated: the series' interfaces are read again, as one may have been
+    // defined meanwhile.
+    void ventana_activada();
 
     // Window hooks: the defaults of a new header; the header checks (false after the message).
     std::function<void()> al_nuevo;
     std::function<bool()> verificar_encabezado;
-
-protected:
-    // Activating the window reads the series' interfaces again: one may have been defined
-    // meanwhile.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool numero_tomado(const db::ApplyResult &r) const;

@@ -23,8 +23,8 @@ protected:
             return;
         // Stand-ins for the receipt's and the card consignment's posting: fixed amounts that
         // balance; receipt 13 does not, receipt 66 fails.
-        for (const auto &[proc, tipo] : {std::pair{"contabil_recicaja", 61},
-                                         std::pair{"contabil_consignatar", 64}})
+        for (const auto &[proc, tipo] :
+             {std::pair{"contabil_recicaja", 61}, std::pair{"contabil_consignatar", 64}})
             ddl(q("create or alter procedure %1 (id integer, interfaz integer) returns "
                   "(errores integer, revisar varchar(1), idcnt integer) as begin "
                   "if (id = 66) then id = 1 / 0; "
@@ -53,8 +53,8 @@ protected:
     std::vector<EnTransaccion> grabe(int id) {
         db::Transaction tr(fdm->Talmera);
         tr.execute(q("insert into marca values (:n)"), {{q("n"), id}});
-        std::vector<EnTransaccion> r = contabilizacion::contabilice_en(
-            tr, contabilizadores::recibo, id, recibo0000, derivados);
+        std::vector<EnTransaccion> r = contabilizacion::contabilice_en(tr, contabilizadores::recibo,
+                                                                       id, recibo0000, derivados);
         tr.commit();
         return r;
     }
@@ -72,7 +72,11 @@ protected:
     void deriva(int recibo, int tipo, int id, int lista, const char *unidad) {
         sql(q("insert into consolidado_faltantes (cofa_tipoori, cofa_idori, cofa_tipodes, "
               "cofa_iddes, cofa_lista, cofa_unidad) values (61, :r, :t, :id, :l, :u)"),
-            {{q("r"), recibo}, {q("t"), tipo}, {q("id"), id}, {q("l"), lista}, {q("u"), q(unidad)}});
+            {{q("r"), recibo},
+             {q("t"), tipo},
+             {q("id"), id},
+             {q("l"), lista},
+             {q("u"), q(unidad)}});
     }
 
     int recibo0000 = 0;
