@@ -3,7 +3,6 @@
 #include "accounting/contabilizacion.h"
 #include "db/clientdataset.h"
 #include "db/dberror.h"
-#include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
@@ -205,11 +204,7 @@ int DocumentoCajaEnCurso::interfaz_de_grabacion() {
 }
 
 void DocumentoCajaEnCurso::tomar_id(db::Transaction &tr) {
-    // Only the program's own procedure names are spliced.
-    db::Statement st(tr, QStringLiteral("execute procedure ") +
-                             l(Tfdmcja::consulta(m_def.documento).procedimiento));
-    st.execute();
-    const int nuevo = st.value(0).toInt();
+    const int nuevo = fdmcja->nuevo_id(m_def.documento, &tr);
     if (m_encabezado.state() == db::ClientDataSet::State::Browse)
         m_encabezado.edit();
     m_encabezado.field(m_llave).setValue(nuevo);
