@@ -24,7 +24,8 @@
 using db::ClientDataSet;
 
 namespace contabiliza {
-std::function<std::optional<QString>()> elegir_tercero, elegir_concepto;
+std::function<std::optional<QString>(const QString &busqueda)> elegir_tercero;
+std::function<std::optional<QString>()> elegir_concepto;
 }
 
 namespace {
@@ -41,6 +42,9 @@ QLineEdit *caja(QWidget *padre, const char *nombre, bool soloLectura) {
         e->setFocusPolicy(Qt::NoFocus);
     return e;
 }
+
+const QString kPreguntaSalir =
+    QStringLiteral("Desea salir del comprobante y perder los movimientos que no ha grabado?");
 
 bool escribiendo(const ClientDataSet &ds) {
     return ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert;
@@ -119,6 +123,11 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
                 if (const db::Field *f = DBGrid1->model()->fieldAt(anterior.column()))
                     intentar([&] { m_reglas->salga_columna(f->name()); });
             });
+    // After the move is over: a move can come from inside a cancel, a delete or a template.
+    connect(
+        CContabilizaDet, &ClientDataSet::currentChanged, this,
+        [this] { intentar([&] { m_reglas->entre_linea(); }, CContabilizaDet); },
+        Qt::QueuedConnection);
     columna->addWidget(DBGrid1, 1);
     DBNavigator1 = vista(new DataNavigator(*CContabilizaDet, this));
     DBNavigator1->onError = [this](const db::DataSetError &e) {
@@ -151,6 +160,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     muestre_nombres();
     resize(751, 365);
     poner_foco_inicial(DBGrid1->view());
+    pregunta_al_cerrar(kPreguntaSalir);
 }
 
 Tfcontabiliza::~Tfcontabiliza() = default;
@@ -200,8 +210,7 @@ void Tfcontabiliza::FormKeyDownEscape() {
         vista->setFocus();
         return;
     }
-    if (hay_cambios() && !fdm->dialogs().confirmNo(q("Desea salir del comprobante y perder los "
-                                                     "movimientos que no ha grabado?")))
+    if (hay_cambios() && !fdm->dialogs().confirmNo(kPreguntaSalir))
         return;
     cancelar();
 }
@@ -236,7 +245,7 @@ bool revise(int tipo, int id) {
     return fdm->dialogs().showModal(&ventana) == QDialog::Accepted;
 }
 
-void instalar(std::function<std::optional<QString>()> tercero,
+void instalar(std::function<std::optional<QString>(const QString &busqueda)> tercero,
               std::function<std::optional<QString>()> concepto) {
     elegir_tercero = std::move(tercero);
     elegir_concepto = std::move(concepto);

@@ -224,7 +224,8 @@ void ReglasContabiliza::cambio_tercero(Field &f) {
         return;
     const QString v = texto(f);
     if (v.startsWith(QLatin1Char('?'))) {
-        const std::optional<QString> elegido = elegir_tercero ? elegir_tercero() : std::nullopt;
+        const std::optional<QString> elegido =
+            elegir_tercero ? elegir_tercero(v.mid(1)) : std::nullopt;
         if (elegido)
             f.setValue(*elegido);
         else
@@ -391,6 +392,13 @@ void ReglasContabiliza::edite_linea() {
         CContabilizaDet.append();
     else
         CContabilizaDet.edit();
+}
+
+void ReglasContabiliza::entre_linea() {
+    if (m_cambiando || escribiendo() || !CContabilizaDet.isActive() || CContabilizaDet.isEmpty() ||
+        texto(campo("CNDE_CUENTA")).isEmpty())
+        return;
+    CContabilizaDet.edit();
 }
 
 void ReglasContabiliza::proponga_saldo() {

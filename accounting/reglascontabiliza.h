@@ -40,8 +40,8 @@ public:
 
     // Pickers: the chosen code, nullopt when cancelled. The account and centre pickers are
     // this area's own; third parties and concepts live in areas above it, installed at start.
-    std::function<std::optional<QString>(const QString &busqueda)> elegir_cuenta;
-    std::function<std::optional<QString>()> elegir_tercero, elegir_concepto;
+    std::function<std::optional<QString>(const QString &busqueda)> elegir_cuenta, elegir_tercero;
+    std::function<std::optional<QString>()> elegir_concepto;
     std::function<std::optional<std::pair<QString, QString>>()> elegir_centro;
 
     // Names of the current line's account and third party ("Cuenta:", "Tercero:"), and the
@@ -58,6 +58,9 @@ public:
     void salga_columna(const QString &campo);
     // Puts the current line into editing, or adds one when there is none to edit.
     void edite_linea();
+    // On arriving at a line: one with an account is put into editing, so leaving it stores it
+    // through the line checks (and it gives the ditto values).
+    void entre_linea();
 
     // F2: stores the line being typed, refuses an unbalanced voucher unless the configuration
     // allows it, then writes the lines and makes the voucher (CONTABILIZA_PENDIENTE, which

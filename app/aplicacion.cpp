@@ -28,6 +28,12 @@ TalmeraApplication::TalmeraApplication(int &argc, char **argv) : QApplication(ar
     setApplicationName(QStringLiteral("Tesorería - Talmera"));
     setOrganizationName(QStringLiteral("VTQ"));
     instalar_traducciones(*this);
+    setWindowIcon(icono_programa());
+}
+
+QIcon icono_programa()
+{
+    return QIcon(QStringLiteral(":/recursos/talmera.png"));
 }
 
 bool instalar_traducciones(QCoreApplication &app)

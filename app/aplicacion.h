@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <functional>
 
@@ -13,6 +14,9 @@ public:
     TalmeraApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// The program's own icon, on every window instead of the toolkit's.
+QIcon icono_programa();
 
 // Loads Qt's own Spanish texts (standard buttons, file and printer dialogs, context menus) from
 // the system's Qt translations; false when they are not installed.

@@ -194,6 +194,7 @@ QString Tfdm::nombre_campo(const QString &columna)
 
 void Tfdm::abrir_general(const QString &ruta)
 {
+    ruta_general = ruta;
     db::attachWithRole(ConGeneral, ruta, usuario.isEmpty() ? Talmera.user() : usuario, m_clave);
 }
 

@@ -36,6 +36,7 @@ public:
     QString color_principal;
     int duracion_busqueda = 0; // milliseconds
     int sucursal = 0;
+    QString compania; // the company's code in the general database
     bool sin_mensaje = false;
     bool administrador = false;
     QString directorio_instalacion;
@@ -81,7 +82,9 @@ public:
     QString nombre_campo(const QString &columna);
     // The password of the signed-in user, kept only for reopening ConGeneral; never shown.
     void recordar_clave(const QString &clave) { m_clave = clave; }
+    // Attaches ConGeneral; ruta_general keeps the path for reading it again later.
     void abrir_general(const QString &ruta);
+    QString ruta_general;
 
     // --- document numbering, document dates, amounts in words (numbering/numeracion.cpp) ----
     static QString complete_numero(const QString &numero);  // to six characters

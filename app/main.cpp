@@ -2,6 +2,7 @@
 #include "accounting/interfaces.h"
 #include "acercade.h"
 #include "aplicacion.h"
+#include "cash/documentocaja.h"
 #include "cash/ventanascaja.h"
 #include "clave.h"
 #include "masters/conceptos.h"
@@ -11,6 +12,7 @@
 #include "parties/terceros.h"
 #include "principal.h"
 #include "print/formatos.h"
+#include "print/imprrecicaja.h"
 
 #include <QFile>
 
@@ -36,6 +38,7 @@ int main(int argc, char **argv)
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
     contabiliza::instalar(elegir_tercero, elegir_concepto);
+    documentos_caja::imprimir_recibo = imprimir_recibo_caja;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

@@ -262,6 +262,7 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
             return m_ingreso;
         }
         fdm->usuario = usuario.value(QStringLiteral("USER_COD")).toString();
+        fdm->compania = compania;
         fdm->sucursal = usuario.value(QStringLiteral("SUCU_ID")).toInt();
         usuario.close();
         EUsuario->setText(fdm->usuario);

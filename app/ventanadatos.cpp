@@ -232,9 +232,11 @@ void VentanaDatos::closeEvent(QCloseEvent *event)
         if ((*it)->state() == ClientDataSet::State::Insert && !m_tocados.value(*it))
             (*it)->cancel();
     if (!m_sin_preguntar && hay_cambios() &&
-        !fdm->dialogs().confirmNo(QStringLiteral("Hay cambios sin guardar en %1. ¿Desea salir sin "
-                                                 "guardarlos?")
-                                      .arg(windowTitle()))) {
+        !fdm->dialogs().confirmNo(!m_pregunta.isEmpty()
+                                      ? m_pregunta
+                                      : QStringLiteral("Hay cambios sin guardar en %1. ¿Desea "
+                                                       "salir sin guardarlos?")
+                                            .arg(windowTitle()))) {
         event->ignore();
         return;
     }

@@ -59,6 +59,8 @@ protected:
                        std::function<void()> accion);
     // Runs `accion` each time the window becomes active again (hand-over slots, lists).
     void al_activar(std::function<void()> accion);
+    // The question closing with unsaved edits asks, when the window has its own.
+    void pregunta_al_cerrar(const QString &texto) { m_pregunta = texto; }
     // The widget that takes the focus when the window opens; else the first that accepts it.
     void poner_foco_inicial(QWidget *widget) { m_foco = widget; }
 
@@ -87,6 +89,7 @@ private:
     QHash<const db::ClientDataSet *, bool> m_tocados; // a typed row changed since it began
     Teclas *m_teclas;
     QPointer<QWidget> m_foco;
+    QString m_pregunta;
     bool m_mostrada = false;
     bool m_sin_preguntar = false;
 };

@@ -21,6 +21,8 @@ namespace documentos_caja {
 // Prints the cash receipt of that internal id; the receipt print window installs it. Empty until
 // then: the save skips the hand-over.
 extern std::function<void(int id)> imprimir_recibo;
+// Prints the disbursement of that internal id; empty until its print window installs it.
+extern std::function<void(int id)> imprimir_egreso;
 } // namespace documentos_caja
 
 // What makes one kind of cash document: its type, where it is read and numbered, how it is
@@ -43,6 +45,8 @@ struct DefinicionDocumentoCaja {
 
 // The receipt as the cash receipt window configures the mechanism.
 extern const DefinicionDocumentoCaja definicion_recibo;
+// The disbursement as its window configures the mechanism.
+extern const DefinicionDocumentoCaja definicion_egreso;
 // The consignments a receipt derives: 71 with the bank's interfaces of its account, 64 (cards)
 // with the cash interfaces.
 extern const std::vector<contabilizacion::PosteoDerivado> consignaciones;

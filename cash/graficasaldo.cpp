@@ -1,12 +1,12 @@
 #include "graficasaldo.h"
 
 #include <QAbstractAxis>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +20,20 @@ double valor(const Currency &monto) {
 
 qreal momento(const QDate &dia) {
     return qreal(dia.startOfDay().toMSecsSinceEpoch());
+}
+
+// Ticks a round step apart (1, 2 or 5 times a power of ten), five to ten between the bounds.
+std::vector<double> marcas(double menor, double mayor) {
+    const double bruto = (mayor - menor) / 5;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    double paso = potencia;
+    for (const double factor : {2.0, 5.0})
+        if (potencia * factor <= bruto)
+            paso = potencia * factor;
+    std::vector<double> r;
+    for (double k = std::ceil(menor / paso); k * paso <= mayor; ++k)
+        r.push_back(k * paso);
+    return r;
 }
 
 } // namespace
@@ -69,12 +83,20 @@ void GraficaSaldo::mostrar(const std::vector<Punto> &puntos, const QDate &desde,
     dias->setRange(desde.startOfDay(), fin.startOfDay());
     grafica->addAxis(dias, Qt::AlignBottom);
     serie->attachAxis(dias);
-    auto *montos = new QValueAxis(grafica);
-    montos->setLabelFormat(QStringLiteral("%.0f"));
     // The changes matter more than the distance from zero.
     const double margen =
         mayor > menor ? (mayor - menor) / 10 : std::max(1.0, std::abs(mayor) / 10);
-    montos->setRange(menor - margen, mayor + margen);
+    const double abajo = menor - margen, arriba = mayor + margen;
+    // Labelled in the program's money format, which a value axis cannot print; the first
+    // category starts below the view so that every tick gets its label.
+    auto *montos = new QCategoryAxis(grafica);
+    montos->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    montos->setStartValue(abajo - (arriba - abajo));
+    for (const double v : marcas(abajo, arriba))
+        montos->append(Currency::fromRaw(std::llround(v * double(Currency::Scale)))
+                           .format(QStringLiteral("#,##0.00")),
+                       v);
+    montos->setRange(abajo, arriba);
     grafica->addAxis(montos, Qt::AlignLeft);
     serie->attachAxis(montos);
 }

@@ -352,7 +352,15 @@ void Tfrecicaja::crear_controles() {
              CBPrefijo, ENumero, EFecha, ETercero, ENomTercero, CBCaja, EConcepto, EDescuento,
              ERetefuente, EReteIVA, EReteICA, ETotal, CBSucursal, CBCobrador})
         w->installEventFilter(this);
-    GPago->view()->installEventFilter(this);
+    // Entering the payment grid from another control starts at the form of payment; focus
+    // coming back from one of its own cell editors stays where the user is.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *ahora) {
+        if (ahora != GPago->view() || (antes && GPago->isAncestorOf(antes)))
+            return;
+        const QModelIndex actual = GPago->view()->currentIndex();
+        if (actual.isValid() && actual.column() != 0)
+            GPago->view()->setCurrentIndex(actual.sibling(actual.row(), 0));
+    });
 
     teclas()
         .al(Qt::Key_F2,
@@ -378,13 +386,6 @@ void Tfrecicaja::crear_controles() {
 }
 
 bool Tfrecicaja::eventFilter(QObject *objeto, QEvent *evento) {
-    // Entering the payment grid starts at the form of payment.
-    if (objeto == GPago->view() && evento->type() == QEvent::FocusIn) {
-        const QModelIndex actual = GPago->view()->currentIndex();
-        if (actual.isValid() && actual.column() != 0)
-            GPago->view()->setCurrentIndex(actual.sibling(actual.row(), 0));
-        return false;
-    }
     if (objeto == ETercero && evento->type() == QEvent::MouseButtonDblClick) {
         FormKeyDownF6();
         return true;

@@ -1,6 +1,7 @@
 #include "ventanascaja.h"
 
 #include "chequeosaldos.h"
+#include "egresos.h"
 #include "entradas.h"
 #include "movcaja.h"
 #include "recicaja.h"
@@ -11,6 +12,9 @@ void registrar_caja(Entradas &entradas) {
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(
         QStringLiteral("crear_recicaja"), [](QWidget *parent) { return new Tfrecicaja(parent); },
+        ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_egreso"), [](QWidget *parent) { return new Tfegresos(parent); },
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });

@@ -8,10 +8,12 @@
 #include "entradas.h"
 #include "escritorio.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
 #include "ui/gridmenu.h"
 #include "ventanas.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,6 +114,8 @@ Tfterceros::Tfterceros(QWidget *parent)
 
     connect(SBBuscar, &QPushButton::clicked, this, &Tfterceros::SBBuscarClick);
     connect(DBGrid1->view(), &QTableView::doubleClicked, this, &Tfterceros::dobleClick);
+    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this,
+            &Tfterceros::ir_a_columna_de_busqueda);
 
     if (fdm->duracion_busqueda > 0)
         DataGrid::setSearchTimeout(fdm->duracion_busqueda);
@@ -138,6 +142,17 @@ void Tfterceros::releer() {
 void Tfterceros::FormActivate() {
     releer();
     DBGrid1->view()->setFocus();
+}
+
+void Tfterceros::ir_a_columna_de_busqueda() {
+    const char *campo = RBNit->isChecked()        ? "TERC_NIT"
+                        : RBContacto->isChecked() ? "TERC_CONTACTO"
+                                                  : "TERC_NOM";
+    QTableView *vista = DBGrid1->view();
+    const int columna = DBGrid1->model()->columnOf(QString::fromLatin1(campo));
+    const int fila = std::max(vista->currentIndex().row(), 0);
+    if (columna >= 0 && DBGrid1->model()->rowCount() > 0)
+        vista->setCurrentIndex(DBGrid1->model()->index(fila, columna));
 }
 
 void Tfterceros::SBBuscarClick() {
@@ -213,11 +228,16 @@ void Tfterceros::dobleClick() {
         SBSeleccionaClick();
 }
 
-std::optional<QString> elegir_tercero() {
+std::optional<QString> elegir_tercero(const QString &busqueda) {
     fdm->modo_busqueda = true;
     fdmter->tercero_sel.clear();
     Tfterceros ventana(ventanas::activa());
     ventanas::centrar_dialogo(&ventana);
+    if (!busqueda.isEmpty()) {
+        ventana.RBNit->setChecked(true);
+        ventana.EBuscar->setText(busqueda);
+        ventana.SBBuscarClick();
+    }
     const int resultado = fdm->dialogs().showModal(&ventana);
     const QString elegido = fdmter->tercero_sel;
     if (resultado != QDialog::Accepted || elegido.isEmpty())

@@ -40,11 +40,14 @@ public:
 
 private:
     void releer();
+    // Typing in the list searches the column the list is ordered by.
+    void ir_a_columna_de_busqueda();
     void dobleClick();
     bool m_modoBusqueda = false;
     bool m_soloConsulta = false;
 };
 
 // The modal picker over the active window: the tax id chosen (also left in tercero_sel and its
-// name in nombre_tercero_sel for the caller), nothing when it was closed without choosing.
-std::optional<QString> elegir_tercero();
+// name in nombre_tercero_sel for the caller), nothing when it was closed without choosing. With
+// a search, the list starts at the first tax id from that text on.
+std::optional<QString> elegir_tercero(const QString &busqueda = {});

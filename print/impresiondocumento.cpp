@@ -6,9 +6,44 @@
 
 #include "dm.h"
 
+#include <QPainter>
 #include <QPrinterInfo>
 
 namespace impresion {
+
+namespace {
+
+// Drawn across voided documents when the installation has no stamp of its own: a red framed
+// "ANULADO", 3 by 1 inches at 96 dpi.
+QImage sello_propio() {
+    QImage sello(288, 96, QImage::Format_ARGB32);
+    sello.setDotsPerMeterX(3780);
+    sello.setDotsPerMeterY(3780);
+    sello.fill(Qt::transparent);
+    QPainter p(&sello);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor rojo(200, 0, 0, 170);
+    p.setPen(QPen(rojo, 6));
+    p.drawRect(QRectF(3, 3, 282, 90));
+    QFont fuente(QStringLiteral("Arial"));
+    fuente.setPixelSize(56);
+    fuente.setBold(true);
+    p.setFont(fuente);
+    p.drawText(sello.rect(), Qt::AlignCenter, QStringLiteral("ANULADO"));
+    return sello;
+}
+
+} // namespace
+
+Contexto contexto_impresion(const QString &titulo) {
+    Contexto ctx;
+    ctx.letras = [](const Currency &monto) { return fdm->numero_a_letras(monto); };
+    ctx.sello_anulado = QImage(fdm->directorio_instalacion + QStringLiteral("/anulado.bmp"));
+    if (ctx.sello_anulado.isNull())
+        ctx.sello_anulado = sello_propio();
+    ctx.titulo = titulo;
+    return ctx;
+}
 
 Impresion imprimir_documento(const Solicitud &s) {
     std::optional<Formato> formato;
@@ -19,12 +54,7 @@ Impresion imprimir_documento(const Solicitud &s) {
                                      s.alterna ? QStringLiteral("0000") : s.prefijo);
             if (!formato)
                 return true;
-            Contexto ctx;
-            ctx.letras = [](const Currency &monto) { return fdm->numero_a_letras(monto); };
-            ctx.sello_anulado =
-                QImage(fdm->directorio_instalacion + QStringLiteral("/anulado.bmp"));
-            ctx.titulo = s.titulo;
-            dibujo = imprimir(*formato, *s.descriptor, s.datos, ctx);
+            dibujo = imprimir(*formato, *s.descriptor, s.datos, contexto_impresion(s.titulo));
             return true;
         } catch (const std::exception &e) {
             fdm->ManejarError(nullptr, nullptr, e);

@@ -23,6 +23,10 @@ enum class Impresion {
     Fallido,    // the document could not be drawn or sent; the reason was shown
 };
 
+// What the engine needs of the program to draw a document: amounts in words and the voided
+// stamp ("anulado.bmp" of the installation directory, else a stamp of its own).
+Contexto contexto_impresion(const QString &titulo);
+
 // Loads the format, draws the document and sends it: straight to the format's printer, or
 // through "Opciones de impresión" when documents are previewed (configuration). A format of
 // one page that cannot hold the document is refused before anything is printed.

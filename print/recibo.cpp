@@ -94,6 +94,25 @@ const Descriptor &descriptor_recibo() {
     return d;
 }
 
+const FuenteDocumento &fuente_recibo() {
+    static const FuenteDocumento f = [] {
+        FuenteDocumento r;
+        r.tipo = 61;
+        r.descriptor = &descriptor_recibo();
+        r.titulo = QStringLiteral("Recibo de caja No. ");
+        r.tabla = "recibos_caja";
+        r.columna_id = "reca_id";
+        r.columna_anulado = "reca_anulado";
+        r.procedimiento = "impr_recicaja";
+        r.columna_item = "ITEMDOC";
+        r.secciones = {{kSeccionPagos, "impr_formapago"},
+                       {kSeccionContable, "impr_contabilizacion"}};
+        r.completar = totalice_abonos;
+        return r;
+    }();
+    return f;
+}
+
 void totalice_abonos(std::vector<Fila> &documentos) {
     static const char *const partes[] = {"ABONODOC", "RTFTEDOC", "RTIVADOC", "RTICADOC",
                                          "DSCTODOC"};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "motor.h"
+#include "lecturadocumento.h"
 
 namespace db {
 class Connection;
@@ -17,6 +17,8 @@ inline const QString kSeccionContable = QStringLiteral("CONTABILIDAD");
 // the receipt's header columns plus those of datos_compania and the user's (USUARIO,
 // NOMBRE_USUARIO, HORA_REGISTRO, USUARIO_REGISTRO, CAMBIO).
 const Descriptor &descriptor_recibo();
+// Where a saved cash receipt's print rows come from.
+const FuenteDocumento &fuente_recibo();
 // Adds the computed line total TOTABONO to the receipt's document rows.
 void totalice_abonos(std::vector<Fila> &documentos);
 

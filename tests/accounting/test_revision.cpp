@@ -53,8 +53,12 @@ protected:
                        .toInt();
         sql(q("update interfaz_caja set incj_confirmar = 'S' where incj_id = :id"),
             {{q("id"), interfaz}});
-        contabiliza::instalar([this] { return terceroElegido; },
-                              [] { return std::optional<QString>(q("0003")); });
+        contabiliza::instalar(
+            [this](const QString &busqueda) {
+                busquedasTercero << busqueda;
+                return terceroElegido;
+            },
+            [] { return std::optional<QString>(q("0003")); });
     }
     void TearDown() override {
         contabilizacion::revision = nullptr;
@@ -124,6 +128,7 @@ protected:
 
     int interfaz = 0;
     std::optional<QString> terceroElegido = q(kProveedor);
+    QStringList busquedasTercero;
 };
 
 // End to end: the posting asks for review, the user changes an account
@@ -159,7 +164,7 @@ TEST_F(RevisionTest, EditedLinesBecomeTheVoucherOnF2) {
         escriba(*r, 0, "CNDE_CUENTA", q("?11051"));
         EXPECT_EQ(r->ENomCuenta->text(), q("CAJAS MENORES"));
         escriba(*r, 1, "CNDE_CUENTA", q("519530"));
-        escriba(*r, 1, "CNDE_TERC", q("?"));
+        escriba(*r, 1, "CNDE_TERC", q("?9003"));
         EXPECT_EQ(r->ENomTercero->text(), q("COMERCIALIZADORA SANTANDER LTDA"));
         escriba(*r, 1, "CNDE_CENTRO", q("?"));
         QTest::keyClick(r->DBGrid1->view(), Qt::Key_F2);
@@ -167,6 +172,7 @@ TEST_F(RevisionTest, EditedLinesBecomeTheVoucherOnF2) {
     };
     EXPECT_TRUE(contabilice(21));
     EXPECT_EQ(revisiones, 1);
+    EXPECT_EQ(busquedasTercero, QStringList{q("9003")});
     EXPECT_EQ(dialogos->texts(), (QStringList{q("Contabilización"), q("Mantenimiento de cuentas"),
                                               q("Registro de centros de costo")}));
     EXPECT_EQ(lineas(21, true), q("110510 890200756 / D 1000.00, 519530 900345678 01/02 C "
@@ -439,6 +445,45 @@ TEST_F(RevisionTest, RefusedSaveKeepsThePreviousState) {
     EXPECT_EQ(lineas(60, true), anterior);
     EXPECT_EQ(lineas(60, false), q("110505 890200756 / D 1000.00, 130505 890200756 / C 1000.00"));
     EXPECT_EQ(r->CContabilizaDet->field(q("CNDE_CUENTA")).asString(), q("110510"));
+}
+
+// Arriving at a line that has an account puts it into editing; leaving it stores it again
+// unchanged, so nothing counts as typed.
+TEST_F(RevisionTest, MovingToALineStartsEditingIt) {
+    pendiente(70);
+    auto r = ventana(70);
+    r->show();
+    db::ClientDataSet &det = *r->CContabilizaDet;
+    QTableView *vista = r->DBGrid1->view();
+    for (int fila : {1, 0}) {
+        vista->setCurrentIndex(r->DBGrid1->model()->index(fila, 0));
+        QApplication::processEvents(); // the line is opened once the move is over
+        EXPECT_EQ(det.recNo(), fila);
+        EXPECT_EQ(det.state(), db::ClientDataSet::State::Edit) << fila;
+    }
+    EXPECT_FALSE(r->hay_cambios());
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+}
+
+// The window's own close button asks the review's question: No keeps the window and the lines,
+// Yes closes it and leaves the posting pending.
+TEST_F(RevisionTest, ClosingTheWindowAsksTheReviewsQuestion) {
+    pendiente(71);
+    auto r = ventana(71);
+    r->show();
+    escriba(*r, 0, "CNDE_CUENTA", q("110510"));
+    dialogos->confirmAnswers = {false};
+    r->close();
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(r->CContabilizaDet->field(q("CNDE_CUENTA")).asString(), q("110510"));
+    dialogos->confirmAnswers = {true};
+    r->close();
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_EQ(dialogos->texts(),
+              QStringList(2, q("Desea salir del comprobante y perder los movimientos que no ha "
+                               "grabado?")));
+    EXPECT_TRUE(hay_pendiente(71));
+    EXPECT_FALSE(hay_comprobante(71));
 }
 
 } // namespace

@@ -32,6 +32,14 @@ QString sinAtajo(QString texto)
     return texto.remove(QLatin1Char('&'));
 }
 
+// The program's icon travels inside it: no window shows the toolkit's logo.
+TEST(IconoTest, ElProgramaTieneSuIcono)
+{
+    const QIcon icono = icono_programa();
+    ASSERT_FALSE(icono.isNull());
+    EXPECT_EQ(icono.pixmap(128).size(), QSize(128, 128));
+}
+
 TEST(TraduccionesTest, StandardButtonsReadSpanish)
 {
     ASSERT_TRUE(instalar_traducciones(*QCoreApplication::instance()));

@@ -166,6 +166,21 @@ TEST_F(BusquedaTercerosTest, DeleteNeedsTheOptionAsksAndKeepsPartiesInUse) {
 
 // A picker only chooses and hands the party over; browsing from the main window hands nothing
 // over, and Enter still closes it.
+// The picker opens on the list ordered by name, so what is typed in it looks for a name.
+TEST_F(BusquedaTercerosTest, TypingInThePickerFindsAName) {
+    dialogos->onModal = [&](QWidget *w) {
+        auto *lista = qobject_cast<Tfterceros *>(w);
+        if (!lista)
+            return 0;
+        QTest::keyClicks(lista->DBGrid1->view(), q("ZZ COS"));
+        QTest::keyClick(lista->DBGrid1->view(), Qt::Key_Return);
+        return lista->result();
+    };
+    const std::optional<QString> elegido = elegir_tercero();
+    ASSERT_TRUE(elegido.has_value());
+    EXPECT_EQ(*elegido, q("99999903"));
+}
+
 TEST_F(BusquedaTercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
     bool enBusqueda = false;
     dialogos->onModal = [&](QWidget *w) {
@@ -208,6 +223,20 @@ TEST_F(BusquedaTercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
     EXPECT_EQ(fdmter->tercero_sel, q(""));
     EXPECT_EQ(fdmter->nombre_tercero_sel, q(""));
     delete lista;
+}
+
+// A picker opened from "?" and a text starts its list at the first tax id from that text on.
+TEST_F(BusquedaTercerosTest, PickerStartsFromTheTypedTaxId) {
+    dialogos->onModal = [&](QWidget *w) {
+        auto *lista = qobject_cast<Tfterceros *>(w);
+        if (!lista)
+            return 0;
+        EXPECT_TRUE(lista->RBNit->isChecked());
+        EXPECT_EQ(lista->EBuscar->text(), q("99999902"));
+        QTest::keyClick(lista->DBGrid1->view(), Qt::Key_Return);
+        return lista->result();
+    };
+    EXPECT_EQ(elegir_tercero(q("99999902")), std::optional<QString>(q("99999902")));
 }
 
 } // namespace

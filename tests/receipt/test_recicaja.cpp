@@ -172,10 +172,12 @@ TEST_F(RecicajaTest, KeyboardReceiptIsSavedPostedAndHandedToPrint) {
     celda(ventana->GPago, "RCPA_MONTO", "600");
     QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
     EXPECT_EQ(pago().field(q("RCPA_MONTO")).asCurrency(), money("300"));
-    celda(ventana->GPago, "FOPA_ID", "C");
-    celda(ventana->GPago, "RCPA_BANCO", "07");
-    celda(ventana->GPago, "RCPA_CUENTA", "4455");
-    celda(ventana->GPago, "RCPA_NUMERO", "123");
+    // The cheque is typed along its row: Tab takes each cell and goes on to the next one.
+    for (const char *texto : {"C", "07", "4455", "123"}) {
+        teclear(texto);
+        tecla(Qt::Key_Tab);
+    }
+    EXPECT_EQ(pago().field(q("RCPA_NUMERO")).asString(), q("123"));
     tecla(Qt::Key_F2);
 
     const int id = valor(q("select reca_id from recibos_caja where reca_numero = '000001' and "

@@ -1,0 +1,483 @@
+// The controls of the disbursement window: header and totals, the three boxes over it (paid
+// documents, cash payment, bank payment) and the accounting lines.
+#include "catalogo.h"
+#include "db/clientdataset.h"
+#include "dm.h"
+#include "documentocaja.h"
+#include "egresos.h"
+#include "entradas.h"
+#include "escritorio.h"
+#include "numbering/protocolonumeracion.h"
+#include "reglasegreso.h"
+#include "ui/datagrid.h"
+#include "ui/datanavigator.h"
+#include "ui/datasetmodel.h"
+#include "ui/dateedit.h"
+#include "ui/fieldbinder.h"
+#include "ui/lookupcombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using db::ClientDataSet;
+
+namespace {
+
+QString q(const char *texto) {
+    return QString::fromUtf8(texto);
+}
+
+const QString espera = q("Disponible cuando exista su ventana.");
+
+QLineEdit *edicion(QWidget *padre, const char *nombre) {
+    auto *e = new QLineEdit(padre);
+    e->setObjectName(q(nombre));
+    return e;
+}
+
+// A button that waits for the window it opens: visible, disabled, and saying so.
+QPushButton *en_espera(QPushButton *b) {
+    b->setEnabled(false);
+    b->setToolTip(espera);
+    return b;
+}
+
+QList<QPair<QString, QString>> pares(ClientDataSet &ds, const char *codigo, const char *nombre) {
+    QList<QPair<QString, QString>> lista;
+    const int c = ds.field(q(codigo)).index(), n = ds.field(q(nombre)).index();
+    for (int row = 0; row < ds.recordCount(); ++row)
+        lista.append({ds.valueAt(row, c).toString(), ds.valueAt(row, n).toString().trimmed()});
+    return lista;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *texto, QWidget *buddy) {
+    auto *l = new QLabel(q(texto), padre);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+void Tfegresos::crear_controles() {
+    auto *columna = new QVBoxLayout(this);
+    auto *arriba = new QGridLayout;
+    CBPrefijo = new QComboBox(this);
+    CBPrefijo->setObjectName(q("CBPrefijo"));
+    ENumero = edicion(this, "ENumero");
+    EFecha = new DateEdit(this);
+    EFecha->setObjectName(q("EFecha"));
+    SBBuscar = en_espera(new QPushButton(q("Búsqueda de egresos"), this));
+    arriba->addWidget(etiqueta(this, "Número:", CBPrefijo), 0, 0);
+    arriba->addWidget(CBPrefijo, 0, 1);
+    arriba->addWidget(ENumero, 0, 2);
+    arriba->addWidget(etiqueta(this, "Fecha:", EFecha), 0, 3);
+    arriba->addWidget(EFecha, 0, 4);
+    arriba->addWidget(SBBuscar, 0, 6);
+
+    ETercero = edicion(this, "ETercero");
+    ENomTercero = edicion(this, "ENomTercero");
+    SBTerceros = new QPushButton(q("F6"), this);
+    SBTerceros->setToolTip(q("Busqueda de Terceros"));
+    SBTerceros->setFocusPolicy(Qt::NoFocus);
+    arriba->addWidget(etiqueta(this, "Beneficiario:", ETercero), 1, 0);
+    arriba->addWidget(ETercero, 1, 1);
+    arriba->addWidget(ENomTercero, 1, 2, 1, 3);
+    arriba->addWidget(SBTerceros, 1, 5);
+
+    EConcepto = edicion(this, "EConcepto");
+    SBVerPago = new QPushButton(q("Ver pago"), this);
+    SBVerPago->setFocusPolicy(Qt::NoFocus);
+    arriba->addWidget(etiqueta(this, "Concepto:", EConcepto), 2, 0);
+    arriba->addWidget(EConcepto, 2, 1, 1, 4);
+    arriba->addWidget(SBVerPago, 2, 6);
+
+    CBTipo = new QComboBox(this);
+    CBTipo->setObjectName(q("CBTipo"));
+    CBCajaDestino = new LookupCombo(this);
+    CBCajaDestino->setObjectName(q("CBCajaDestino"));
+    CBClase = new LookupCombo(this);
+    CBClase->setObjectName(q("CBClase"));
+    SBClases = new QPushButton(q("Clases"), this);
+    SBClases->setToolTip(q("Clases de egreso"));
+    SBClases->setFocusPolicy(Qt::NoFocus);
+    arriba->addWidget(etiqueta(this, "Tipo egreso:", CBTipo), 3, 0);
+    arriba->addWidget(CBTipo, 3, 1);
+    QLabel *lCaja = etiqueta(this, "Caja:", CBCajaDestino);
+    lCaja->setObjectName(q("LCajaDestino"));
+    arriba->addWidget(lCaja, 3, 2);
+    arriba->addWidget(CBCajaDestino, 3, 3);
+    arriba->addWidget(etiqueta(this, "Clase:", CBClase), 3, 4);
+    arriba->addWidget(CBClase, 3, 5);
+    arriba->addWidget(SBClases, 3, 6);
+    columna->addLayout(arriba);
+
+    auto *totales = new QGridLayout;
+    EDescuento = edicion(this, "EDescuento");
+    ERetefuente = edicion(this, "ERetefuente");
+    EReteIVA = edicion(this, "EReteIVA");
+    EReteICA = edicion(this, "EReteICA");
+    ETotal = edicion(this, "ETotal");
+    ESumCaja = edicion(this, "ESumCaja");
+    ESumBanco = edicion(this, "ESumBanco");
+    for (QLineEdit *suma : {ESumCaja, ESumBanco}) {
+        suma->setReadOnly(true);
+        suma->setFocusPolicy(Qt::NoFocus);
+    }
+    const std::pair<const char *, QLineEdit *> montos[] = {{"Descuento:", EDescuento},
+                                                           {"Refetfuente:", ERetefuente},
+                                                           {"ReteIVA:", EReteIVA},
+                                                           {"ReteICA:", EReteICA},
+                                                           {"Total a pagar:", ETotal}};
+    int c = 0;
+    for (const auto &[texto, edit] : montos) {
+        totales->addWidget(etiqueta(this, texto, edit), 0, c++);
+        totales->addWidget(edit, 0, c++);
+    }
+    EObservaciones = new QPlainTextEdit(this);
+    EObservaciones->setObjectName(q("EObservaciones"));
+    EObservaciones->setTabChangesFocus(true);
+    EObservaciones->setMaximumHeight(48);
+    totales->addWidget(etiqueta(this, "Observaciones:", EObservaciones), 1, 0);
+    totales->addWidget(EObservaciones, 1, 1, 1, 5);
+    totales->addWidget(etiqueta(this, "De caja:", ESumCaja), 1, 6);
+    totales->addWidget(ESumCaja, 1, 7);
+    totales->addWidget(etiqueta(this, "Del Banco:", ESumBanco), 1, 8);
+    totales->addWidget(ESumBanco, 1, 9);
+    columna->addLayout(totales);
+    auto *pagos = new QHBoxLayout;
+    SBPagoCaja = boton(pagos, q("F4: Pago caja"), 0, [this] { SBPagoCajaClick(); });
+    SBPagoBanco = boton(pagos, q("F5: Pago banco"), 0, [this] { SBPagoBancoClick(); });
+    pagos->addStretch(1);
+    columna->addLayout(pagos);
+
+    crear_documentos();
+    crear_caja();
+    crear_banco();
+    for (QGroupBox *caja : {PDocumentos, PCaja, PBanco}) {
+        caja->hide();
+        columna->addWidget(caja, 2);
+    }
+    crear_contabilidad();
+    columna->addWidget(GConta, 1);
+    columna->addWidget(NConta);
+    auto *nombres = new QHBoxLayout;
+    ENomCuenta = edicion(this, "ENomCuenta");
+    ENomTerceroLinea = edicion(this, "ENomTerceroLinea");
+    for (QLineEdit *nombre : {ENomCuenta, ENomTerceroLinea}) {
+        nombre->setReadOnly(true);
+        nombre->setFocusPolicy(Qt::NoFocus);
+    }
+    SBPlantillas = boton(nombres, q("Plantillas"), 0, [this] { SBPlantillasClick(); });
+    nombres->addWidget(etiqueta(this, "Cuenta:", ENomCuenta));
+    nombres->addWidget(ENomCuenta, 1);
+    nombres->addWidget(etiqueta(this, "Tercero:", ENomTerceroLinea));
+    nombres->addWidget(ENomTerceroLinea, 1);
+    columna->addLayout(nombres);
+
+    auto *pie = new QHBoxLayout;
+    pie->addStretch(1);
+    SBGrabar = boton(pie, q("F2: Grabar"), 0, [this] { SBGrabarClick(); });
+    SBCancelar = boton(pie, q("ESC:Cancelar"), 0, [this] { SBCancelarClick(); });
+    columna->addLayout(pie);
+
+    // Bindings.
+    auto campo = [this](const char *nombre) -> db::Field & { return CEgresos->field(q(nombre)); };
+    ComboBoxBinder *prefijos = bindField(CBPrefijo, campo("PREF_PRE"));
+    QList<QPair<QString, QString>> listaPrefijos;
+    for (const QString &p : m_documento->numeracion().prefijos())
+        listaPrefijos.append({p, p});
+    prefijos->setItems(listaPrefijos);
+    bindField(ENumero, campo("EGRE_NUMERO"));
+    m_documento->numeracion().habilitar_numero = [this](bool si) { ENumero->setEnabled(si); };
+    bindField(EFecha, campo("EGRE_FECHA"));
+    if (fdm->configuracion(conf::inhabilitar_fecha_caja) == QLatin1String("SI"))
+        EFecha->setReadOnly(true);
+    LineEditBinder *tercero = bindField(ETercero, campo("TERC_NIT"));
+    tercero->intercept = [this](const QString &texto) {
+        if (!texto.startsWith(QLatin1Char('?')))
+            return false;
+        FormKeyDownF6();
+        return true;
+    };
+    bindField(ENomTercero, campo("EGRE_NOMTERC"));
+    bindField(EConcepto, campo("EGRE_CONC"));
+    bindField(CBTipo, campo("EGRE_TIPO"))
+        ->setItems({{q("1"), q("CUENTA POR PAGAR")},
+                    {q("2"), q("TRASLADO A CAJA")},
+                    {q("3"), q("OTROS EGRESOS")}});
+    new LookupComboBinder(CBCajaDestino, campo("CAJA_ID"));
+    CBCajaDestino->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
+    new LookupComboBinder(CBClase, campo("CLEG_ID"));
+    CBClase->setItems(pares(*CClases, "CLEG_ID", "CLEG_NOMBRE"));
+    bindField(EDescuento, campo("EGRE_DTOF"));
+    bindField(ERetefuente, campo("EGRE_RTFTEMONTO"));
+    bindField(EReteIVA, campo("EGRE_RTIVAMONTO"));
+    bindField(EReteICA, campo("EGRE_RTICAMONTO"));
+    bindField(ETotal, campo("EGRE_MONTO"));
+    bindField(EObservaciones, campo("EGRE_OBS"));
+
+    connect(SBTerceros, &QPushButton::clicked, this, [this] { FormKeyDownF6(); });
+    connect(SBVerPago, &QPushButton::clicked, this, [this] {
+        if (CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("1"))
+            mostrar(PDocumentos);
+    });
+    Entradas *entradas = escritorio().entradas;
+    if (entradas && entradas->disponible(q("clases_egreso")))
+        connect(SBClases, &QPushButton::clicked, this,
+                [entradas] { entradas->ejecutar(q("clases_egreso")); });
+    else
+        en_espera(SBClases);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             CBPrefijo,   ENumero,       EFecha,         ETercero,     ENomTercero,    EConcepto,
+             CBTipo,      CBCajaDestino, CBClase,        EDescuento,   ERetefuente,    EReteIVA,
+             EReteICA,    ETotal,        CBCuenta,       CBClaseBanco, CBPrefijoBanco, ENumeroBanco,
+             EFechaBanco, EMontoBanco,   EConceptoBanco, EBeneficiario})
+        w->installEventFilter(this);
+
+    // The boxes are tried in the order paid documents, bank, cash.
+    teclas()
+        .al(Qt::Key_F2,
+            [this] {
+                QGroupBox *caja = caja_abierta();
+                if (caja == PDocumentos)
+                    SBContinuarDocsClick();
+                else if (caja == PBanco)
+                    SBContinuarBancoClick();
+                else if (caja == PCaja)
+                    SBContinuarCajaClick();
+                else
+                    SBGrabarClick();
+            })
+        .al(Qt::Key_Escape,
+            [this] {
+                QGroupBox *caja = caja_abierta();
+                if (caja == PDocumentos)
+                    SBCancelarDocsClick();
+                else if (caja == PBanco)
+                    SBCancelarBancoClick();
+                else if (caja == PCaja)
+                    SBCancelarCajaClick();
+                else
+                    SBCancelarClick();
+            })
+        .al(Qt::Key_F4,
+            [this] {
+                if (!caja_abierta())
+                    SBPagoCajaClick();
+            })
+        .al(Qt::Key_F5,
+            [this] {
+                if (!caja_abierta())
+                    SBPagoBancoClick();
+            })
+        .al(Qt::Key_F6, [this] { FormKeyDownF6(); });
+    resize(960, 700);
+}
+
+void Tfegresos::crear_documentos() {
+    PDocumentos = new QGroupBox(q("Pago cuenta por pagar "), this);
+    PDocumentos->setObjectName(q("PDocumentos"));
+    auto *panel = new QVBoxLayout(PDocumentos);
+    GDetalle = vista(new DataGrid(*CEgresodetalle, PDocumentos));
+    GDetalle->setObjectName(q("GDetalle"));
+    GDetalle->setTitleSort(false);
+    GDetalle->setDialogs(&fdm->dialogs());
+    QHash<QString, QString> tipos;
+    for (auto it = m_reglas->tipos.cbegin(); it != m_reglas->tipos.cend(); ++it)
+        tipos.insert(QString::number(it.key()), it.value());
+    std::vector<DataSetModel::Column> detalle{
+        {q("EGDE_TIPODOC"), q("Tipo doc."), 70}, {q("EGDE_PREFIJO"), q("Prefijo"), 55},
+        {q("EGDE_NUMERO"), q("Número"), 65},     {q("EGDE_DTOF"), q("Descuento"), 80},
+        {q("EGDE_RTFTE"), q("Ret.fuente"), 80},  {q("EGDE_RTIVA"), q("Ret.IVA"), 80},
+        {q("EGDE_RTICA"), q("Ret.ICA"), 80},     {q("EGDE_ABONO"), q("Abono"), 95},
+    };
+    detalle[0].names = tipos;
+    for (std::size_t i = 3; i < detalle.size(); ++i)
+        detalle[i].sum = true;
+    if (m_reglas->descontar_retenciones)
+        detalle[4].readOnly = detalle[5].readOnly = detalle[6].readOnly = true;
+    GDetalle->setColumns(std::move(detalle));
+    GDetalle->setFooterVisible(true);
+    GDetalle->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    panel->addWidget(GDetalle, 1);
+    NDetalle = vista(new DataNavigator(*CEgresodetalle, PDocumentos));
+    NDetalle->onError = GDetalle->onError;
+    panel->addWidget(NDetalle);
+    auto *botones = new QHBoxLayout;
+    SBContinuarDocs = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarDocsClick(); });
+    SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
+    SBCxp = en_espera(boton(botones, q("F8:C. x pagar"), 0, [] {}));
+    SBAnticipo = en_espera(boton(botones, q("F4: Anticipo"), 0, [] {}));
+    panel->addLayout(botones);
+}
+
+void Tfegresos::crear_caja() {
+    PCaja = new QGroupBox(q("Pago de caja "), this);
+    PCaja->setObjectName(q("PCaja"));
+    auto *panel = new QVBoxLayout(PCaja);
+    GCaja = vista(new DataGrid(*CEgrecaja, PCaja));
+    GCaja->setObjectName(q("GCaja"));
+    GCaja->setTitleSort(false);
+    GCaja->setDialogs(&fdm->dialogs());
+    std::vector<DataSetModel::Column> columnas{
+        {q("CAJA_ID"), q("Caja"), 120},          {q("FOPA_ID"), q("Forma pago"), 120},
+        {q("EGCA_BANCO"), q("Cod Bco"), 50},     {q("EGCA_CUENTA"), q("Nro. Cuenta"), 100},
+        {q("EGCA_NUMERO"), q("Nro. Doc."), 90},  {q("EGCA_FECHA"), q("Fecha Doc."), 80},
+        {q("EGCA_MONTO"), q("Monto Doc."), 100},
+    };
+    for (const auto &[codigo, nombre] : pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"))
+        columnas[0].names.insert(codigo, nombre);
+    for (const auto &[codigo, nombre] : pares(*CFormas, "FOPA_ID", "FOPA_NOM"))
+        columnas[1].names.insert(codigo, nombre);
+    columnas[6].sum = true;
+    GCaja->setColumns(std::move(columnas));
+    GCaja->setFooterVisible(true);
+    GCaja->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    connect(GCaja->view(), &QTableView::doubleClicked, this, [this] { GCajaDblClick(); });
+    panel->addWidget(GCaja, 1);
+    NCaja = vista(new DataNavigator(*CEgrecaja, PCaja));
+    NCaja->onError = GCaja->onError;
+    panel->addWidget(NCaja);
+    auto *botones = new QHBoxLayout;
+    SBContinuarCaja = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarCajaClick(); });
+    SBCancelarCaja = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarCajaClick(); });
+    botones->addStretch(1);
+    panel->addLayout(botones);
+}
+
+void Tfegresos::crear_banco() {
+    PBanco = new QGroupBox(q("Pago del Banco "), this);
+    PBanco->setObjectName(q("PBanco"));
+    auto *panel = new QGridLayout(PBanco);
+    CBCuenta = new LookupCombo(PBanco);
+    CBCuenta->setObjectName(q("CBCuenta"));
+    CBClaseBanco = new QComboBox(PBanco);
+    CBClaseBanco->setObjectName(q("CBClaseBanco"));
+    CBPrefijoBanco = new QComboBox(PBanco);
+    CBPrefijoBanco->setObjectName(q("CBPrefijoBanco"));
+    ENumeroBanco = edicion(PBanco, "ENumeroBanco");
+    ENumeroBanco->setMaxLength(6);
+    EFechaBanco = new DateEdit(PBanco);
+    EFechaBanco->setObjectName(q("EFechaBanco"));
+    EMontoBanco = edicion(PBanco, "EMontoBanco");
+    EConceptoBanco = edicion(PBanco, "EConceptoBanco");
+    EBeneficiario = edicion(PBanco, "EBeneficiario");
+    CHGmf = new QCheckBox(q("Causar GMF"), PBanco);
+    CHGmf->setObjectName(q("CHGmf"));
+    panel->addWidget(etiqueta(PBanco, "Cuenta:", CBCuenta), 0, 0);
+    panel->addWidget(CBCuenta, 0, 1);
+    panel->addWidget(etiqueta(PBanco, "Tipo doc.:", CBClaseBanco), 0, 2);
+    panel->addWidget(CBClaseBanco, 0, 3);
+    panel->addWidget(CBPrefijoBanco, 0, 4);
+    panel->addWidget(etiqueta(PBanco, "Número:", ENumeroBanco), 1, 0);
+    panel->addWidget(ENumeroBanco, 1, 1);
+    panel->addWidget(etiqueta(PBanco, "Fecha :", EFechaBanco), 1, 2);
+    panel->addWidget(EFechaBanco, 1, 3);
+    panel->addWidget(etiqueta(PBanco, "Monto:", EMontoBanco), 2, 0);
+    panel->addWidget(EMontoBanco, 2, 1);
+    panel->addWidget(CHGmf, 2, 3);
+    panel->addWidget(etiqueta(PBanco, "Concepto:", EConceptoBanco), 3, 0);
+    panel->addWidget(EConceptoBanco, 3, 1, 1, 4);
+    panel->addWidget(etiqueta(PBanco, "Beneficiario:", EBeneficiario), 4, 0);
+    panel->addWidget(EBeneficiario, 4, 1, 1, 4);
+    auto *botones = new QHBoxLayout;
+    SBContinuarBanco = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarBancoClick(); });
+    SBCancelarBanco = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarBancoClick(); });
+    SBQuitarBanco = boton(botones, q("Quitar pago del banco"), 0, [this] { SBQuitarBancoClick(); });
+    botones->addStretch(1);
+    panel->addLayout(botones, 5, 0, 1, 5);
+
+    auto campo = [this](const char *nombre) -> db::Field & { return CEgrebanco->field(q(nombre)); };
+    new LookupComboBinder(CBCuenta, campo("CUBA_COD"));
+    CBCuenta->setItems(pares(*CCuentas, "CUBA_COD", "CUBA_NUMERO"));
+    bindField(CBPrefijoBanco, campo("PRBA_PREF"));
+    bindField(ENumeroBanco, campo("EGBC_NUMERO"));
+    bindField(EFechaBanco, campo("EGBC_FECHA"));
+    bindField(EMontoBanco, campo("EGBC_MONTO"));
+    bindField(EConceptoBanco, campo("EGBC_CONCEPTO"));
+    bindField(EBeneficiario, campo("EGBC_BENEF"));
+    connect(CHGmf, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (CEgrebanco->state() == ClientDataSet::State::Edit ||
+            CEgrebanco->state() == ClientDataSet::State::Insert)
+            CEgrebanco->field(q("EGBC_GMF")).setValue(marcado ? q("S") : q("N"));
+    });
+    connect(CBClaseBanco, &QComboBox::activated, this, [this](int indice) {
+        if (indice < 0 || indice >= m_reglas->clases_banco.size())
+            return;
+        const int tipo = m_reglas->clases_banco.at(indice).first;
+        intentar([&] { m_reglas->clase_banco_elegida(tipo); }, CEgrebanco);
+        mostrar_series_banco();
+    });
+    // The rules fill the kinds and series; the box shows them.
+    auto cuenta = campo("CUBA_COD").onChange;
+    campo("CUBA_COD").onChange = [this, cuenta](db::Field &f) {
+        cuenta(f);
+        mostrar_clases_banco();
+    };
+    auto prefijo = campo("PRBA_PREF").onChange;
+    campo("PRBA_PREF").onChange = [this, prefijo](db::Field &f) {
+        prefijo(f);
+        ENumeroBanco->setReadOnly(m_reglas->numero_banco_automatico());
+    };
+}
+
+void Tfegresos::mostrar_clases_banco() {
+    CBClaseBanco->clear();
+    for (const auto &[codigo, nombre] : m_reglas->clases_banco)
+        CBClaseBanco->addItem(nombre);
+    const int tipo = CEgrebanco->field(q("EGBC_TIPOBCO")).asInteger();
+    for (int i = 0; i < m_reglas->clases_banco.size(); ++i)
+        if (m_reglas->clases_banco.at(i).first == tipo)
+            CBClaseBanco->setCurrentIndex(i);
+    CHGmf->setChecked(CEgrebanco->field(q("EGBC_GMF")).asString() == QLatin1String("S"));
+    mostrar_series_banco();
+}
+
+void Tfegresos::mostrar_series_banco() {
+    QList<QPair<QString, QString>> series;
+    for (const ReglasEgreso::SerieBanco &s : m_reglas->series_banco)
+        series.append({s.prefijo, s.prefijo});
+    if (auto *binder = CBPrefijoBanco->findChild<ComboBoxBinder *>())
+        binder->setItems(series);
+    ENumeroBanco->setReadOnly(m_reglas->numero_banco_automatico());
+}
+
+void Tfegresos::crear_contabilidad() {
+    GConta = vista(new DataGrid(*CEgreconta, this));
+    GConta->setObjectName(q("GConta"));
+    GConta->setTitleSort(false);
+    GConta->setDialogs(&fdm->dialogs());
+    std::vector<DataSetModel::Column> columnas{
+        {q("CUEN_COD"), q("Cuenta"), 90},      {q("EGCO_NIT"), q("Tercero"), 90},
+        {q("EGCO_PROY"), q("Proy"), 45},       {q("EGCO_CENTRO"), q("Centro"), 45},
+        {q("EGCO_CONC"), q("Concepto"), 160},  {q("EGCO_CATEG"), q("Categoría"), 60},
+        {q("EGCO_BASEM"), q("Base"), 80},      {q("EGCO_PORC"), q("Porc."), 50},
+        {q("EGCO_DEBITOS"), q("Débitos"), 90}, {q("EGCO_CREDITOS"), q("Créditos"), 90},
+    };
+    columnas[7].displayFormat = q("##.##");
+    columnas[8].sum = columnas[9].sum = true;
+    GConta->setColumns(std::move(columnas));
+    GConta->setFooterVisible(true);
+    GConta->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    NConta = vista(new DataNavigator(*CEgreconta, this));
+    NConta->onError = GConta->onError;
+    connect(CEgreconta, &ClientDataSet::currentChanged, this, [this] { mostrar_nombres_linea(); });
+}
+
+void Tfegresos::mostrar_nombres_linea() {
+    if (!ENomCuenta)
+        return;
+    QScopedValueRollback guardia(fdm->sin_mensaje, true);
+    ENomCuenta->setText(m_reglas->nombre_cuenta());
+    ENomTerceroLinea->setText(m_reglas->nombre_tercero_linea());
+}

@@ -1,0 +1,115 @@
+#include "lecturadocumento.h"
+
+#include "recibo.h"
+
+#include "dm.h"
+
+#include "db/dataseterror.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+
+namespace impresion {
+
+namespace {
+
+std::vector<Fila> filas(db::Transaction &tr, const QString &sql, const db::Params &params) {
+    std::vector<Fila> r;
+    db::Statement st(tr, sql);
+    st.bind(params);
+    st.execute();
+    while (st.next()) {
+        Fila f;
+        for (int i = 0; i < st.columnCount(); ++i)
+            f.insert(st.column(i).alias.toUpper(), st.value(i));
+        r.push_back(std::move(f));
+    }
+    return r;
+}
+
+// The general database is attached only while it is read.
+Fila compania_del_usuario() {
+    if (fdm->ConGeneral.isAttached())
+        return datos_compania(fdm->ConGeneral, fdm->compania, fdm->Talmera, fdm->sucursal);
+    fdm->abrir_general(fdm->ruta_general);
+    struct Desconexion {
+        ~Desconexion() {
+            try {
+                fdm->ConGeneral.detach();
+            } catch (...) {
+            }
+        }
+    } desconexion;
+    return datos_compania(fdm->ConGeneral, fdm->compania, fdm->Talmera, fdm->sucursal);
+}
+
+} // namespace
+
+Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extra) {
+    Solicitud s;
+    s.tipo = fuente.tipo;
+    s.descriptor = fuente.descriptor;
+    DatosDocumento &d = s.datos;
+    const db::Params porId{{QStringLiteral("id"), id}};
+    const db::Params porTipo{{QStringLiteral("tipo"), fuente.tipo}, {QStringLiteral("id"), id}};
+    bool existe = false;
+    {
+        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        const std::vector<Fila> anulado =
+            filas(tr,
+                  QStringLiteral("select %1 from %2 where %3 = :id")
+                      .arg(QLatin1String(fuente.columna_anulado), QLatin1String(fuente.tabla),
+                           QLatin1String(fuente.columna_id)),
+                  porId);
+        std::vector<Fila> lineas;
+        if (!anulado.empty())
+            lineas = filas(
+                tr,
+                QStringLiteral("select * from %1(:id)").arg(QLatin1String(fuente.procedimiento)),
+                porId);
+        existe = !lineas.empty();
+        if (existe) {
+            d.anulado = anulado.front().begin().value().toString() == QLatin1String("S");
+            d.encabezado = lineas.front();
+            const QString item = QString::fromLatin1(fuente.columna_item);
+            std::erase_if(lineas, [&](const Fila &f) { return f.value(item).isNull(); });
+            if (fuente.completar)
+                fuente.completar(lineas);
+            d.secciones.insert(fuente.descriptor->secciones.front().nombre, std::move(lineas));
+            for (const FuenteSeccion &f : fuente.secciones)
+                d.secciones.insert(f.seccion, filas(tr,
+                                                    QStringLiteral("select * from %1(:tipo, :id)")
+                                                        .arg(QLatin1String(f.procedimiento)),
+                                                    porTipo));
+            const std::vector<Fila> registro = filas(
+                tr,
+                QStringLiteral("select first 1 audi_hora, audi_usuario from auditoria "
+                               "where tido_cod = :tipo and audi_oper = 'I' and audi_iddoc = :id "
+                               "order by audi_id desc"),
+                porTipo);
+            if (!registro.empty()) {
+                d.encabezado.insert(QStringLiteral("HORA_REGISTRO"),
+                                    registro.front().value(QStringLiteral("AUDI_HORA")));
+                d.encabezado.insert(QStringLiteral("USUARIO_REGISTRO"),
+                                    registro.front().value(QStringLiteral("AUDI_USUARIO")));
+            }
+        }
+        tr.commit();
+    }
+    if (!existe) {
+        fdm->dialogs().error(QStringLiteral("No se encontró el documento que se va a imprimir."));
+        throw db::AbortOperation{};
+    }
+    const Fila compania = compania_del_usuario();
+    for (auto it = compania.begin(); it != compania.end(); ++it)
+        d.encabezado.insert(it.key(), it.value());
+    d.encabezado.insert(QStringLiteral("USUARIO"), fdm->usuario);
+    d.encabezado.insert(QStringLiteral("NOMBRE_USUARIO"), fdm->nombre_usuario);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        d.encabezado.insert(it.key(), it.value());
+
+    s.prefijo = d.encabezado.value(QStringLiteral("PREFIJO")).toString().trimmed();
+    s.titulo = fuente.titulo + s.prefijo + d.encabezado.value(QStringLiteral("NUMERO")).toString();
+    return s;
+}
+
+} // namespace impresion
