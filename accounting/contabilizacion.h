@@ -4,6 +4,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
+
+namespace db {
+class Transaction;
+}
 
 // Posting documents to accounting, the one mechanism behind the data modules' abre_interfaz and
 // contabilice_* members: the interface choice, the posting call by procedure and document type,
@@ -45,6 +50,11 @@ namespace contabilizacion {
 int abre_interfaz(const FamiliaInterfaz &familia, int tipo, const QString &prefijo, bool preguntar,
                   std::optional<int> cuentaBanco = std::nullopt);
 
+// The ids of the interfaces of (tipo, prefijo), in the chooser's order; with none and `avisar`,
+// after abre_interfaz's message. A window keeps them so that its save needs no query for one.
+std::vector<int> interfaces_de(const FamiliaInterfaz &familia, int tipo, const QString &prefijo,
+                               bool avisar, std::optional<int> cuentaBanco = std::nullopt);
+
 // What a posting call answered: errors recorded, review asked, pending posting (0: none).
 struct Resultado {
     int errores = 0;
@@ -78,6 +88,41 @@ extern std::function<bool(int tipo, int id)> revision;
 // saved is not finalised and the user is told the document stays pending. True when the voucher
 // was made.
 bool contabilice_documento(const Contabilizador &c, int id, int interfaz);
+
+// How the documents of one type that a save derives (as CONSOLIDADO_FALTANTES names them: a
+// receipt's consignments) are posted: the family of their interfaces (by the derived document's
+// prefix, and its bank account for a family by account) and their posting member.
+struct PosteoDerivado {
+    int tipo;
+    const FamiliaInterfaz *familia;
+    const Contabilizador *contabilizador;
+};
+
+// One posting run in a caller's transaction: the document, and the interface it was posted with.
+struct EnTransaccion {
+    int tipo = 0;
+    int id = 0;
+    int interfaz = 0; // 0: not posted there (a derived document without one interface)
+    int lista = 0;    // a derived document's bank account
+    QString unidad;   // and prefix
+    std::optional<Resultado> resultado; // nullopt: the posting failed and was undone
+};
+
+// The posting of a document written in the caller's open transaction, before its commit: the
+// member's procedure and, when it is clean and asks for no review, its voucher; then each
+// document of a type in `derivados` that the save derived, the same way when its family has
+// exactly one interface for it. One call; each posting under its own savepoint, so a failure
+// undoes that posting only, never the caller's writes. Nothing is shown while the transaction
+// is open: `concluya` does it after the commit. The document comes first, then its derived ones.
+std::vector<EnTransaccion> contabilice_en(db::Transaction &tr, const Contabilizador &c, int id,
+                                          int interfaz,
+                                          const std::vector<PosteoDerivado> &derivados = {});
+// After the commit, for each posting of contabilice_en: lists the errors it recorded, then as
+// contabilice_documento (review asked for, or the document told pending). A posting that failed
+// is run again on its own so that the user sees why; a derived document not posted in the
+// transaction is posted now, choosing its interface.
+void concluya(const Contabilizador &c, const std::vector<EnTransaccion> &hechas,
+              const std::vector<PosteoDerivado> &derivados = {});
 
 // A saved document not posted yet (from its consultation, or a consignment a receipt caused):
 // the interface choice (asking), the posting and the finalisation. True when the voucher was

@@ -1,8 +1,9 @@
 // Saving a cash receipt through the receipt window against the private server: ten paid
-// invoices and three payment lines (cash, a cheque the server consigns to the bank, a transfer),
-// on the demo's interfaces, which ask for no review. Counted from "F2: Grabar" to the print
-// hand-over: engine calls (each a network round trip) and time, against the same rows and
-// procedure calls issued by hand in the fewest round trips.
+// invoices and three payment lines in the demo's forms (cash, a cheque the server consigns to the
+// bank, a credit card it consigns to the card consignment), on the demo's interfaces, which ask
+// for no review. Counted from "F2: Grabar" to the print hand-over, the postings of the receipt
+// and of both consignments included: engine calls (each a network round trip) and time, against
+// the same rows and procedure calls issued by hand in the fewest round trips.
 
 #include "aplicacion.h"
 #include "benchsupport.h"
@@ -58,9 +59,9 @@ public:
 Silencio *g_dialogos = nullptr;
 bool g_listo = false, g_fallo = false;
 QString g_base, g_clave;
-int g_interfazRecibo = 0, g_interfazConsigna = 0;
+int g_interfazRecibo = 0, g_interfazConsigna = 0, g_interfazTarjetas = 0;
 int g_siguiente = 1; // invoice and cheque numbers of the run
-std::vector<double> g_llamadas, g_usVentana, g_usCrudo, g_llamadasCrudo;
+std::vector<double> g_llamadas, g_usVentana, g_usCrudo, g_llamadasCrudo, g_razones;
 
 bool preparar(benchmark::State &state) {
     if (g_listo)
@@ -91,6 +92,10 @@ bool preparar(benchmark::State &state) {
         g_interfazConsigna = fdm->Talmera
                                  .queryValue(q("select min(inba_id) from interfaz_bancos where "
                                                "tido_cod = 71 and cuba_cod = 1"))
+                                 .toInt();
+        g_interfazTarjetas = fdm->Talmera
+                                 .queryValue(q("select min(incj_id) from interfaz_caja where "
+                                               "tido_cod = 64 and pref_pre = '0000'"))
                                  .toInt();
         g_listo = true;
         return true;
@@ -144,9 +149,99 @@ void tipear(Tfrecicaja &v) {
     p.edit();
     p.field(q("RCPA_MONTO")).setValue(*Currency::parse(q("400000")));
     p.post();
+    pago(p, 2, QString::number(g_siguiente++), "300000");
+    pago(p, 4, QString::number(g_siguiente++), "300000");
+}
+
+// The vouchers of the receipt and of the consignments it derived: 3 when every posting was made.
+int comprobantes(int recibo) {
+    return fdm->Talmera
+        .queryValue(q("select count(*) from comprobante_encabezado e where (e.enco_tiporef = 61 "
+                      "and e.enco_idref = :id) or exists (select 1 from consolidado_faltantes f "
+                      "where f.cofa_tipoori = 61 and f.cofa_idori = :id and f.cofa_tipodes = "
+                      "e.enco_tiporef and f.cofa_iddes = e.enco_idref)"),
+                    {{q("id"), recibo}})
+        .toInt();
+}
+
+// The same receipt by hand: id, rows and the postings of the receipt and of the consignments it
+// derived, each with its voucher, in one block of one transaction; in another series, so that it
+// takes no number the window proposed. False when it did not post.
+bool guardarCrudo() {
+    static const QString bloque = q(
+        "execute block (nit varchar(20) = :nit, numeros varchar(80) = :numeros, cheque "
+        "varchar(20) = :cheque, tarjeta varchar(20) = :tarjeta, usuario varchar(10) = :usuario, "
+        "irecibo integer = :irecibo, iconsigna integer = :iconsigna, itarjetas integer = "
+        ":itarjetas) returns (id integer, consigna integer, tarjetas integer) as "
+        "declare k integer = 1; declare tipo integer; declare destino integer; "
+        "declare errores integer; declare revisar varchar(1); declare idcnt integer; "
+        "begin "
+        "  execute procedure cambie_id_recicaja returning_values :id; "
+        "  insert into recibos_caja (reca_id, caja_id, tido_cod, pref_pre, reca_numero, "
+        "reca_fecha, reca_conc, terc_nit, reca_monto, cobr_cod, reca_usuario) values (:id, 1, 61, "
+        "'CE01', (select pref_actual from prefijos where tido_cod = 61 and pref_pre = 'CE01'), "
+        "current_date, 'Ab. facturas', :nit, 1000000, 1, :usuario); "
+        "  while (k <= 10) do begin "
+        "    insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
+        "rcde_prefijo, rcde_numero, rcde_abono) values (:id, :k, 31, 3000000 + "
+        "cast(substring(:numeros from (:k - 1) * 6 + 1 for 6) as integer), 'FVBR', "
+        "substring(:numeros from (:k - 1) * 6 + 1 for 6), 100000); "
+        "    k = k + 1; "
+        "  end "
+        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_fecha, rcpa_monto) "
+        "values (:id, 1, 1, current_date, 400000); "
+        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
+        "rcpa_numero, rcpa_fecha, rcpa_monto) values (:id, 2, 2, '07', '4455', :cheque, "
+        "current_date, 300000); "
+        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
+        "rcpa_numero, rcpa_fecha, rcpa_monto) values (:id, 3, 4, '07', '4455', :tarjeta, "
+        "current_date, 300000); "
+        "  select first 1 errores, revisar, idcnt from contabil_recicaja(:id, :irecibo) "
+        "    into :errores, :revisar, :idcnt; "
+        "  execute procedure contabiliza_pendiente(:idcnt); "
+        "  for select cofa_tipodes, cofa_iddes from consolidado_faltantes where cofa_tipoori = "
+        "61 and cofa_idori = :id into :tipo, :destino do begin "
+        "    if (tipo = 71) then begin "
+        "      consigna = destino; "
+        "      select first 1 errores, revisar, idcnt from contabil_consigna(:destino, "
+        ":iconsigna) into :errores, :revisar, :idcnt; "
+        "    end else begin "
+        "      tarjetas = destino; "
+        "      select first 1 errores, revisar, idcnt from contabil_consignatar(:destino, "
+        ":itarjetas) into :errores, :revisar, :idcnt; "
+        "    end "
+        "    execute procedure contabiliza_pendiente(:idcnt); "
+        "  end "
+        "  suspend; "
+        "end");
+    const QString numeros = facturas().join(QString());
     const QString cheque = QString::number(g_siguiente++);
-    pago(p, 2, cheque, "300000");
-    pago(p, 5, cheque, "300000");
+    const QString tarjeta = QString::number(g_siguiente++);
+    const quint64 antes = fdm->Talmera.engineCalls();
+    QElapsedTimer reloj;
+    reloj.start();
+    int id = 0, consigna = 0, tarjetas = 0;
+    {
+        db::Transaction tr(fdm->Talmera);
+        db::Statement st(tr, bloque);
+        st.bind({{q("nit"), kCliente},
+                 {q("numeros"), numeros},
+                 {q("cheque"), cheque},
+                 {q("tarjeta"), tarjeta},
+                 {q("usuario"), q("BENCH")},
+                 {q("irecibo"), g_interfazRecibo},
+                 {q("iconsigna"), g_interfazConsigna},
+                 {q("itarjetas"), g_interfazTarjetas}});
+        if (st.executeSingleton()) {
+            id = st.value(0).toInt();
+            consigna = st.value(1).toInt();
+            tarjetas = st.value(2).toInt();
+        }
+        tr.commit();
+    }
+    g_usCrudo.push_back(double(reloj.nsecsElapsed()) / 1e3);
+    g_llamadasCrudo.push_back(double(fdm->Talmera.engineCalls() - antes));
+    return id != 0 && consigna != 0 && tarjetas != 0 && comprobantes(id) == 3;
 }
 
 void guardarVentana(benchmark::State &state) {
@@ -157,10 +252,12 @@ void guardarVentana(benchmark::State &state) {
     QApplication::processEvents();
     quint64 alImprimir = 0;
     qint64 nsImprimir = 0;
+    int impreso = 0;
     QElapsedTimer reloj;
-    documentos_caja::imprimir_recibo = [&](int) {
+    documentos_caja::imprimir_recibo = [&](int id) {
         alImprimir = fdm->Talmera.engineCalls();
         nsImprimir = reloj.nsecsElapsed();
+        impreso = id;
     };
     for (auto _ : state) {
         tipear(ventana);
@@ -179,94 +276,25 @@ void guardarVentana(benchmark::State &state) {
         g_llamadas.push_back(double(alImprimir - antes));
         g_usVentana.push_back(double(nsImprimir) / 1e3);
         state.SetIterationTime(g_usVentana.back() / 1e6);
+        if (comprobantes(impreso) != 3) {
+            state.SkipWithError((q("the receipt or a consignment was not posted: ") +
+                                 g_dialogos->textos.join(q(" | ")))
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        // Right after, under the same load of this shared machine: the ratio compares pairs.
+        if (!guardarCrudo()) {
+            state.SkipWithError("the raw receipt was not saved and posted with its consignments");
+            return;
+        }
+        g_razones.push_back(g_usVentana.back() / g_usCrudo.back());
     }
     documentos_caja::imprimir_recibo = nullptr;
     state.counters["engine_calls"] = median(g_llamadas);
     state.counters["median_us"] = median(g_usVentana);
-}
-
-// The same receipt by hand: id, rows and the consignments to post in one block and one commit,
-// then both postings and their vouchers in one transaction.
-void guardarCrudo(benchmark::State &state) {
-    if (!preparar(state))
-        return;
-    const QString bloque = q(
-        "execute block (nit varchar(20) = :nit, numeros varchar(80) = :numeros, cheque "
-        "varchar(20) = :cheque, usuario varchar(10) = :usuario) returns (id integer, tipo "
-        "integer, destino integer) as "
-        "declare k integer = 1; "
-        "begin "
-        "  execute procedure cambie_id_recicaja returning_values :id; "
-        "  insert into recibos_caja (reca_id, caja_id, tido_cod, pref_pre, reca_numero, "
-        "reca_fecha, reca_conc, terc_nit, reca_monto, cobr_cod, reca_usuario) values (:id, 1, 61, "
-        "'0000', (select pref_actual from prefijos where tido_cod = 61 and pref_pre = '0000'), "
-        "current_date, 'Ab. facturas', :nit, 1000000, 1, :usuario); "
-        "  while (k <= 10) do begin "
-        "    insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
-        "rcde_prefijo, rcde_numero, rcde_abono) values (:id, :k, 31, 3000000 + "
-        "cast(substring(:numeros from (:k - 1) * 6 + 1 for 6) as integer), 'FVBR', "
-        "substring(:numeros from (:k - 1) * 6 + 1 for 6), 100000); "
-        "    k = k + 1; "
-        "  end "
-        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_fecha, rcpa_monto) "
-        "values (:id, 1, 1, current_date, 400000); "
-        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
-        "rcpa_numero, rcpa_fecha, rcpa_monto) values (:id, 2, 2, '07', '4455', :cheque, "
-        "current_date, 300000); "
-        "  insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, rcpa_cuenta, "
-        "rcpa_numero, rcpa_fecha, rcpa_monto) values (:id, 3, 5, '07', '4455', :cheque, "
-        "current_date, 300000); "
-        "  for select cofa_tipodes, cofa_iddes from consolidado_faltantes where cofa_tipoori = "
-        "61 and cofa_idori = :id into :tipo, :destino do suspend; "
-        "end");
-    for (auto _ : state) {
-        const QString numeros = facturas().join(QString());
-        const QString cheque = QString::number(g_siguiente++);
-        const quint64 antes = fdm->Talmera.engineCalls();
-        QElapsedTimer reloj;
-        reloj.start();
-        int id = 0, consigna = 0;
-        {
-            db::Transaction tr(fdm->Talmera);
-            db::Statement st(tr, bloque);
-            st.bind({{q("nit"), kCliente},
-                     {q("numeros"), numeros},
-                     {q("cheque"), cheque},
-                     {q("usuario"), q("BENCH")}});
-            st.execute();
-            while (st.next()) {
-                id = st.value(0).toInt();
-                if (st.value(1).toInt() == 71)
-                    consigna = st.value(2).toInt();
-            }
-            st.close();
-            tr.commit();
-        }
-        {
-            db::Transaction tr(fdm->Talmera);
-            const std::pair<const char *, std::pair<int, int>> postings[] = {
-                {"select * from contabil_recicaja(:id, :i)", {id, g_interfazRecibo}},
-                {"select * from contabil_consigna(:id, :i)", {consigna, g_interfazConsigna}}};
-            for (const auto &[sql, args] : postings) {
-                db::Statement st(tr, q(sql));
-                st.bind(q("id"), args.first).bind(q("i"), args.second);
-                const int idcnt = st.executeSingleton() ? st.value(2).toInt() : 0;
-                if (idcnt)
-                    tr.execute(q("execute procedure contabiliza_pendiente(:idcnt)"),
-                               {{q("idcnt"), idcnt}});
-            }
-            tr.commit();
-        }
-        g_usCrudo.push_back(double(reloj.nsecsElapsed()) / 1e3);
-        g_llamadasCrudo.push_back(double(fdm->Talmera.engineCalls() - antes));
-        state.SetIterationTime(g_usCrudo.back() / 1e6);
-        if (id == 0 || consigna == 0) {
-            state.SkipWithError("the raw receipt was not saved with its consignment");
-            return;
-        }
-    }
-    state.counters["engine_calls"] = median(g_llamadasCrudo);
-    state.counters["median_us"] = median(g_usCrudo);
+    state.counters["raw_engine_calls"] = median(g_llamadasCrudo);
+    state.counters["raw_median_us"] = median(g_usCrudo);
 }
 
 } // namespace
@@ -282,11 +310,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RegisterBenchmark("receipt_save/window/server", guardarVentana)
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->Iterations(30);
-    benchmark::RegisterBenchmark("receipt_save/raw/server", guardarCrudo)
+    benchmark::RegisterBenchmark("receipt_save/window_then_raw/server", guardarVentana)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(30);
@@ -294,9 +318,8 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     if (!g_llamadas.empty())
         std::printf("HEADLINE receipt_save_round_trips_server: %.0f\n", median(g_llamadas));
-    if (!g_usVentana.empty() && !g_usCrudo.empty())
-        std::printf("HEADLINE receipt_save_vs_raw_server: %.2f\n",
-                    median(g_usVentana) / median(g_usCrudo));
+    if (!g_razones.empty())
+        std::printf("HEADLINE receipt_save_vs_raw_server: %.2f\n", median(g_razones));
     std::fflush(stdout);
     try {
         fdm->Talmera.detach();

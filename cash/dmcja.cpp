@@ -122,13 +122,16 @@ const ConsultaDocumentoCaja &Tfdmcja::consulta(DocumentoCaja documento) {
     return consultas[int(documento)];
 }
 
-int Tfdmcja::nuevo_id(DocumentoCaja documento) {
+int Tfdmcja::nuevo_id(DocumentoCaja documento, db::Transaction *tr) {
+    if (!tr) {
+        db::Transaction propia(fdm->Talmera);
+        const int id = nuevo_id(documento, &propia);
+        propia.commit();
+        return id;
+    }
     // Only the program's own procedure names are spliced.
-    db::Transaction tr(fdm->Talmera);
-    db::Statement st(tr, QStringLiteral("execute procedure ") +
-                             QLatin1String(consulta(documento).procedimiento));
+    db::Statement st(*tr, QStringLiteral("execute procedure ") +
+                              QLatin1String(consulta(documento).procedimiento));
     st.execute();
-    const int id = st.value(QStringLiteral("ID")).toInt();
-    tr.commit();
-    return id;
+    return st.value(QStringLiteral("ID")).toInt();
 }

@@ -10,7 +10,8 @@
 
 namespace db {
 class Field;
-}
+class Transaction;
+} // namespace db
 
 // The cash documents whose ids come from a CAMBIE_ID_ procedure.
 enum class DocumentoCaja {
@@ -67,8 +68,8 @@ public:
     Currency monto_doc_en_caja(const DocumentoPago &documento, db::Field *fecha = nullptr);
 
     static const ConsultaDocumentoCaja &consulta(DocumentoCaja documento);
-    // A new internal id for a document of that kind.
-    int nuevo_id(DocumentoCaja documento);
+    // A new internal id for a document of that kind, in `tr` (a save's) or in its own.
+    int nuevo_id(DocumentoCaja documento, db::Transaction *tr = nullptr);
 
     // Hand-over slots.
     QString caja_sel;

@@ -3,7 +3,6 @@
 #include "accounting/contabilizacion.h"
 #include "db/clientdataset.h"
 #include "db/dberror.h"
-#include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
@@ -14,6 +13,11 @@ namespace documentos_caja {
 std::function<void(int id)> imprimir_recibo;
 }
 
+const std::vector<contabilizacion::PosteoDerivado> consignaciones{
+    {71, &interfaces::bancos, &contabilizadores::consigna},
+    {64, &interfaces::caja, &contabilizadores::consignatj},
+};
+
 const DefinicionDocumentoCaja definicion_recibo{
     61,
     DocumentoCaja::Recicaja,
@@ -22,20 +26,11 @@ const DefinicionDocumentoCaja definicion_recibo{
     "RECA_USUARIO",
     &interfaces::caja,
     &contabilizadores::recibo,
-    contabilizar_consignacion,
+    &consignaciones,
     "consulta_recicaja",
     &Tfdmcja::id_imprimir_recibo,
     &documentos_caja::imprimir_recibo,
 };
-
-void contabilizar_consignacion(const DocumentoDerivado &d) {
-    if (d.tipo == 71)
-        contabilizacion::contabilice_pendiente(interfaces::bancos, contabilizadores::consigna, d.id,
-                                               d.unidad, d.lista.toInt());
-    else
-        contabilizacion::contabilice_pendiente(interfaces::caja, contabilizadores::consignatj, d.id,
-                                               d.unidad);
-}
 
 namespace {
 
@@ -97,7 +92,7 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
     prefijo.onChange = [this, numerar = prefijo.onChange](db::Field &f) {
         numerar(f);
         // A series without an accounting interface is told at once, not at the save.
-        contabilizacion::abre_interfaz(*m_def.familia, m_def.tipo, f.asString(), false);
+        leer_interfaces(true);
     };
     if (!m_encabezado.isEmpty()) {
         if (preguntar()) {
@@ -191,28 +186,55 @@ bool DocumentoCajaEnCurso::renumerar() {
     return true;
 }
 
+void DocumentoCajaEnCurso::ventana_activada() {
+    if (m_encabezado.isActive() && !prefijo().isEmpty())
+        leer_interfaces(false);
+}
+
+void DocumentoCajaEnCurso::leer_interfaces(bool avisar) {
+    m_interfaces = contabilizacion::interfaces_de(*m_def.familia, m_def.tipo, prefijo(), avisar);
+}
+
+int DocumentoCajaEnCurso::interfaz_de_grabacion() {
+    // The series' only interface needs neither a question nor a query; with several (or none
+    // known) the user is asked on what the table holds now.
+    if (m_interfaces.size() == 1 && !(m_def.familia->revisaId && m_interfaces.front() == 0))
+        return m_interfaces.front();
+    return contabilizacion::abre_interfaz(*m_def.familia, m_def.tipo, prefijo(), true);
+}
+
+void DocumentoCajaEnCurso::tomar_id(db::Transaction &tr) {
+    const int nuevo = fdmcja->nuevo_id(m_def.documento, &tr);
+    if (m_encabezado.state() == db::ClientDataSet::State::Browse)
+        m_encabezado.edit();
+    m_encabezado.field(m_llave).setValue(nuevo);
+    m_encabezado.post();
+}
+
 bool DocumentoCajaEnCurso::grabar() {
-    const int interfaz =
-        contabilizacion::abre_interfaz(*m_def.familia, m_def.tipo, prefijo(), true);
+    const int interfaz = interfaz_de_grabacion();
     if (interfaz == 0)
         return false;
     if (verificar_encabezado && !verificar_encabezado())
         return false;
-    // The id is taken once every check passed; a document that failed to save keeps it.
-    if (id() == 0) {
-        const int nuevo = fdmcja->nuevo_id(m_def.documento);
-        if (m_encabezado.state() == db::ClientDataSet::State::Browse)
-            m_encabezado.edit();
-        m_encabezado.field(m_llave).setValue(nuevo);
-        m_encabezado.post();
-    }
+    // One transaction takes the id (once every check passed), writes the document and its lines
+    // with it, and posts it with what it derived. The id comes from a generator, outside any
+    // transaction: a save that fails keeps it for the next try, as nobody else can take it.
+    static const std::vector<contabilizacion::PosteoDerivado> ninguno;
+    const auto &derivados = m_def.derivados ? *m_def.derivados : ninguno;
     db::ApplyResult r;
+    std::vector<contabilizacion::EnTransaccion> contabilizados;
     for (int intento = 0;; ++intento) {
-        derivados.clear();
-        r = m_encabezado.apply(0, [this](db::Transaction &tr) {
-            if (m_def.contabilizar_derivado)
-                leer_derivados(tr);
-        });
+        r = m_encabezado.apply(
+            0,
+            [this](db::Transaction &tr) {
+                if (id() == 0)
+                    tomar_id(tr);
+            },
+            [&](db::Transaction &tr) {
+                contabilizados = contabilizacion::contabilice_en(tr, *m_def.contabilizador, id(),
+                                                                 interfaz, derivados);
+            });
         if ((r.committed && r.errors() == 0) || intento == 3 || !numero_tomado(r) || !renumerar())
             break;
     }
@@ -226,26 +248,15 @@ bool DocumentoCajaEnCurso::grabar() {
         return false;
     }
     const int documento = id();
-    // Stored: a posting that fails was shown and stays pending, never undoes the document.
-    contabilizacion::contabilice_documento(*m_def.contabilizador, documento, interfaz);
-    for (const DocumentoDerivado &d : derivados)
-        m_def.contabilizar_derivado(d);
+    // Stored: a posting that failed was undone alone and is shown now, the document staying
+    // pending; a review asked for opens now that nothing is locked; a derived document that
+    // needs its interface chosen is posted now.
+    contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);
     if (m_def.imprimir && *m_def.imprimir)
         (*m_def.imprimir)(documento);
     return true;
-}
-
-void DocumentoCajaEnCurso::leer_derivados(db::Transaction &tr) {
-    db::Statement st(tr, QStringLiteral("select cofa_tipodes, cofa_iddes, cofa_lista, cofa_unidad "
-                                        "from consolidado_faltantes where cofa_tipoori = :tipo "
-                                        "and cofa_idori = :id order by cofa_tipodes, cofa_iddes"));
-    st.bind(QStringLiteral("tipo"), m_def.tipo).bind(QStringLiteral("id"), id()).execute();
-    while (st.next())
-        derivados.push_back({st.value(0).toInt(), st.value(1).toInt(),
-                             st.value(2).toString().trimmed(), st.value(3).toString().trimmed()});
-    st.close();
 }
 
 void DocumentoCajaEnCurso::siguiente() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounting/contabilizacion.h"
 #include "dmcja.h"
 
 #include <QObject>
@@ -8,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-struct Contabilizador;
-struct FamiliaInterfaz;
 class ProtocoloNumeracion;
 
 namespace db {
@@ -26,15 +25,6 @@ extern std::function<void(int id)> imprimir_recibo;
 extern std::function<void(int id)> imprimir_egreso;
 } // namespace documentos_caja
 
-// A document the server derived from a saved cash document (a receipt's bank or card
-// consignment), as CONSOLIDADO_FALTANTES names it: posted after the document.
-struct DocumentoDerivado {
-    int tipo = 0;
-    int id = 0;
-    QString lista;  // bank account code
-    QString unidad; // prefix
-};
-
 // What makes one kind of cash document: its type, where it is read and numbered, how it is
 // posted and printed. Names come from the program's constant tables only.
 struct DefinicionDocumentoCaja {
@@ -45,9 +35,9 @@ struct DefinicionDocumentoCaja {
     const char *campo_usuario; // the signed-in user who typed it
     const FamiliaInterfaz *familia;
     const Contabilizador *contabilizador;
-    // Posts one document the save derived (CONSOLIDADO_FALTANTES rows of this document); none:
-    // the save derives nothing to post.
-    void (*contabilizar_derivado)(const DocumentoDerivado &) = nullptr;
+    // How the documents the save derives (CONSOLIDADO_FALTANTES rows of this document) are
+    // posted; none: the save derives nothing to post.
+    const std::vector<contabilizacion::PosteoDerivado> *derivados = nullptr;
     const char *consulta = nullptr; // routine of the consultation a number already taken opens
     QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot the print window reads
     std::function<void(int)> *imprimir = nullptr; // the print hook
@@ -57,14 +47,16 @@ struct DefinicionDocumentoCaja {
 extern const DefinicionDocumentoCaja definicion_recibo;
 // The disbursement as its window configures the mechanism.
 extern const DefinicionDocumentoCaja definicion_egreso;
-// The consignments a receipt derives: 71 with the bank's interfaces of its account, any other
-// as a card consignment (64) with the cash interfaces; each asks for its interface.
-void contabilizar_consignacion(const DocumentoDerivado &d);
+// The consignments a receipt derives: 71 with the bank's interfaces of its account, 64 (cards)
+// with the cash interfaces.
+extern const std::vector<contabilizacion::PosteoDerivado> consignaciones;
 
 // One cash document being typed in a window: the header and its nested line datasets as one
 // cached unit, its numbering, the recovery of the user's unfinished document (internal id 0)
 // and the save pipeline that follows the window's own checks: interface choice, header checks,
-// id, one-transaction save, posting, derived postings, print hand-over. Rules only: no widgets.
+// one transaction for the id, the writes and the postings (the document's and its derived
+// ones'), then what must wait for the commit (messages, a review, a chooser) and the print
+// hand-over. Rules only: no widgets.
 class DocumentoCajaEnCurso : public QObject {
     Q_OBJECT
 public:
@@ -98,21 +90,25 @@ public:
     bool grabar();
     // After a save: the next document in the same series, with the series' new current number.
     void siguiente();
+    // The window was activated: the series' interfaces are read again, as one may have been
+    // defined meanwhile.
+    void ventana_activada();
 
     // Window hooks: the defaults of a new header; the header checks (false after the message).
     std::function<void()> al_nuevo;
     std::function<bool()> verificar_encabezado;
-    // Read in the save's transaction; posted after the document.
-    std::vector<DocumentoDerivado> derivados;
 
 private:
     bool numero_tomado(const db::ApplyResult &r) const;
     bool renumerar();
-    void leer_derivados(db::Transaction &tr);
+    void leer_interfaces(bool avisar);
+    int interfaz_de_grabacion();
+    void tomar_id(db::Transaction &tr);
 
     const DefinicionDocumentoCaja &m_def;
     db::ClientDataSet &m_encabezado;
     ProtocoloNumeracion *m_numeracion;
     QString m_llave;
     QString m_propuesto; // the number the series proposed, not one the user typed
+    std::vector<int> m_interfaces; // of the current series, read when it changes
 };

@@ -378,6 +378,7 @@ void Tfegresos::GCajaDblClick() {
 }
 
 void Tfegresos::FormActivate() {
+    m_documento->ventana_activada();
     // Each slot is used once.
     const QString tercero = fdmter->tercero_sel;
     fdmter->tercero_sel.clear();

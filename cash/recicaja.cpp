@@ -603,6 +603,7 @@ void Tfrecicaja::SBGrabarClick() {
 }
 
 void Tfrecicaja::FormActivate() {
+    m_documento->ventana_activada();
     // Each slot is used once.
     const QString tercero = fdmter->tercero_sel;
     fdmter->tercero_sel.clear();

@@ -187,6 +187,12 @@ public:
     // the commit (even with nothing cached): what that throws rolls everything back and is a
     // failure of this dataset.
     ApplyResult apply(int maxErrors, const std::function<void(Transaction &)> &inTransaction);
+    // The same with work before the writes too: `before` runs once the transaction started and
+    // before the cached changes are gathered, so what it sets in them (a new document's id from
+    // a generator) is written in the same round trips. What it throws rolls everything back and
+    // is a failure of this dataset; what it set stays in the cache.
+    ApplyResult apply(int maxErrors, const std::function<void(Transaction &)> &before,
+                      const std::function<void(Transaction &)> &after);
     // Waits until the rows of closed datasets, freed in the background, are gone.
     static void waitForFreedRows();
     void cancelUpdates();

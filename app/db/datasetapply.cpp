@@ -492,19 +492,38 @@ ApplyResult ClientDataSet::apply(int maxErrors)
 ApplyResult ClientDataSet::apply(int maxErrors,
                                  const std::function<void(Transaction &)> &inTransaction)
 {
+    return apply(maxErrors, {}, inTransaction);
+}
+
+ApplyResult ClientDataSet::apply(int maxErrors, const std::function<void(Transaction &)> &before,
+                                 const std::function<void(Transaction &)> &inTransaction)
+{
     if (m_master)
-        return m_master->apply(maxErrors, inTransaction);
+        return m_master->apply(maxErrors, before, inTransaction);
     checkBrowseMode();
     for (ClientDataSet *d : m_details)
         if (d)
             d->checkBrowseMode();
     ApplyResult result;
-    if (!hasChanges() && !inTransaction)
+    if (!hasChanges() && !before && !inTransaction)
         return result;
     if (!connection())
         throw DataSetError(DataSetError::Kind::InvalidOperation,
                            QStringLiteral("%1: sin conexión").arg(objectName()), {}, this);
     Transaction tr(*connection());
+    // A failure here is rolled back by the transaction's end.
+    if (before) {
+        try {
+            before(tr);
+            checkBrowseMode();
+        } catch (const DbError &error) {
+            result.failures.push_back({this, UpdateKind::Modify, DataSetError(error, this)});
+            return result;
+        } catch (const DataSetError &error) {
+            result.failures.push_back({this, UpdateKind::Modify, error});
+            return result;
+        }
+    }
     UpdateWriter writer(tr, maxErrors);
     writer.collectDeletes(*this, *m_store);
     writer.collectWrites(*this, *m_store, nullptr);

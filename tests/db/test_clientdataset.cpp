@@ -1,4 +1,5 @@
 #include "db/clientdataset.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 #include "support/testdatabase.h"
 #include "support/texto.h"
@@ -139,6 +140,82 @@ TEST_F(ClientDataSetTest, CallersWorkCommitsWithTheChangesOrNothingDoes)
     });
     EXPECT_TRUE(r.committed);
     EXPECT_EQ(scalar("select count(*) from bitacora where tabla = 'extra'"), 2);
+}
+
+// Work before the writes runs in the save's transaction and what it sets in the cache is what
+// gets written: a new document takes its id from a generator there, and its lines follow it.
+TEST_F(ClientDataSetTest, WorkBeforeTheWritesSetsWhatTheyWrite)
+{
+    cn.execute(q("create generator gen_doc"));
+    cn.execute(q("set generator gen_doc to 40"));
+    header.setParam(q("doc_id"), 0);
+    header.open();
+    header.append();
+    header[q("DOC_ID")].setValue(0);
+    header[q("NUMERO")].setValue(q("000003"));
+    header.post();
+    for (int item : {1, 2}) {
+        lines.append();
+        lines[q("ITEM")].setValue(item);
+        lines[q("CONCEPTO")].setValue(q("línea"));
+        lines.post();
+    }
+    std::vector<QString> order;
+    const auto tomarId = [&](db::Transaction &tr) {
+        order.push_back(q("before"));
+        tr.execute(q("insert into bitacora values (current_transaction, 'antes')"));
+        db::Statement st(tr, q("select gen_id(gen_doc, 1) from rdb$database"));
+        ASSERT_TRUE(st.executeSingleton());
+        header.edit();
+        header[q("DOC_ID")].setValue(st.value(0));
+        header.post();
+    };
+    const auto despues = [&](db::Transaction &tr) {
+        order.push_back(q("after"));
+        // The writes are already there.
+        db::Statement st(tr, q("select count(*) from doc_linea where doc_id = 41"));
+        ASSERT_TRUE(st.executeSingleton());
+        EXPECT_EQ(st.value(0).toInt(), 2);
+    };
+
+    // The writes fail (a number the table refuses): nothing stays, the id taken stays cached.
+    cn.execute(q("alter table doc add constraint doc_numero unique (numero)"));
+    cn.execute(q("insert into doc values (2, '000003', 'B', 0)"));
+    db::ApplyResult r = header.apply(0, tomarId, despues);
+    EXPECT_FALSE(r.committed);
+    ASSERT_EQ(r.errors(), 1);
+    EXPECT_EQ(r.failures[0].dataSet, &header);
+    EXPECT_EQ(order, (std::vector<QString>{q("before")}));
+    EXPECT_EQ(header[q("DOC_ID")].asInteger(), 41);
+    EXPECT_EQ(scalar("select count(*) from bitacora where tabla = 'antes'"), 0);
+
+    // What the work before throws ends the save the same way.
+    cn.execute(q("delete from doc where doc_id = 2"));
+    cn.execute(q("delete from bitacora"));
+    order.clear();
+    r = header.apply(
+        0, [](db::Transaction &tr) { tr.execute(q("insert into doc_pago values (9, 1, 'EF', 1)")); },
+        despues);
+    EXPECT_FALSE(r.committed);
+    ASSERT_EQ(r.errors(), 1);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(header.hasChanges());
+    EXPECT_EQ(scalar("select count(*) from doc where numero = '000003'"), 0);
+
+    // Once it can, everything commits at once with the id the work before took.
+    header.edit();
+    header[q("DOC_ID")].setValue(0);
+    header.post();
+    cn.execute(q("set generator gen_doc to 40"));
+    r = header.apply(0, tomarId, despues);
+    EXPECT_TRUE(r.committed);
+    EXPECT_EQ(r.errors(), 0);
+    EXPECT_EQ(order, (std::vector<QString>{q("before"), q("after")}));
+    EXPECT_FALSE(header.hasChanges());
+    EXPECT_EQ(scalar("select count(*) from doc_linea where doc_id = 41"), 2);
+    EXPECT_EQ(scalar("select count(*) from doc where doc_id = 41 and numero = '000003'"), 1);
+    EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
+    EXPECT_EQ(scalar("select count(*) from bitacora where tabla = 'antes'"), 1);
 }
 
 TEST_F(ClientDataSetTest, NewDocumentTakesItsIdJustBeforeSaving)

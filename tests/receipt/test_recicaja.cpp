@@ -678,7 +678,6 @@ TEST_F(RecicajaTest, PaymentLineChecks) {
                            q("El documento de pago ya esta en caja."),
                            q("Debe digitar los datos completos de la forma de pago")}));
     EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("1"));
-    ventana->cancelar();
 }
 
 } // namespace
@@ -795,6 +794,43 @@ TEST_F(RecicajaTest, PartySearchPicksTheParty) {
     EXPECT_EQ(ventana->CRecicaja->field(q("TERC_NIT")).asString(), q("890200756"));
     EXPECT_TRUE(ventana->PCliente->isVisible());
     ventana->cancelar();
+}
+
+} // namespace
+
+namespace {
+
+// The series' interfaces are read when it is chosen and again when the window is activated: the
+// only one is used at the save without asking; once there are several, the save asks, and a
+// chooser left without a choice writes nothing.
+TEST_F(RecicajaTest, TheSeriesOnlyInterfaceNeedsNoQuestionSeveralAsk) {
+    const QString nit = valor(q("select first 1 terc_nit from terceros where terc_clie = 'N' "
+                                "order by terc_nit"));
+    abrir();
+    int preguntas = 0;
+    dialogos->onModal = [&](QWidget *w) {
+        ++preguntas;
+        EXPECT_EQ(w->windowTitle(), q("Interfaz contable"));
+        return 0;
+    };
+    tercero(nit.toUtf8().constData());
+    escribir(ventana->ETotal, q("30"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(preguntas, 0);
+    EXPECT_EQ(impresos.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("1"));
+
+    fdm->Talmera.execute(q("insert into interfaz_caja (incj_id, tido_cod, pref_pre, incj_nombre, "
+                           "tico_cod, prco_pre) values (500, 61, '0000', 'OTRA', 'RC', '0000')"));
+    ventana->FormActivate();
+    tercero(nit.toUtf8().constData());
+    escribir(ventana->ETotal, q("40"));
+    QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_EQ(impresos.size(), 1u);
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("1"));
 }
 
 } // namespace
