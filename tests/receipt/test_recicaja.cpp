@@ -1,3 +1,5 @@
+#include "accounting/contabiliza.h"
+#include "accounting/contabilizacion.h"
 #include "cash/documentocaja.h"
 #include "cash/recicaja.h"
 #include "cash/reglasrecibo.h"
@@ -489,6 +491,40 @@ TEST_F(RecicajaTest, ClosingAsksOnlyAboutWhatWasTyped) {
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(dialogos->calls.size(), antes + 1);
     ventana->cancelar();
+}
+
+// An interface that asks for review opens the posting review once the receipt is stored; its F2
+// makes the voucher. Leaving the review with Esc leaves the receipt saved and its posting pending.
+TEST_F(RecicajaTest, ReviewAskedOpensAfterTheSaveAndItsF2MakesTheVoucher) {
+    fdm->Talmera.execute(q("update interfaz_caja set incj_confirmar = 'S' where tido_cod = 61"));
+    contabiliza::instalar([](const QString &) { return std::optional<QString>(); },
+                          [] { return std::optional<QString>(); });
+    std::vector<Qt::Key> salida{Qt::Key_F2, Qt::Key_Escape};
+    int revisiones = 0;
+    dialogos->onModal = [&](QWidget *w) -> int {
+        auto *r = qobject_cast<Tfcontabiliza *>(w);
+        if (!r)
+            return 0;
+        ++revisiones;
+        QTest::keyClick(r->DBGrid1->view(), salida.at(revisiones - 1));
+        return r->result();
+    };
+    abrir();
+    for (const char *factura : {"000001", "000002"}) {
+        tercero("890200756");
+        documento(factura);
+        tecla(Qt::Key_F2); // continue: one cash line for the whole amount
+        tecla(Qt::Key_F2); // save
+    }
+    contabilizacion::revision = nullptr;
+    EXPECT_EQ(revisiones, 2);
+    EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("2"));
+    EXPECT_EQ(filas(q("select r.reca_numero, count(e.enco_consec) from recibos_caja r left join "
+                      "comprobante_encabezado e on e.enco_tiporef = 61 and e.enco_idref = "
+                      "r.reca_id group by r.reca_numero order by r.reca_numero")),
+              (QStringList{q("000001|1"), q("000002|0")}))
+        << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_TRUE(dialogos->texts().last().contains(q("la contabilización queda pendiente")));
 }
 
 // A posting that fails after the receipt was stored is shown; the receipt stays saved, without
