@@ -8,15 +8,6 @@ namespace {
 
 constexpr int kTipoCheque = 72;
 
-DefinicionDato enc(const char *nombre, const char *columna, Clase clase = Clase::Texto) {
-    return {QString::fromUtf8(nombre), QString(), QString::fromLatin1(columna), clase};
-}
-
-DefinicionDato sec(const QString &seccion, const char *nombre, const char *columna,
-                   Clase clase = Clase::Texto) {
-    return {QString::fromUtf8(nombre), seccion, QString::fromLatin1(columna), clase};
-}
-
 Currency suma(const std::vector<Fila> &filas, const QString &columna) {
     Currency total;
     for (const Fila &f : filas)
@@ -28,11 +19,9 @@ Currency suma(const std::vector<Fila> &filas, const QString &columna) {
 
 const Descriptor &descriptor_egreso() {
     static const Descriptor d = [] {
-        const QString &doc = kSeccionDocumentos;
-        const QString &pag = kSeccionPagos;
-        const QString &con = kSeccionContable;
         Descriptor r;
-        r.secciones = {{doc, 1, 0}, {pag, 1}, {con, 1}};
+        // Document lines start one spacing down on the first page only.
+        r.secciones = {{kSeccionDocumentos, 1, 0}, {kSeccionPagos, 1}, {kSeccionContable, 1}};
         r.datos = {
             enc("PREFIJO", "PREFIJO"),
             enc("NUMERO", "NUMERO"),
@@ -75,45 +64,16 @@ const Descriptor &descriptor_egreso() {
             enc("NIT COMPANIA", "COMP_NIT"),
             enc("ENCABEZA COMPANIA", "COMP_ENCABEZADO"),
             enc("LOGO COMPANIA", "COMP_LOGO", Clase::Imagen),
-            sec(doc, "DOCUMENTO ITEM", "ITEMDOC"),
-            sec(doc, "DOCUMENTO TIPO", "TIPODOC"),
-            sec(doc, "DOCUMENTO PREFIJO", "PREFDOC"),
-            sec(doc, "DOCUMENTO NUMERO", "NUMDOC"),
-            sec(doc, "NUMERO PROVEEDOR", "NUMPRV"),
-            sec(doc, "DOCUMENTO ABONO", "ABONODOC", Clase::Monto),
-            sec(doc, "DOCUMENTO RETEFUENTE", "RTFTEDOC", Clase::Monto),
-            sec(doc, "DOCUMENTO RETEIVA", "RTIVADOC", Clase::Monto),
-            sec(doc, "DOCUMENTO RETEICA", "RTICADOC", Clase::Monto),
-            sec(doc, "DOCUMENTO DESCUENTO", "DSCTODOC", Clase::Monto),
-            sec(doc, "DOCUMENTO SALDO", "SALDODOC", Clase::Monto),
-            sec(doc, "DOCUMENTO ANTERIOR", "ANTERDOC", Clase::Monto),
-            sec(doc, "DOCUMENTO TOTAL ABONO", "TOTABONO", Clase::Monto),
-            sec(pag, "PAGO ITEM", "ITEMPAGO"),
-            sec(pag, "PAGO FORMA", "FORPAGO"),
-            sec(pag, "PAGO BANCO", "BCOPAGO"),
-            sec(pag, "PAGO CUENTA", "CTAPAGO"),
-            sec(pag, "PAGO NUMERO", "NUMPAGO"),
-            sec(pag, "PAGO FECHA", "FECPAGO", Clase::Fecha),
-            sec(pag, "PAGO MONTO", "MONTOPAGO", Clase::Monto),
-            sec(pag, "CODIGO CUENTA BANCO", "CTABCO"),
-            sec(pag, "NUMERO CUENTA BANCO", "CTANRO"),
-            sec(pag, "TITULAR CUENTA BANCO", "CTATIT"),
-            sec(pag, "SUCURSAL CUENTA BANCO", "CTASUC"),
-            sec(pag, "CONTABILIDAD CUENTA BANCO", "CTACONTA"),
-            sec(pag, "MONTO BANCO LETRAS", "MONTOBCO", Clase::Letras),
-            sec(con, "CUENTA CONTABLE", "CUENTA"),
-            sec(con, "NOMBRE CUENTA CONTABLE", "NOMCUENTA"),
-            sec(con, "TERCERO CONTABLE", "NIT"),
-            sec(con, "NOMBRE TERCERO CONTABLE", "NOMTERC"),
-            sec(con, "CONCEPTO CONTABLE", "CONCEPTO"),
-            sec(con, "CENTRO CONTABLE", "PROY"),
-            sec(con, "SUBCENTRO CONTABLE", "CENTRO"),
-            sec(con, "REFERENCIA CONTABLE", "REF"),
-            sec(con, "BASE CONTABLE", "BASE", Clase::Monto),
-            sec(con, "PORCENTAJE CONTABLE", "PORC", Clase::Monto),
-            sec(con, "DEBITO CONTABLE", "DEBITO", Clase::Monto),
-            sec(con, "CREDITO CONTABLE", "CREDITO", Clase::Monto),
+            sec(kSeccionDocumentos, "NUMERO PROVEEDOR", "NUMPRV"),
+            sec(kSeccionPagos, "CODIGO CUENTA BANCO", "CTABCO"),
+            sec(kSeccionPagos, "NUMERO CUENTA BANCO", "CTANRO"),
+            sec(kSeccionPagos, "TITULAR CUENTA BANCO", "CTATIT"),
+            sec(kSeccionPagos, "SUCURSAL CUENTA BANCO", "CTASUC"),
+            sec(kSeccionPagos, "CONTABILIDAD CUENTA BANCO", "CTACONTA"),
+            sec(kSeccionPagos, "MONTO BANCO LETRAS", "MONTOBCO", Clase::Letras),
         };
+        for (const auto &grupo : {datos_documentos(), datos_pagos(), datos_contables()})
+            r.datos.insert(r.datos.end(), grupo.begin(), grupo.end());
         return r;
     }();
     return d;

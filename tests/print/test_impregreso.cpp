@@ -121,10 +121,12 @@ protected:
 };
 
 // The hand-over after a save: the hook opens "Imprimir egreso", F2 prints the disbursement on
-// the format of its series, here to a PDF; the slot is left empty.
+// the format of its series (the cheque's format is not asked for, though part is paid by
+// cheque), here to a PDF; the slot is left empty.
 TEST_F(ImprimirEgresoTest, ImprimeElEgresoGuardadoEnPdf) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext";
+    formato_cheque("NO");
     const QString ruta = dataDir() + q("/egreso.pdf");
     imprimir_a_pdf(ruta);
     documentos_caja::imprimir_egreso = imprimir_egreso;
