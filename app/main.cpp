@@ -12,6 +12,7 @@
 #include "parties/terceros.h"
 #include "principal.h"
 #include "print/formatos.h"
+#include "print/impregreso.h"
 #include "print/imprrecicaja.h"
 
 #include <QFile>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     registrar_impresion(principal.entradas());
     contabiliza::instalar(elegir_tercero, elegir_concepto);
     documentos_caja::imprimir_recibo = imprimir_recibo_caja;
+    documentos_caja::imprimir_egreso = imprimir_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

@@ -1,6 +1,7 @@
 #include "disenoformato.h"
 
 #include "dm.h"
+#include "egreso.h"
 #include "formato.h"
 #include "recibo.h"
 #include "trabajo.h"
@@ -41,8 +42,13 @@ void asignar(ClientDataSet &ds, const char *campo, const db::Value &valor) {
 
 QStringList nombres_datos(int tipo) {
     QStringList r;
+    const impresion::Descriptor *descriptor = nullptr;
     if (tipo == 61)
-        for (const impresion::DefinicionDato &d : impresion::descriptor_recibo().datos)
+        descriptor = &impresion::descriptor_recibo();
+    else if (tipo == 62 || tipo == 72) // the cheque prints a disbursement
+        descriptor = &impresion::descriptor_egreso();
+    if (descriptor)
+        for (const impresion::DefinicionDato &d : descriptor->datos)
             r << d.nombre;
     r.sort();
     return r;

@@ -80,13 +80,17 @@ Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extr
                                                     QStringLiteral("select * from %1(:tipo, :id)")
                                                         .arg(QLatin1String(f.procedimiento)),
                                                     porTipo));
+            if (fuente.totalizar)
+                fuente.totalizar(d);
             const std::vector<Fila> registro = filas(
                 tr,
-                QStringLiteral("select first 1 audi_hora, audi_usuario from auditoria "
+                QStringLiteral("select first 1 audi_fecha, audi_hora, audi_usuario from auditoria "
                                "where tido_cod = :tipo and audi_oper = 'I' and audi_iddoc = :id "
                                "order by audi_id desc"),
                 porTipo);
             if (!registro.empty()) {
+                d.encabezado.insert(QStringLiteral("FECHA_REGISTRO"),
+                                    registro.front().value(QStringLiteral("AUDI_FECHA")));
                 d.encabezado.insert(QStringLiteral("HORA_REGISTRO"),
                                     registro.front().value(QStringLiteral("AUDI_HORA")));
                 d.encabezado.insert(QStringLiteral("USUARIO_REGISTRO"),

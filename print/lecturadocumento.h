@@ -31,13 +31,15 @@ struct FuenteDocumento {
     std::vector<FuenteSeccion> secciones;
     // Computed columns of the first section's lines.
     std::function<void(std::vector<Fila> &)> completar;
+    // Computed header columns, once every section is read.
+    std::function<void(DatosDocumento &)> totalizar;
 };
 
 // Reads the document `id` into a print request with the header columns every print shares: the
 // company's (or the user's branch's), the signed-in user's (USUARIO, NOMBRE_USUARIO) and the
-// registration's (HORA_REGISTRO, USUARIO_REGISTRO from the newest insert audit row). `extra`
-// adds header columns of the caller. Throws on a database error; a document that does not exist
-// is reported and aborts (db::AbortOperation).
+// registration's (FECHA_REGISTRO, HORA_REGISTRO, USUARIO_REGISTRO from the newest insert audit
+// row). `extra` adds header columns of the caller. Throws on a database error; a document that
+// does not exist is reported and aborts (db::AbortOperation).
 Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extra = {});
 
 } // namespace impresion

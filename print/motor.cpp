@@ -105,6 +105,11 @@ private:
     }
 
     void valor(const DatoFormato &item, const DefinicionDato &def, const Fila &fila, double y) {
+        if (def.clase == Clase::Pagina) {
+            texto(QString::number(m_r.documento.paginas.size()), item.posx, y, item.fuente,
+                  item.tamano, false);
+            return;
+        }
         const db::Value v = fila.value(def.columna);
         if (v.isNull())
             return;
@@ -117,6 +122,7 @@ private:
                   item.posx, y, item.fuente, item.tamano, true);
             return;
         case Clase::Imagen:
+        case Clase::Pagina:
             return;
         case Clase::Fecha:
             s = v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
@@ -174,7 +180,7 @@ private:
     void nueva_pagina(size_t seccion) {
         m_r.documento.paginas.emplace_back();
         std::fill(m_contadores.begin(), m_contadores.end(), 0);
-        m_contadores[seccion] = m_d.secciones[seccion].primera;
+        m_contadores[seccion] = m_d.secciones[seccion].contador_tras_salto();
         pasada(false, 0);
     }
 
@@ -190,7 +196,7 @@ private:
         for (const Fila &fila : *filas) {
             if (contador >= m_f.nroitems) {
                 // A page that cannot hold even one row would make pages for ever.
-                if (!variasPaginas || def.primera >= m_f.nroitems) {
+                if (!variasPaginas || def.contador_tras_salto() >= m_f.nroitems) {
                     ++m_r.filas_omitidas;
                     continue;
                 }

@@ -23,6 +23,7 @@ enum class Clase {
     MontoMoneda, // right-aligned amount, currency format
     Letras,      // an amount in words, as text
     Imagen,      // a picture at its natural size, first page only (header names only)
+    Pagina,      // the number of the page it is drawn on, 1 on the first (header names only)
 };
 
 // A data name the print window of a document recognises: the section it belongs to (empty for
@@ -39,6 +40,9 @@ struct DefinicionSeccion {
     QString nombre;
     // The counter of a page's first row: 1 puts the first row one spacing below its items.
     int primera = 0;
+    // The counter of the first row after a page break, when it differs from `primera`.
+    int tras_salto = -1;
+    int contador_tras_salto() const { return tras_salto < 0 ? primera : tras_salto; }
 };
 
 // A document the engine can print: its sections in printing order and its data names. The

@@ -5,26 +5,67 @@
 
 namespace impresion {
 
-namespace {
-
-DefinicionDato enc(const char *nombre, const char *columna, Clase clase = Clase::Texto) {
+DefinicionDato enc(const char *nombre, const char *columna, Clase clase) {
     return {QString::fromUtf8(nombre), QString(), QString::fromLatin1(columna), clase};
 }
 
-DefinicionDato sec(const QString &seccion, const char *nombre, const char *columna,
-                   Clase clase = Clase::Texto) {
+DefinicionDato sec(const QString &seccion, const char *nombre, const char *columna, Clase clase) {
     return {QString::fromUtf8(nombre), seccion, QString::fromLatin1(columna), clase};
 }
 
-} // namespace
+std::vector<DefinicionDato> datos_documentos() {
+    const QString &doc = kSeccionDocumentos;
+    return {
+        sec(doc, "DOCUMENTO ITEM", "ITEMDOC"),
+        sec(doc, "DOCUMENTO TIPO", "TIPODOC"),
+        sec(doc, "DOCUMENTO PREFIJO", "PREFDOC"),
+        sec(doc, "DOCUMENTO NUMERO", "NUMDOC"),
+        sec(doc, "DOCUMENTO ABONO", "ABONODOC", Clase::Monto),
+        sec(doc, "DOCUMENTO RETEFUENTE", "RTFTEDOC", Clase::Monto),
+        sec(doc, "DOCUMENTO RETEIVA", "RTIVADOC", Clase::Monto),
+        sec(doc, "DOCUMENTO RETEICA", "RTICADOC", Clase::Monto),
+        sec(doc, "DOCUMENTO DESCUENTO", "DSCTODOC", Clase::Monto),
+        sec(doc, "DOCUMENTO SALDO", "SALDODOC", Clase::Monto),
+        sec(doc, "DOCUMENTO ANTERIOR", "ANTERDOC", Clase::Monto),
+        sec(doc, "DOCUMENTO TOTAL ABONO", "TOTABONO", Clase::Monto),
+    };
+}
+
+std::vector<DefinicionDato> datos_pagos() {
+    const QString &pag = kSeccionPagos;
+    return {
+        sec(pag, "PAGO ITEM", "ITEMPAGO"),
+        sec(pag, "PAGO FORMA", "FORPAGO"),
+        sec(pag, "PAGO BANCO", "BCOPAGO"),
+        sec(pag, "PAGO CUENTA", "CTAPAGO"),
+        sec(pag, "PAGO NUMERO", "NUMPAGO"),
+        sec(pag, "PAGO FECHA", "FECPAGO", Clase::Fecha),
+        sec(pag, "PAGO MONTO", "MONTOPAGO", Clase::Monto),
+    };
+}
+
+std::vector<DefinicionDato> datos_contables() {
+    const QString &con = kSeccionContable;
+    return {
+        sec(con, "CUENTA CONTABLE", "CUENTA"),
+        sec(con, "NOMBRE CUENTA CONTABLE", "NOMCUENTA"),
+        sec(con, "TERCERO CONTABLE", "NIT"),
+        sec(con, "NOMBRE TERCERO CONTABLE", "NOMTERC"),
+        sec(con, "CONCEPTO CONTABLE", "CONCEPTO"),
+        sec(con, "CENTRO CONTABLE", "PROY"),
+        sec(con, "SUBCENTRO CONTABLE", "CENTRO"),
+        sec(con, "REFERENCIA CONTABLE", "REF"),
+        sec(con, "BASE CONTABLE", "BASE", Clase::Monto),
+        sec(con, "PORCENTAJE CONTABLE", "PORC", Clase::Monto),
+        sec(con, "DEBITO CONTABLE", "DEBITO", Clase::Monto),
+        sec(con, "CREDITO CONTABLE", "CREDITO", Clase::Monto),
+    };
+}
 
 const Descriptor &descriptor_recibo() {
     static const Descriptor d = [] {
-        const QString &doc = kSeccionDocumentos;
-        const QString &pag = kSeccionPagos;
-        const QString &con = kSeccionContable;
         Descriptor r;
-        r.secciones = {{doc, 0}, {pag, 0}, {con, 1}};
+        r.secciones = {{kSeccionDocumentos, 0}, {kSeccionPagos, 0}, {kSeccionContable, 1}};
         r.datos = {
             enc("PREFIJO", "PREFIJO"),
             enc("NUMERO", "NUMERO"),
@@ -57,38 +98,9 @@ const Descriptor &descriptor_recibo() {
             enc("NIT COMPANIA", "COMP_NIT"),
             enc("ENCABEZA COMPANIA", "COMP_ENCABEZADO"),
             enc("LOGO COMPANIA", "COMP_LOGO", Clase::Imagen),
-            sec(doc, "DOCUMENTO ITEM", "ITEMDOC"),
-            sec(doc, "DOCUMENTO TIPO", "TIPODOC"),
-            sec(doc, "DOCUMENTO PREFIJO", "PREFDOC"),
-            sec(doc, "DOCUMENTO NUMERO", "NUMDOC"),
-            sec(doc, "DOCUMENTO ABONO", "ABONODOC", Clase::Monto),
-            sec(doc, "DOCUMENTO RETEFUENTE", "RTFTEDOC", Clase::Monto),
-            sec(doc, "DOCUMENTO RETEIVA", "RTIVADOC", Clase::Monto),
-            sec(doc, "DOCUMENTO RETEICA", "RTICADOC", Clase::Monto),
-            sec(doc, "DOCUMENTO DESCUENTO", "DSCTODOC", Clase::Monto),
-            sec(doc, "DOCUMENTO SALDO", "SALDODOC", Clase::Monto),
-            sec(doc, "DOCUMENTO ANTERIOR", "ANTERDOC", Clase::Monto),
-            sec(doc, "DOCUMENTO TOTAL ABONO", "TOTABONO", Clase::Monto),
-            sec(pag, "PAGO ITEM", "ITEMPAGO"),
-            sec(pag, "PAGO FORMA", "FORPAGO"),
-            sec(pag, "PAGO BANCO", "BCOPAGO"),
-            sec(pag, "PAGO CUENTA", "CTAPAGO"),
-            sec(pag, "PAGO NUMERO", "NUMPAGO"),
-            sec(pag, "PAGO FECHA", "FECPAGO", Clase::Fecha),
-            sec(pag, "PAGO MONTO", "MONTOPAGO", Clase::Monto),
-            sec(con, "CUENTA CONTABLE", "CUENTA"),
-            sec(con, "NOMBRE CUENTA CONTABLE", "NOMCUENTA"),
-            sec(con, "TERCERO CONTABLE", "NIT"),
-            sec(con, "NOMBRE TERCERO CONTABLE", "NOMTERC"),
-            sec(con, "CONCEPTO CONTABLE", "CONCEPTO"),
-            sec(con, "CENTRO CONTABLE", "PROY"),
-            sec(con, "SUBCENTRO CONTABLE", "CENTRO"),
-            sec(con, "REFERENCIA CONTABLE", "REF"),
-            sec(con, "BASE CONTABLE", "BASE", Clase::Monto),
-            sec(con, "PORCENTAJE CONTABLE", "PORC", Clase::Monto),
-            sec(con, "DEBITO CONTABLE", "DEBITO", Clase::Monto),
-            sec(con, "CREDITO CONTABLE", "CREDITO", Clase::Monto),
         };
+        for (const auto &grupo : {datos_documentos(), datos_pagos(), datos_contables()})
+            r.datos.insert(r.datos.end(), grupo.begin(), grupo.end());
         return r;
     }();
     return d;

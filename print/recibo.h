@@ -13,6 +13,15 @@ inline const QString kSeccionDocumentos = QStringLiteral("DOCUMENTOS");
 inline const QString kSeccionPagos = QStringLiteral("PAGOS");
 inline const QString kSeccionContable = QStringLiteral("CONTABILIDAD");
 
+// A header data name and the column it prints; a section's.
+DefinicionDato enc(const char *nombre, const char *columna, Clase clase = Clase::Texto);
+DefinicionDato sec(const QString &seccion, const char *nombre, const char *columna,
+                   Clase clase = Clase::Texto);
+// The data names of the cash documents' paid-document, payment and posting lines.
+std::vector<DefinicionDato> datos_documentos();
+std::vector<DefinicionDato> datos_pagos();
+std::vector<DefinicionDato> datos_contables();
+
 // The data names of the cash receipt and where each one reads its value: the header row holds
 // the receipt's header columns plus those of datos_compania and the user's (USUARIO,
 // NOMBRE_USUARIO, HORA_REGISTRO, USUARIO_REGISTRO, CAMBIO).
