@@ -3,8 +3,10 @@
 #include "acercade.h"
 #include "aplicacion.h"
 #include "cash/documentocaja.h"
+#include "cash/egresos.h"
 #include "cash/ventanascaja.h"
 #include "clave.h"
+#include "masters/claseegr.h"
 #include "masters/conceptos.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
@@ -41,6 +43,7 @@ int main(int argc, char **argv)
     contabiliza::instalar(elegir_tercero, elegir_concepto);
     documentos_caja::imprimir_recibo = imprimir_recibo_caja;
     documentos_caja::imprimir_egreso = imprimir_egreso;
+    egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
     if (!terminado_por_senal()) {

@@ -140,6 +140,17 @@ bool DocumentoCajaEnCurso::cargar_prefijos() {
     return true;
 }
 
+bool DocumentoCajaEnCurso::releer_prefijos() {
+    db::ClientDataSet &prefijos = *m_numeracion->CPrefijos;
+    const QString actual = prefijo();
+    prefijos.close();
+    prefijos.open();
+    prefijos.fetchAll();
+    if (!actual.isEmpty())
+        prefijos.locate(QStringLiteral("PREF_PRE"), actual);
+    return !prefijos.isEmpty();
+}
+
 void DocumentoCajaEnCurso::nuevo() {
     m_encabezado.append();
 }

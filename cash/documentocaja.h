@@ -78,6 +78,9 @@ public:
     // Loads the active series of the type, only those of the user's branch when there is one;
     // with none, says so and answers false: the window closes.
     bool cargar_prefijos();
+    // Reads the series again, so that ones created meanwhile appear, without a word and keeping
+    // the one in use; false when none is left.
+    bool releer_prefijos();
     // Starts a new document (onNewRecord of the header then runs al_nuevo).
     void nuevo();
     // The new document takes `prefijo` when it is listed, else the first one.

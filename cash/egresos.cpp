@@ -31,6 +31,10 @@ namespace documentos_caja {
 std::function<void(int id)> imprimir_egreso;
 }
 
+namespace egresos {
+std::function<std::optional<int>()> elegir_clase;
+}
+
 const DefinicionDocumentoCaja definicion_egreso{
     62,
     DocumentoCaja::Egreso,
@@ -104,6 +108,8 @@ Tfegresos::Tfegresos(QWidget *parent) : VentanaDatos("fegresos", q("Egresos"), p
     CEgresos->field(q("EGRE_FECHA")).onChange = [](db::Field &f) { fdm->valide_fecha(f); };
     CEgresos->field(q("EGRE_TIPO")).onChange = [this](db::Field &) { tipo_cambiado(); };
     CEgresos->field(q("EGRE_MONTO")).onChange = [this](db::Field &) { habilitar_pagos(); };
+    connect(CEgrecaja, &ClientDataSet::currentChanged, this,
+            [this] { m_reglas->monto_caja_editable(); });
     for (ClientDataSet *ds : {CEgrecaja, CEgrebanco}) {
         connect(ds, &ClientDataSet::modelReset, this, [this] { mostrar_sumas(); });
         connect(ds, &ClientDataSet::rowsAppended, this, [this] { mostrar_sumas(); });
@@ -377,7 +383,17 @@ void Tfegresos::GCajaDblClick() {
     FormActivate();
 }
 
+void Tfegresos::SBClasesClick() {
+    if (!egresos::elegir_clase)
+        return;
+    const std::optional<int> clase = egresos::elegir_clase();
+    releer_listas();
+    if (clase)
+        intentar([&] { CEgresos->field(q("CLEG_ID")).setValue(*clase); }, CEgresos);
+}
+
 void Tfegresos::FormActivate() {
+    releer_listas();
     m_documento->ventana_activada();
     // Each slot is used once.
     const QString tercero = fdmter->tercero_sel;

@@ -2,7 +2,9 @@
 
 #include "ventanadatos.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class DataNavigator;
@@ -20,6 +22,12 @@ class ReglasEgreso;
 namespace db {
 class ClientDataSet;
 }
+
+namespace egresos {
+// The picker of a disbursement class ("Clases de egreso"), installed at start by the master
+// data: the chosen CLEG_ID, or nullopt. Empty until then: the classes button waits disabled.
+extern std::function<std::optional<int>()> elegir_clase;
+} // namespace egresos
 
 // "Egresos": the disbursement (type 62). A supplier's disbursement lists the documents it pays
 // in the box "Pago cuenta por pagar " and takes its amounts from them; a free one takes typed
@@ -89,6 +97,8 @@ public:
     void SBQuitarBancoClick();
     void SBPlantillasClick();
     void FormKeyDownF6();
+    // "F7: Clases": the classes window as a picker; its choice becomes the class.
+    void SBClasesClick();
     void GCajaDblClick();
     // Each time the window becomes active: what other windows left in the hand-over slots.
     void FormActivate();
@@ -119,6 +129,8 @@ private:
     void mostrar_clases_banco();
     void mostrar_series_banco();
     void mostrar_nombres_linea();
+    // The series and classes again, as other windows may have created some.
+    void releer_listas();
 
     std::unique_ptr<ReglasEgreso> m_reglas;
     DocumentoCajaEnCurso *m_documento = nullptr;

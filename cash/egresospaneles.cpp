@@ -5,8 +5,6 @@
 #include "dm.h"
 #include "documentocaja.h"
 #include "egresos.h"
-#include "entradas.h"
-#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 #include "reglasegreso.h"
 #include "ui/datagrid.h"
@@ -107,7 +105,7 @@ void Tfegresos::crear_controles() {
     CBCajaDestino->setObjectName(q("CBCajaDestino"));
     CBClase = new LookupCombo(this);
     CBClase->setObjectName(q("CBClase"));
-    SBClases = new QPushButton(q("Clases"), this);
+    SBClases = new QPushButton(q("F7: Clases"), this);
     SBClases->setToolTip(q("Clases de egreso"));
     SBClases->setFocusPolicy(Qt::NoFocus);
     arriba->addWidget(etiqueta(this, "Tipo egreso:", CBTipo), 3, 0);
@@ -231,10 +229,8 @@ void Tfegresos::crear_controles() {
         if (CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("1"))
             mostrar(PDocumentos);
     });
-    Entradas *entradas = escritorio().entradas;
-    if (entradas && entradas->disponible(q("clases_egreso")))
-        connect(SBClases, &QPushButton::clicked, this,
-                [entradas] { entradas->ejecutar(q("clases_egreso")); });
+    if (egresos::elegir_clase)
+        connect(SBClases, &QPushButton::clicked, this, [this] { SBClasesClick(); });
     else
         en_espera(SBClases);
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -280,7 +276,11 @@ void Tfegresos::crear_controles() {
                 if (!caja_abierta())
                     SBPagoBancoClick();
             })
-        .al(Qt::Key_F6, [this] { FormKeyDownF6(); });
+        .al(Qt::Key_F6, [this] { FormKeyDownF6(); })
+        .al(Qt::Key_F7, [this] {
+            if (!caja_abierta())
+                SBClasesClick();
+        });
     resize(960, 700);
 }
 
@@ -472,6 +472,23 @@ void Tfegresos::crear_contabilidad() {
     NConta = vista(new DataNavigator(*CEgreconta, this));
     NConta->onError = GConta->onError;
     connect(CEgreconta, &ClientDataSet::currentChanged, this, [this] { mostrar_nombres_linea(); });
+}
+
+void Tfegresos::releer_listas() {
+    intentar([this] {
+        if (m_documento->releer_prefijos()) {
+            QList<QPair<QString, QString>> lista;
+            for (const QString &p : m_documento->numeracion().prefijos())
+                lista.append({p, p});
+            if (auto *binder = CBPrefijo->findChild<ComboBoxBinder *>())
+                binder->setItems(lista);
+            habilitar_prefijo();
+        }
+        CClases->close();
+        CClases->open();
+        CClases->fetchAll();
+        CBClase->setItems(pares(*CClases, "CLEG_ID", "CLEG_NOMBRE"));
+    });
 }
 
 void Tfegresos::mostrar_nombres_linea() {

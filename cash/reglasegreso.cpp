@@ -71,6 +71,7 @@ void ReglasEgreso::enlazar() {
     for (const char *campo : montos_linea)
         m_detalle.field(q(campo)).onChange = [this](db::Field &) { valide_saldo(); };
     m_caja.field(q("EGCA_MONTO")).onChange = [this](db::Field &) { caja_monto_cambiado(); };
+    m_caja.field(q("FOPA_ID")).onChange = [this](db::Field &) { monto_caja_editable(); };
     for (const char *campo : {"EGCA_BANCO", "EGCA_CUENTA", "EGCA_NUMERO"})
         m_caja.field(q(campo)).onChange = [this](db::Field &) { valide_doccaja(); };
     m_banco.field(q("CUBA_COD")).onChange = [this](db::Field &) { cuenta_cambiada(); };
@@ -369,6 +370,13 @@ void ReglasEgreso::caja_monto_cambiado() {
         QScopedValueRollback guardia(m_llenando, true);
         monto.setValue(balance);
     }
+}
+
+void ReglasEgreso::monto_caja_editable() {
+    const db::Field &forma = m_caja.field(q("FOPA_ID"));
+    m_caja.field(q("EGCA_MONTO")).readOnly = m_caja.isActive() &&
+                                             (escribiendo(m_caja) || !m_caja.isEmpty()) &&
+                                             !forma.isNull() && forma.asInteger() != 1;
 }
 
 void ReglasEgreso::valide_doccaja() {

@@ -58,6 +58,9 @@ public:
 
     // Cash payment lines.
     void caja_monto_cambiado();
+    // "Monto Doc." is typed only for cash (form 1); any other form's amount comes from the
+    // document held in the register. Follows the current line's form.
+    void monto_caja_editable();
     void valide_doccaja();
     // A payment document picked in "Documentos en caja" becomes a line (or fills the one typed).
     void agregue_doccaja(int forma, const QString &banco, const QString &cuenta,

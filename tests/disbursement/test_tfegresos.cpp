@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
+#include "masters/claseegr.h"
 #include "principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
@@ -65,6 +66,7 @@ public:
     }
     void TearDown() override {
         documentos_caja::imprimir_egreso = nullptr;
+        egresos::elegir_clase = nullptr;
         ventana.reset();
         ModulosTest::TearDown();
     }
@@ -345,6 +347,15 @@ TEST_F(EgresosTest, DocumentPickedInTheRegisterFillsTheCashLine) {
     EXPECT_EQ(caja.field(q("EGCA_NUMERO")).asString(), q("000123"));
     EXPECT_EQ(caja.field(q("EGCA_MONTO")).asCurrency(), money("250"));
     EXPECT_EQ(caja.field(q("EGCA_FECHA")).asDate(), QDate::currentDate().addDays(-1));
+    // The amount of a held document is its own; only cash is typed.
+    const auto monto_editable = [&] {
+        const QModelIndex celda = ventana->GCaja->model()->index(
+            caja.recNo(), ventana->GCaja->model()->columnOf(q("EGCA_MONTO")));
+        return bool(ventana->GCaja->model()->flags(celda) & Qt::ItemIsEditable);
+    };
+    EXPECT_FALSE(monto_editable());
+    caja.field(q("FOPA_ID")).setValue(1);
+    EXPECT_TRUE(monto_editable());
     tecla(Qt::Key_Escape);
     ventana->cancelar();
 }
@@ -387,6 +398,114 @@ TEST_F(EgresosTest, FreeDisbursementWithAccountingLinesAndAClass) {
     EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_tiporef = 62")),
               q("1"))
         << textos().toStdString();
+}
+
+// "F7: Clases" opens the classes window as a picker: its choice becomes the class, and a class
+// created meanwhile is in the list.
+TEST_F(EgresosTest, ClassPickerFillsTheClass) {
+    egresos::elegir_clase = elegir_clase_egreso;
+    abrir();
+    EXPECT_TRUE(ventana->SBClases->isEnabled());
+    fdm->Talmera.execute(
+        q("insert into clase_egreso (cleg_id, cleg_nombre) values (77, 'VIATICOS')"));
+    QStringList abiertas;
+    dialogos->onModal = [&](QWidget *w) {
+        abiertas << w->windowTitle();
+        auto *picker = qobject_cast<Tfclaseegr *>(w);
+        if (!picker || !picker->CClaseegr->locate(q("CLEG_ID"), 77))
+            return int(QDialog::Rejected);
+        picker->button(q("Enter:Selecciona"))->click();
+        return int(QDialog::Accepted);
+    };
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(abiertas, QStringList{q("Clases de egreso")});
+    EXPECT_EQ(encabezado().field(q("CLEG_ID")).asInteger(), 77);
+    EXPECT_EQ(ventana->CBClase->currentText(), q("VIATICOS"));
+    // Closing the picker without a choice leaves the class alone.
+    dialogos->onModal = [](QWidget *) { return int(QDialog::Rejected); };
+    ventana->SBClases->click();
+    EXPECT_EQ(encabezado().field(q("CLEG_ID")).asInteger(), 77);
+    ventana->cancelar();
+}
+
+// Series and classes created in other windows are offered once the window is active again; the
+// series in use stays.
+TEST_F(EgresosTest, ActivationReadsNewSeriesAndClasses) {
+    abrir();
+    const QString prefijo = encabezado().field(q("PREF_PRE")).asString();
+    const int series = ventana->CBPrefijo->count();
+    fdm->Talmera.execute(q("insert into prefijos (tido_cod, pref_pre) values (62, 'CE77')"));
+    fdm->Talmera.execute(
+        q("insert into clase_egreso (cleg_id, cleg_nombre) values (78, 'PEAJES')"));
+    EXPECT_EQ(ventana->CBClase->findText(q("PEAJES")), -1);
+    QWidget otra;
+    otra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    asentar();
+    EXPECT_EQ(ventana->CBPrefijo->count(), series + 1);
+    EXPECT_GE(ventana->CBPrefijo->findText(q("CE77")), 0);
+    EXPECT_TRUE(ventana->CBPrefijo->isEnabled());
+    EXPECT_EQ(encabezado().field(q("PREF_PRE")).asString(), prefijo);
+    EXPECT_EQ(ventana->CBPrefijo->currentText(), prefijo);
+    EXPECT_GE(ventana->CBClase->findText(q("PEAJES")), 0);
+    ventana->cancelar();
+}
+
+// A cash line and an accounting line typed along their rows with Tab only: each cell keeps what
+// was typed in it, and the disbursement saves them.
+TEST_F(EgresosTest, LinesTypedAlongTheirRowsWithTab) {
+    // A list cell takes its item from the first letters typed (a space would open the list).
+    const QString forma = valor(q("select fopa_nom from formas_pago where fopa_id = 1"))
+                              .section(QLatin1Char(' '), 0, 0);
+    abrir();
+    tercero("899999001");
+    escribir(ventana->ETotal, q("100"));
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(ventana->PCaja->isVisible()) << textos().toStdString();
+    QTableView *v = ventana->GCaja->view();
+    ASSERT_EQ(QApplication::focusWidget(), v);
+    v->setCurrentIndex(ventana->GCaja->model()->index(0, 0));
+    // The register proposed stays; form, empty bank fields and amount.
+    for (const QString &texto :
+         {QString(), forma, QString(), QString(), QString(), QString(), q("60")}) {
+        teclear(texto.toUtf8().constData());
+        tecla(Qt::Key_Tab);
+    }
+    db::ClientDataSet &pago = *ventana->CEgrecaja;
+    EXPECT_EQ(pago.field(q("CAJA_ID")).asInteger(), 1);
+    EXPECT_EQ(pago.field(q("FOPA_ID")).asInteger(), 1);
+    EXPECT_EQ(pago.field(q("EGCA_MONTO")).asCurrency(), money("60"));
+    // Tab past the last cell edits the next one; Insert there adds the next line.
+    tecla(Qt::Key_Insert);
+    EXPECT_EQ(pago.field(q("EGCA_MONTO")).asCurrency(), money("40"));
+    tecla(Qt::Key_F2);
+    ASSERT_EQ(ventana->ESumCaja->text(), q("100.00")) << textos().toStdString();
+
+    QTableView *conta = ventana->GConta->view();
+    conta->setFocus();
+    QTest::keyClick(conta, Qt::Key_Insert);
+    asentar();
+    conta->setCurrentIndex(ventana->GConta->model()->index(conta->currentIndex().row(), 0));
+    for (const char *texto : {"513530", "", "01", "02", "Servicio", "", "", "", "100"}) {
+        teclear(texto);
+        tecla(Qt::Key_Tab);
+    }
+    db::ClientDataSet &linea = *ventana->CEgreconta;
+    EXPECT_EQ(linea.field(q("CUEN_COD")).asString(), q("513530"));
+    EXPECT_EQ(linea.field(q("EGCO_PROY")).asString(), q("01"));
+    EXPECT_EQ(linea.field(q("EGCO_CENTRO")).asString(), q("02"));
+    EXPECT_EQ(linea.field(q("EGCO_CONC")).asString(), q("Servicio"));
+    EXPECT_EQ(linea.field(q("EGCO_DEBITOS")).asCurrency(), money("100"));
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(filas(q("select egca_item, fopa_id, egca_monto from egresos_caja order by "
+                      "egca_item")),
+              (QStringList{q("1|1|60.00"), q("2|1|40.00")}))
+        << textos().toStdString();
+    EXPECT_EQ(filas(q("select cuen_cod, egco_proy, egco_centro, egco_conc, egco_debitos from "
+                      "egresos_contabilidad")),
+              QStringList{q("513530|01|02|Servicio|100.00")});
 }
 
 // Lines typed after a template's go on after its numbers, never on one of them.
@@ -492,10 +611,18 @@ TEST_F(EgresosTest, RealMessageBoxesLeaveTheWindowWorking) {
     fdm->Talmera.execute(q("insert into egresos (egre_id, pref_pre, egre_numero, egre_fecha, "
                            "terc_nit, egre_monto, egre_usuario) values (0, '0000', '000555', "
                            "current_date, '899999001', 70, 'ADMIN')"));
+    egresos::elegir_clase = elegir_clase_egreso;
+    const int clase = valor(q("select min(cleg_id) from clase_egreso")).toInt();
     QStringList vistos;
     QTimer contestador;
     contestador.setInterval(1);
     QObject::connect(&contestador, &QTimer::timeout, [&] {
+        if (auto *picker = qobject_cast<Tfclaseegr *>(QApplication::activeModalWidget())) {
+            vistos << picker->windowTitle();
+            picker->CClaseegr->locate(q("CLEG_ID"), clase);
+            picker->button(q("Enter:Selecciona"))->click();
+            return;
+        }
         auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!caja)
             return;
@@ -512,6 +639,11 @@ TEST_F(EgresosTest, RealMessageBoxesLeaveTheWindowWorking) {
     ventana->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
     asentar();
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(encabezado().field(q("CLEG_ID")).asInteger(), clase);
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    asentar();
     tecla(Qt::Key_F2);
     escribir(ventana->ETercero, q("860002964"));
     asentar();
@@ -521,11 +653,12 @@ TEST_F(EgresosTest, RealMessageBoxesLeaveTheWindowWorking) {
     ventana->close();
     asentar();
     contestador.stop();
-    EXPECT_EQ(vistos, (QStringList{q("Se encontró un comprobante previo que no está correctamente "
-                                     "registrado. Desea Eliminarlo o Recuperarlo?"),
-                                   q("El monto del egreso no puede ser cero."),
-                                   q("Si cancela ahora perderá los datos no grabados, continuar?"),
-                                   q("Perderá los items previamente digitados, Continuar?")}));
+    EXPECT_EQ(vistos,
+              (QStringList{q("Se encontró un comprobante previo que no está correctamente "
+                             "registrado. Desea Eliminarlo o Recuperarlo?"),
+                           q("Clases de egreso"), q("El monto del egreso no puede ser cero."),
+                           q("Si cancela ahora perderá los datos no grabados, continuar?"),
+                           q("Perderá los items previamente digitados, Continuar?")}));
     EXPECT_EQ(valor(q("select count(*) from egresos")), q("0"));
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(ventana->CEgresodetalle->recordCount(), 1);
