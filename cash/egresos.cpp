@@ -11,6 +11,7 @@
 #include "parties/fterceros.h"
 #include "reglasegreso.h"
 #include "ui/datagrid.h"
+#include "ui/datanavigator.h"
 #include "ui/lookupcombo.h"
 #include "ventanas.h"
 
@@ -478,6 +479,14 @@ void Tfegresos::SBGrabarClick() {
 }
 
 bool Tfegresos::eventFilter(QObject *objeto, QEvent *evento) {
+    // A box with a grid of its own takes the room of the accounting lines while it is open, so
+    // neither grid is squeezed to a sliver; the lines come back when it closes.
+    if ((objeto == PDocumentos || objeto == PCaja) &&
+        (evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent)) {
+        const bool abierta = !PDocumentos->isHidden() || !PCaja->isHidden();
+        GConta->setVisible(!abierta);
+        NConta->setVisible(!abierta);
+    }
     if (objeto == ETercero && evento->type() == QEvent::MouseButtonDblClick) {
         FormKeyDownF6();
         return true;

@@ -168,6 +168,8 @@ void Tfegresos::crear_controles() {
     crear_contabilidad();
     columna->addWidget(GConta, 1);
     columna->addWidget(NConta);
+    for (QGroupBox *caja : {PDocumentos, PCaja})
+        caja->installEventFilter(this);
     auto *nombres = new QHBoxLayout;
     ENomCuenta = edicion(this, "ENomCuenta");
     ENomTerceroLinea = edicion(this, "ENomTerceroLinea");

@@ -156,11 +156,14 @@ TEST_F(EgresosTest, KeyboardSupplierPaymentInCashAndByCheque) {
     EXPECT_FALSE(ventana->SBPagoCaja->isEnabled());
     tercero("860002964");
     ASSERT_TRUE(ventana->PDocumentos->isVisible()) << textos().toStdString();
+    // The documents take the accounting lines' room while they are typed.
+    EXPECT_FALSE(ventana->GConta->isVisible());
     EXPECT_EQ(encabezado().field(q("EGRE_TIPO")).asString(), q("1"));
     documento("000001", "300");
     documento("000002");
     tecla(Qt::Key_F2);
     ASSERT_FALSE(ventana->PDocumentos->isVisible()) << textos().toStdString();
+    EXPECT_TRUE(ventana->GConta->isVisible());
     EXPECT_EQ(encabezado().field(q("EGRE_MONTO")).asCurrency(), money("800"));
     // One document paid in part: the concept does not say the debt is cancelled.
     EXPECT_EQ(encabezado().field(q("EGRE_CONC")).asString(),
