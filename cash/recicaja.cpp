@@ -3,6 +3,7 @@
 #include "catalogo.h"
 #include "db/clientdataset.h"
 #include "dm.h"
+#include "controlescaja.h"
 #include "documentocaja.h"
 #include "numbering/protocolonumeracion.h"
 #include "parties/dmter.h"
@@ -31,34 +32,12 @@
 #include <QVBoxLayout>
 
 using db::ClientDataSet;
+using namespace controles_caja;
 
 namespace {
 
 QString q(const char *texto) {
     return QString::fromUtf8(texto);
-}
-
-const QString espera = q("Disponible cuando exista su ventana.");
-
-QLineEdit *edicion(QWidget *padre, const char *nombre) {
-    auto *e = new QLineEdit(padre);
-    e->setObjectName(q(nombre));
-    return e;
-}
-
-// A button that waits for the window it opens: visible, disabled, and saying so.
-QPushButton *en_espera(QPushButton *b) {
-    b->setEnabled(false);
-    b->setToolTip(espera);
-    return b;
-}
-
-QList<QPair<QString, QString>> pares(ClientDataSet &ds, const char *codigo, const char *nombre) {
-    QList<QPair<QString, QString>> lista;
-    const int c = ds.field(q(codigo)).index(), n = ds.field(q(nombre)).index();
-    for (int row = 0; row < ds.recordCount(); ++row)
-        lista.append({ds.valueAt(row, c).toString(), ds.valueAt(row, n).toString()});
-    return lista;
 }
 
 } // namespace
