@@ -192,6 +192,9 @@ private:
         if (filas == m_datos.secciones.cend())
             return;
         const std::vector<ItemDato> &items = m_items[def.nombre];
+        // Rows of a section the format does not draw take no room and make no page.
+        if (items.empty())
+            return;
         const bool variasPaginas = m_f.paginas == kSi;
         for (const Fila &fila : *filas) {
             if (contador >= m_f.nroitems) {

@@ -52,6 +52,15 @@ TEST(Motor, FormatoDeUnaPaginaCuentaLasFilasQueNoCaben) {
     EXPECT_EQ(dibujar(formato_prueba(10, 40, "N"), datos_prueba(10)).filas_omitidas, 0);
 }
 
+// Rows of a section the format draws nothing of make no further page: a short document with
+// many posting lines fits its one page when the format leaves the posting out.
+TEST(Motor, SeccionSinItemsNoOcupaLineas) {
+    const Resultado r = dibujar(formato_prueba(10, 40), datos_prueba(3, 25));
+    EXPECT_EQ(r.documento.paginas.size(), 1u);
+    EXPECT_EQ(r.filas_omitidas, 0);
+    EXPECT_EQ(dibujar(formato_prueba(10, 40, "N"), datos_prueba(3, 25)).filas_omitidas, 0);
+}
+
 // The closing pass moves an item down by the lines printed on the last page only when it says
 // so; header items never move.
 TEST(Motor, CierreSeMueveConLasLineasDeLaUltimaPagina) {
