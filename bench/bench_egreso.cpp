@@ -2,7 +2,6 @@
 // invoices, two cash lines and a cheque, posting included, on the demo's interfaces. Counted from
 // "F2: Grabar" to the print hand-over: engine calls (each a network round trip) and time.
 
-#include "aplicacion.h"
 #include "benchsupport.h"
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
@@ -11,6 +10,7 @@
 #include "db/dberror.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "shell/aplicacion.h"
 #include "ui/dialogs.h"
 
 #include <benchmark/benchmark.h>

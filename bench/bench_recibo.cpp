@@ -5,7 +5,6 @@
 // and of both consignments included: engine calls (each a network round trip) and time, against
 // the same rows and procedure calls issued by hand in the fewest round trips.
 
-#include "aplicacion.h"
 #include "benchsupport.h"
 #include "cash/documentocaja.h"
 #include "cash/recicaja.h"
@@ -15,6 +14,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "shell/aplicacion.h"
 #include "ui/dialogs.h"
 
 #include <benchmark/benchmark.h>

@@ -16,7 +16,7 @@ namespace {
 
 int usage() {
     std::fputs("Uso: lanzador USUARIO COMPANIA CLAVE [DIRECTORIO_DATOS]\n"
-               "Programa iniciado: variable TALMERA_CAJA, o ../app/caja junto a lanzador, o caja"
+               "Programa iniciado: variable TALMERA_CAJA, o ../shell/caja junto a lanzador, o caja"
                " en el PATH.\n",
                stderr);
     return 2;
@@ -34,7 +34,7 @@ QString findCaja() {
         return isExecutable(path) ? path : QString();
     }
     const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/caja"));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../shell/caja"));
     if (isExecutable(beside))
         return QDir::cleanPath(beside);
     return QStandardPaths::findExecutable(QStringLiteral("caja"));

@@ -1,8 +1,8 @@
 // Signs in to a company, shows a window, reports "ready" (and whether the attachment left the
 // SIGTERM handler alone) and runs until a signal ends it; then reports whether the window is
 // still open and the connection still attached.
-#include "aplicacion.h"
 #include "dm.h"
+#include "shell/aplicacion.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "dm.h"
-#include "principal.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 

@@ -1,9 +1,9 @@
-#include "acercade.h"
-#include "aplicacion.h"
 #include "clave.h"
 #include "dm.h"
 #include "escritorio.h"
-#include "principal.h"
+#include "shell/acercade.h"
+#include "shell/aplicacion.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/qtdialogs.h"
@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>

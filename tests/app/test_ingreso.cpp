@@ -2,7 +2,7 @@
 #include "db/connection.h"
 #include "db/roles.h"
 #include "dm.h"
-#include "principal.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 

@@ -66,11 +66,11 @@ TEST(Lanzador, StartsTheProgramWithThePasswordOnItsInputAndItsExitCode) {
     QTemporaryDir dir;
     const QString fake = dir.filePath(QStringLiteral("bin/caja"));
     writeFakeCaja(fake);
-    // The launcher also looks for the program in ../app beside itself.
+    // The launcher also looks for the program in ../shell beside itself.
     const QString copied = dir.filePath(QStringLiteral("tools/lanzador"));
     QDir().mkpath(dir.filePath(QStringLiteral("tools")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LANZADOR), copied));
-    const QString beside = dir.filePath(QStringLiteral("app/caja"));
+    const QString beside = dir.filePath(QStringLiteral("shell/caja"));
     writeFakeCaja(beside);
 
     const struct {

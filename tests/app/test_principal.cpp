@@ -2,13 +2,13 @@
 #include "db/connection.h"
 #include "dm.h"
 #include "entradas.h"
-#include "menuprincipal.h"
-#include "mnuventanas.h"
-#include "principal.h"
+#include "shell/menuprincipal.h"
+#include "shell/mnuventanas.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 #include "teclas.h"
 #include "ventanas.h"
-#include "support/texto.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,8 +20,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 

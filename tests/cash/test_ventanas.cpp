@@ -10,7 +10,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "posicion.h"
-#include "principal.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
 #include "ui/datagrid.h"
 #include "ui/dateedit.h"

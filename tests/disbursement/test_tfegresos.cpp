@@ -10,7 +10,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "masters/claseegr.h"
-#include "principal.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"

@@ -1,17 +1,17 @@
-#include "clave.h"
 #include "cash/dmcja.h"
+#include "clave.h"
 #include "dm.h"
 #include "masters/caja.h"
 #include "masters/cajeros.h"
 #include "masters/maestros.h"
 #include "masters/modcaja.h"
 #include "masters/nvacaja.h"
-#include "principal.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
-#include "ui/datagrid.h"
-#include "ui/lookupcombo.h"
 #include "support/teclado.h"
 #include "support/texto.h"
+#include "ui/datagrid.h"
+#include "ui/lookupcombo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "parties/dmter.h"
-#include "principal.h"
+#include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"

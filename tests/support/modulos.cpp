@@ -1,7 +1,7 @@
 #include "support/modulos.h"
 
-#include "aplicacion.h"
 #include "dm.h"
+#include "shell/aplicacion.h"
 
 void ModulosTest::SetUp()
 {

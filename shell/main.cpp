@@ -1,7 +1,5 @@
 #include "accounting/contabiliza.h"
 #include "accounting/interfaces.h"
-#include "acercade.h"
-#include "aplicacion.h"
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/ventanascaja.h"
@@ -12,10 +10,12 @@
 #include "numbering/consecut.h"
 #include "parties/fterceros.h"
 #include "parties/terceros.h"
-#include "principal.h"
 #include "print/formatos.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
+#include "shell/acercade.h"
+#include "shell/aplicacion.h"
+#include "shell/principal.h"
 
 #include <QFile>
 

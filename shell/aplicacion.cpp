@@ -1,16 +1,16 @@
-#include "aplicacion.h"
+#include "shell/aplicacion.h"
 
 #include "accounting/dmcnt.h"
 #include "cash/dmcja.h"
 #include "db/dataseterror.h"
 #include "dm.h"
-#include "ui/dialogs.h"
+#include "instalacion.h"
 #include "modulossuite.h"
 #include "parties/dmter.h"
 #include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
-#include "instalacion.h"
+#include "ui/dialogs.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "principal.h"
+#include "shell/principal.h"
 
 #include "clave.h"
 #include "colores.h"
@@ -8,7 +8,7 @@
 #include "dm.h"
 #include "escritorio.h"
 #include "instalacion.h"
-#include "menuprincipal.h"
+#include "shell/menuprincipal.h"
 #include "ui/datagrid.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "acercade.h"
+#include "shell/acercade.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "menuprincipal.h"
+#include "shell/menuprincipal.h"
 
-#include "acercade.h"
 #include "dm.h"
 #include "entradas.h"
-#include "mnuventanas.h"
-#include "principal.h"
+#include "shell/acercade.h"
+#include "shell/mnuventanas.h"
+#include "shell/principal.h"
 #include "ventanas.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "mnuventanas.h"
+#include "shell/mnuventanas.h"
 
 #include "colores.h"
 #include "dm.h"
