@@ -47,4 +47,22 @@ private:
 // Ends an operation silently after its error was already reported (the user saw one message).
 struct AbortOperation {};
 
+// Runs an operation a control started on a dataset. A refusal goes to report as one DataSetError
+// (a server error with the dataset attached, so the handler can name its fields); an aborted
+// operation was reported already. True when the operation ran through.
+template <typename Operation, typename Report>
+bool reportFailures(ClientDataSet *dataSet, Operation &&operation, Report &&report)
+{
+    try {
+        operation();
+        return true;
+    } catch (const DataSetError &e) {
+        report(e);
+    } catch (const DbError &e) {
+        report(DataSetError(e, dataSet));
+    } catch (const AbortOperation &) {
+    }
+    return false;
+}
+
 } // namespace db

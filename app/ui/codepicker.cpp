@@ -1,6 +1,6 @@
 #include "codepicker.h"
 
-#include "db/dberror.h"
+#include "db/dataseterror.h"
 #include "fieldbinder.h"
 
 #include <QEvent>
@@ -51,19 +51,15 @@ bool CodePicker::open(const QString &search)
     if (!code)
         return false;
     ClientDataSet &ds = field->dataSet();
-    bool taken = false;
-    try {
-        const db::Value value = field->parse(*code);
-        if (ds.state() == ClientDataSet::State::Browse)
-            ds.edit();
-        field->setValue(value);
-        taken = true;
-    } catch (const DataSetError &e) {
-        m_binder->report(e);
-    } catch (const db::DbError &e) {
-        m_binder->report(DataSetError(e, &ds));
-    } catch (const db::AbortOperation &) {
-    }
+    const bool taken = db::reportFailures(
+        &ds,
+        [&] {
+            const db::Value value = field->parse(*code);
+            if (ds.state() == ClientDataSet::State::Browse)
+                ds.edit();
+            field->setValue(value);
+        },
+        [this](const DataSetError &e) { m_binder->report(e); });
     // The same code as before changes nothing in the field, so the edit is shown again here.
     m_binder->refresh();
     return taken;

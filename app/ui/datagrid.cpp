@@ -220,15 +220,13 @@ void DataGrid::insertRow()
     if (!m_model->hasDataSet() || !dataSet().isActive())
         return;
     ClientDataSet &ds = dataSet();
-    try {
-        ds.insert();
-        m_view->setCurrentIndex(m_model->index(ds.recNo(), 0));
-    } catch (const DataSetError &e) {
-        report(e);
-    } catch (const db::DbError &e) {
-        report(DataSetError(e, &ds));
-    } catch (const db::AbortOperation &) {
-    }
+    db::reportFailures(
+        &ds,
+        [&] {
+            ds.insert();
+            m_view->setCurrentIndex(m_model->index(ds.recNo(), 0));
+        },
+        [this](const DataSetError &e) { report(e); });
 }
 
 // --- current row ----------------------------------------------------------------------------
@@ -247,15 +245,9 @@ void DataGrid::viewRowChanged(int row)
     if (m_syncing || row < 0 || row == ds.recNo() || !ds.isActive())
         return;
     QScopedValueRollback guard(m_syncing, true);
-    try {
-        ds.moveTo(row);
+    if (db::reportFailures(
+            &ds, [&] { ds.moveTo(row); }, [this](const DataSetError &e) { report(e); }))
         return;
-    } catch (const DataSetError &e) {
-        report(e);
-    } catch (const db::DbError &e) {
-        report(DataSetError(e, &ds));
-    } catch (const db::AbortOperation &) {
-    }
     // The record could not be left (a post refused): the grid stays on it.
     QMetaObject::invokeMethod(
         this,

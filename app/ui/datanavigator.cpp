@@ -1,6 +1,6 @@
 #include "datanavigator.h"
 
-#include "db/dberror.h"
+#include "db/dataseterror.h"
 #include "dialogs.h"
 
 #include <QHBoxLayout>
@@ -86,7 +86,7 @@ void DataNavigator::press(Button which)
     if (!m_dataSet)
         return;
     ClientDataSet &ds = *m_dataSet;
-    try {
+    const auto act = [&] {
         switch (which) {
         case First:
             ds.first();
@@ -115,15 +115,11 @@ void DataNavigator::press(Button which)
         default:
             break;
         }
-    } catch (const DataSetError &e) {
+    };
+    db::reportFailures(&ds, act, [this](const DataSetError &e) {
         if (onError)
             onError(e);
-    } catch (const db::DbError &e) {
-        if (onError)
-            onError(DataSetError(e, &ds));
-    } catch (const db::AbortOperation &) {
-        // Reported already by the dataset's own handler.
-    }
+    });
     updateButtons();
 }
 

@@ -1,6 +1,6 @@
 #include "datasetmodel.h"
 
-#include "db/dberror.h"
+#include "db/dataseterror.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -292,14 +292,9 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     // The rows arrive through the dataset's rowsAppended signal.
-    try {
-        m_dataSet->fetchMore();
-    } catch (const DataSetError &e) {
-        report(e);
-    } catch (const db::DbError &e) {
-        report(DataSetError(e, m_dataSet));
-    } catch (const db::AbortOperation &) {
-    }
+    db::reportFailures(
+        m_dataSet, [this] { m_dataSet->fetchMore(); },
+        [this](const DataSetError &e) { report(e); });
 }
 
 // --- order ----------------------------------------------------------------------------------
@@ -312,15 +307,17 @@ bool DataSetModel::sortBy(int column, Qt::SortOrder order)
     ClientDataSet &ds = *m_dataSet;
     const bool descending = order == Qt::DescendingOrder;
     const QString name = field->name();
-    try {
+    bool sorted = false;
+    const auto reorder = [&] {
         ds.checkBrowseMode(); // a record being edited is posted, never dropped by a new read
         if (ds.isFullyFetched() || ds.hasChanges() || ds.master()) {
             ds.fetchAll();
             ds.sort(name, descending);
-            return true;
+            sorted = true;
+            return;
         }
         if (field->calculated || !isPlainName(name))
-            return false;
+            return;
         if (ds.commandText() != m_orderedCommand)
             m_baseCommand = ds.commandText();
         const QString previous = ds.commandText();
@@ -336,14 +333,10 @@ bool DataSetModel::sortBy(int column, Qt::SortOrder order)
             ds.open();
             throw;
         }
-        return true;
-    } catch (const DataSetError &e) {
-        report(e);
-    } catch (const db::DbError &e) {
-        report(DataSetError(e, &ds));
-    } catch (const db::AbortOperation &) {
-    }
-    return false;
+        sorted = true;
+    };
+    db::reportFailures(&ds, reorder, [this](const DataSetError &e) { report(e); });
+    return sorted;
 }
 
 // --- writing --------------------------------------------------------------------------------
@@ -371,22 +364,17 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 bool DataSetModel::write(int row, Field &field, const std::function<Value()> &value)
 {
     ClientDataSet &ds = *m_dataSet;
-    try {
-        if (ds.recNo() != row)
-            ds.moveTo(row);
-        const Value v = value(); // a refused text leaves the row alone
-        if (ds.state() == ClientDataSet::State::Browse)
-            ds.edit();
-        field.setValue(v);
-        return true;
-    } catch (const DataSetError &e) {
-        report(e);
-    } catch (const db::DbError &e) {
-        report(DataSetError(e, &ds));
-    } catch (const db::AbortOperation &) {
-        // Already reported by the dataset's own error handler.
-    }
-    return false;
+    return db::reportFailures(
+        &ds,
+        [&] {
+            if (ds.recNo() != row)
+                ds.moveTo(row);
+            const Value v = value(); // a refused text leaves the row alone
+            if (ds.state() == ClientDataSet::State::Browse)
+                ds.edit();
+            field.setValue(v);
+        },
+        [this](const DataSetError &e) { report(e); });
 }
 
 void DataSetModel::report(const DataSetError &error) const

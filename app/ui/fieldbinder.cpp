@@ -1,6 +1,6 @@
 #include "fieldbinder.h"
 
-#include "db/dberror.h"
+#include "db/dataseterror.h"
 #include "dialogs.h"
 
 #include <QComboBox>
@@ -97,19 +97,15 @@ bool FieldBinder::commit(const std::function<Value()> &value)
     bool taken = false;
     if (!m_field->readOnly) {
         ClientDataSet &ds = *m_dataSet;
-        try {
-            const Value v = value();
-            if (ds.state() == ClientDataSet::State::Browse)
-                ds.edit();
-            m_field->setValue(v);
-            taken = true;
-        } catch (const DataSetError &e) {
-            report(e);
-        } catch (const db::DbError &e) {
-            report(DataSetError(e, &ds));
-        } catch (const db::AbortOperation &) {
-            // The dataset's own handler already told the user.
-        }
+        taken = db::reportFailures(
+            &ds,
+            [&] {
+                const Value v = value();
+                if (ds.state() == ClientDataSet::State::Browse)
+                    ds.edit();
+                m_field->setValue(v);
+            },
+            [this](const DataSetError &e) { report(e); });
     }
     refresh();
     return taken;
