@@ -2,6 +2,7 @@
 
 #include "db/clientdataset.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
@@ -19,10 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 const QString kTodos = QStringLiteral("__");
 

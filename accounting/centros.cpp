@@ -2,6 +2,7 @@
 
 #include "db/clientdataset.h"
 #include "db/dataseterror.h"
+#include "db/texto.h"
 #include "dm.h"
 #include "dmcnt.h"
 #include "escritorio.h"
@@ -16,11 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString q(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
 
 constexpr DataNavigator::Buttons botones = DataNavigator::First | DataNavigator::Prior |
                                            DataNavigator::Next | DataNavigator::Last |

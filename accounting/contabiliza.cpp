@@ -4,6 +4,7 @@
 #include "centros.h"
 #include "contabilizacion.h"
 #include "db/clientdataset.h"
+#include "db/texto.h"
 #include "dm.h"
 #include "dmcnt.h"
 #include "ui/datagrid.h"
@@ -29,10 +30,6 @@ std::function<std::optional<QString>()> elegir_concepto;
 }
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 QLineEdit *caja(QWidget *padre, const char *nombre, bool soloLectura) {
     auto *e = new QLineEdit(padre);

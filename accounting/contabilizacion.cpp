@@ -4,6 +4,7 @@
 #include "db/clientdataset.h"
 #include "db/dberror.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
@@ -46,10 +47,6 @@ std::function<bool(int, int)> revision;
 std::function<void()> editor_comprobantes;
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 const QString sinContabilizar = q("El documento quedó sin contabilizar: ");
 const QString accesoNegado =

@@ -2,21 +2,13 @@
 
 #include "db/field.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 
 #include <QApplication>
 
 Tfdmcnt *fdmcnt = nullptr;
-
-namespace {
-
-QString q(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
 
 const std::array<QString, 14> Tfdmcnt::nombre_periodo = {
     q("Enero"),     q("Febrero"),   q("Marzo"),   q("Abril"),      q("Mayo"),

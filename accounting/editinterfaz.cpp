@@ -3,6 +3,7 @@
 #include "controlescuenta.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
@@ -25,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 QComboBox *lista(QWidget *padre, const QString &nombre) {
     auto *c = new QComboBox(padre);

@@ -2,6 +2,7 @@
 
 #include "controlescuenta.h"
 #include "db/clientdataset.h"
+#include "db/texto.h"
 #include "dm.h"
 #include "dmcnt.h"
 #include "ui/codepicker.h"
@@ -17,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString q(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
 
 QLineEdit *edicion(QWidget *padre, const char *nombre)
 {

@@ -2,6 +2,7 @@
 
 #include "db/clientdataset.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "editinterfaz.h"
@@ -16,14 +17,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
 
 Tfinterfaces::Tfinterfaces(QWidget *parent)
     : VentanaDatos("finterfaces", q("Interfaces caja"), parent) {

@@ -2,16 +2,9 @@
 
 #include "db/clientdataset.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
-
-namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
 
 const std::array<ParteInterfaz, 6> partes_interfaz{{
     {"Caja/Banco", "INCJ_CAJA", "INCJ_CTACAJA", "FKN"},

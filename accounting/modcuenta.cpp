@@ -3,6 +3,7 @@
 #include "db/clientdataset.h"
 #include "db/dataseterror.h"
 #include "db/dberror.h"
+#include "db/texto.h"
 #include "dm.h"
 #include "dmcnt.h"
 #include "formacuenta.h"
@@ -15,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString q(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
 
 QString banderas(const db::ClientDataSet &ds)
 {

@@ -4,6 +4,7 @@
 #include "db/dataseterror.h"
 #include "db/dberror.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-QString q(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
 
 Tfnvacuenta::Tfnvacuenta(QWidget *parent) : VentanaDatos("fnvacuenta", q("Nueva cuenta"), parent)
 {

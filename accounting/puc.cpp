@@ -2,6 +2,7 @@
 
 #include "db/clientdataset.h"
 #include "db/dberror.h"
+#include "db/texto.h"
 #include "dm.h"
 #include "panelbusqueda.h"
 #include "ui/datagrid.h"
@@ -13,11 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString q(const char *texto)
-{
-    return QString::fromUtf8(texto);
-}
 
 const QString todas = QStringLiteral("select * from PUC where TIPU_COD = :tipo");
 

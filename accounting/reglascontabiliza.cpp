@@ -3,6 +3,7 @@
 #include "catalogo.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
@@ -13,10 +14,6 @@ using db::ClientDataSet;
 using db::Field;
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 const QString kDitto = QStringLiteral("\"");
 

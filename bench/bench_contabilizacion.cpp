@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 
 #include <benchmark/benchmark.h>
@@ -24,10 +25,6 @@
 #include <vector>
 
 namespace {
-
-QString q(const char *text) {
-    return QString::fromUtf8(text);
-}
 
 constexpr int kRecibos = 1000;
 constexpr int kFacturas = 10; // paid invoices per receipt

@@ -8,6 +8,7 @@
 #include "companysetup.h"
 #include "db/clientdataset.h"
 #include "db/dberror.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "shell/aplicacion.h"
@@ -26,10 +27,6 @@
 namespace {
 
 using namespace bench;
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 constexpr int kFacturas = 10;
 const QString kProveedor = q("860002964");

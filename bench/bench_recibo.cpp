@@ -12,6 +12,7 @@
 #include "db/clientdataset.h"
 #include "db/dberror.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "shell/aplicacion.h"
@@ -30,10 +31,6 @@
 namespace {
 
 using namespace bench;
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 constexpr int kFacturas = 10;
 const QString kCliente = q("890200756");

@@ -3,6 +3,7 @@
 #include "accounting/buscplantilla.h"
 #include "accounting/contabilizacion.h"
 #include "db/clientdataset.h"
+#include "db/texto.h"
 #include "dm.h"
 #include "docencaja.h"
 #include "documentocaja.h"
@@ -51,10 +52,6 @@ const DefinicionDocumentoCaja definicion_egreso{
 };
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 bool escribiendo(const ClientDataSet &ds) {
     return ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert;

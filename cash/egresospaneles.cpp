@@ -1,9 +1,10 @@
 // The controls of the disbursement window: header and totals, the three boxes over it (paid
 // documents, cash payment, bank payment) and the accounting lines.
 #include "catalogo.h"
-#include "db/clientdataset.h"
-#include "dm.h"
 #include "controlescaja.h"
+#include "db/clientdataset.h"
+#include "db/texto.h"
+#include "dm.h"
 #include "documentocaja.h"
 #include "egresos.h"
 #include "numbering/protocolonumeracion.h"
@@ -30,14 +31,6 @@
 
 using db::ClientDataSet;
 using namespace controles_caja;
-
-namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
 
 void Tfegresos::crear_controles() {
     auto *columna = new QVBoxLayout(this);

@@ -1,9 +1,10 @@
 #include "recicaja.h"
 
 #include "catalogo.h"
-#include "db/clientdataset.h"
-#include "dm.h"
 #include "controlescaja.h"
+#include "db/clientdataset.h"
+#include "db/texto.h"
+#include "dm.h"
 #include "documentocaja.h"
 #include "numbering/protocolonumeracion.h"
 #include "parties/dmter.h"
@@ -33,14 +34,6 @@
 
 using db::ClientDataSet;
 using namespace controles_caja;
-
-namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
-
-} // namespace
 
 Tfrecicaja::Tfrecicaja(QWidget *parent) : VentanaDatos("frecicaja", q("Recibos de caja"), parent) {
     CRecicaja = dataset("CRecicaja");

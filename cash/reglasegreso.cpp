@@ -4,6 +4,7 @@
 #include "catalogo.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcja.h"
@@ -18,10 +19,6 @@
 using db::ClientDataSet;
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 // A row nobody should keep goes without a word.
 [[noreturn]] void descartar(ClientDataSet &ds) {

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "db/currency.h"
+#include "db/texto.h"
 
 #include <QString>
 
-// Short forms the tests use for their Spanish texts (UTF-8 literals) and exact amounts.
-inline QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
+// The short form the tests use for exact amounts (q() for their Spanish texts comes with it).
 inline Currency money(const char *text)
 {
     return *Currency::parse(q(text));
