@@ -2,7 +2,6 @@
 #include "accounting/interfaces.h"
 #include "acercade.h"
 #include "aplicacion.h"
-#include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/ventanascaja.h"
 #include "clave.h"
@@ -14,8 +13,6 @@
 #include "parties/terceros.h"
 #include "principal.h"
 #include "print/formatos.h"
-#include "print/impregreso.h"
-#include "print/imprrecicaja.h"
 
 #include <QFile>
 
@@ -41,8 +38,6 @@ int main(int argc, char **argv)
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
     contabiliza::instalar(elegir_tercero, elegir_concepto);
-    documentos_caja::imprimir_recibo = imprimir_recibo_caja;
-    documentos_caja::imprimir_egreso = imprimir_egreso;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.

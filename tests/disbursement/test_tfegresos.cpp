@@ -62,10 +62,10 @@ public:
         if (HasFatalFailure())
             return;
         fdm->Talmera.execute(q(kFacturas));
-        documentos_caja::imprimir_egreso = [this](int id) { impresos.push_back(id); };
+        documentos_caja::imprimir = [this](int, int id) { impresos.push_back(id); };
     }
     void TearDown() override {
-        documentos_caja::imprimir_egreso = nullptr;
+        documentos_caja::imprimir = nullptr;
         egresos::elegir_clase = nullptr;
         ventana.reset();
         ModulosTest::TearDown();
