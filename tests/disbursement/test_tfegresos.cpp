@@ -321,6 +321,33 @@ TEST_F(EgresosTest, HeldDocumentPaysOnceAndThenIsRefused) {
     ventana->cancelar();
 }
 
+// A document the supplier's ledger does not give is said once, by the ledger, and the line is
+// reset; one the disbursement already pays is refused by the disbursement.
+TEST_F(EgresosTest, RefusedDocumentsAreSaidOnce) {
+    abrir();
+    tercero("860002964");
+    documento("000002");
+    ASSERT_NE(ventana->CEgresodetalle->field(q("EGDE_IDDOC")).asInteger(), 0)
+        << textos().toStdString();
+    const struct {
+        const char *numero, *texto;
+    } casos[] = {
+        {"000099", "No se encontró el documento indicado."},
+        {"000002", "El documento a pagar ya existe en este egreso."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.numero);
+        dialogos->calls.clear();
+        documento(c.numero);
+        EXPECT_EQ(dialogos->texts(), QStringList{q(c.texto)});
+        EXPECT_EQ(ventana->CEgresodetalle->field(q("EGDE_IDDOC")).asInteger(), 0);
+        EXPECT_EQ(ventana->CEgresodetalle->field(q("EGDE_ABONO")).asCurrency(), Currency());
+        ventana->CEgresodetalle->cancel();
+    }
+    EXPECT_EQ(ventana->CEgresodetalle->recordCount(), 1);
+    ventana->cancelar();
+}
+
 // A double click on the cash grid opens "Documentos en caja"; the document picked there fills
 // the line being typed with its form, numbers, amount and date.
 TEST_F(EgresosTest, DocumentPickedInTheRegisterFillsTheCashLine) {
