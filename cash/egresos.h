@@ -100,6 +100,8 @@ private:
     void mostrar_nuevo();
     // egresospaneles.cpp
     void crear_controles();
+    // "Tipo egreso:", the destination register of a transfer and the class.
+    void crear_tipo(QGridLayout *rejilla, int fila);
     void crear_documentos();
     void crear_caja();
     void crear_banco();

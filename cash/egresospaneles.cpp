@@ -41,24 +41,7 @@ void Tfegresos::crear_controles() {
     SBVerPago = new QPushButton(q("Ver pago"), this);
     SBVerPago->setFocusPolicy(Qt::NoFocus);
     arriba->addWidget(SBVerPago, 2, 6);
-    CBTipo = new QComboBox(this);
-    CBTipo->setObjectName(q("CBTipo"));
-    CBCajaDestino = new LookupCombo(this);
-    CBCajaDestino->setObjectName(q("CBCajaDestino"));
-    CBClase = new LookupCombo(this);
-    CBClase->setObjectName(q("CBClase"));
-    SBClases = new QPushButton(q("F7: Clases"), this);
-    SBClases->setToolTip(q("Clases de egreso"));
-    SBClases->setFocusPolicy(Qt::NoFocus);
-    arriba->addWidget(etiqueta(this, "Tipo egreso:", CBTipo), 3, 0);
-    arriba->addWidget(CBTipo, 3, 1);
-    QLabel *lCaja = etiqueta(this, "Caja:", CBCajaDestino);
-    lCaja->setObjectName(q("LCajaDestino"));
-    arriba->addWidget(lCaja, 3, 2);
-    arriba->addWidget(CBCajaDestino, 3, 3);
-    arriba->addWidget(etiqueta(this, "Clase:", CBClase), 3, 4);
-    arriba->addWidget(CBClase, 3, 5);
-    arriba->addWidget(SBClases, 3, 6);
+    crear_tipo(arriba, 3);
     columna->addLayout(arriba);
 
     QGridLayout *totales = crear_montos(columna,
@@ -70,14 +53,13 @@ void Tfegresos::crear_controles() {
                                         "EGRE_OBS");
     ESumCaja = edicion(this, "ESumCaja");
     ESumBanco = edicion(this, "ESumBanco");
-    for (QLineEdit *suma : {ESumCaja, ESumBanco}) {
+    int c = 6;
+    for (const auto &[texto, suma] : {std::pair{"De caja:", ESumCaja}, {"Del Banco:", ESumBanco}}) {
         suma->setReadOnly(true);
         suma->setFocusPolicy(Qt::NoFocus);
+        totales->addWidget(etiqueta(this, texto, suma), 1, c++);
+        totales->addWidget(suma, 1, c++);
     }
-    totales->addWidget(etiqueta(this, "De caja:", ESumCaja), 1, 6);
-    totales->addWidget(ESumCaja, 1, 7);
-    totales->addWidget(etiqueta(this, "Del Banco:", ESumBanco), 1, 8);
-    totales->addWidget(ESumBanco, 1, 9);
     auto *pagos = new QHBoxLayout;
     SBPagoCaja = boton(pagos, q("F4: Pago caja"), 0, [this] { SBPagoCajaClick(); });
     SBPagoBanco = boton(pagos, q("F5: Pago banco"), 0, [this] { SBPagoBancoClick(); });
@@ -105,39 +87,25 @@ void Tfegresos::crear_controles() {
                   [this] { SBCancelarCajaClick(); },
                   {GConta, NConta}});
     auto *nombres = new QHBoxLayout;
+    SBPlantillas = boton(nombres, q("Plantillas"), 0, [this] { SBPlantillasClick(); });
     ENomCuenta = edicion(this, "ENomCuenta");
     ENomTerceroLinea = edicion(this, "ENomTerceroLinea");
-    for (QLineEdit *nombre : {ENomCuenta, ENomTerceroLinea}) {
+    for (const auto &[texto, nombre] :
+         {std::pair{"Cuenta:", ENomCuenta}, {"Tercero:", ENomTerceroLinea}}) {
         nombre->setReadOnly(true);
         nombre->setFocusPolicy(Qt::NoFocus);
+        nombres->addWidget(etiqueta(this, texto, nombre));
+        nombres->addWidget(nombre, 1);
     }
-    SBPlantillas = boton(nombres, q("Plantillas"), 0, [this] { SBPlantillasClick(); });
-    nombres->addWidget(etiqueta(this, "Cuenta:", ENomCuenta));
-    nombres->addWidget(ENomCuenta, 1);
-    nombres->addWidget(etiqueta(this, "Tercero:", ENomTerceroLinea));
-    nombres->addWidget(ENomTerceroLinea, 1);
     columna->addLayout(nombres);
     crear_pie(columna);
 
-    auto campo = [this](const char *nombre) -> db::Field & { return CEgresos->field(q(nombre)); };
-    bindField(CBTipo, campo("EGRE_TIPO"))
-        ->setItems({{q("1"), q("CUENTA POR PAGAR")},
-                    {q("2"), q("TRASLADO A CAJA")},
-                    {q("3"), q("OTROS EGRESOS")}});
-    new LookupComboBinder(CBCajaDestino, campo("CAJA_ID"));
-    CBCajaDestino->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
-    new LookupComboBinder(CBClase, campo("CLEG_ID"));
-    CBClase->setItems(pares(*CClases, "CLEG_ID", "CLEG_NOMBRE"));
     connect(SBVerPago, &QPushButton::clicked, this, [this] {
         if (CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("1"))
             mostrar(PDocumentos);
     });
-    if (egresos::elegir_clase)
-        connect(SBClases, &QPushButton::clicked, this, [this] { SBClasesClick(); });
-    else
-        en_espera(SBClases);
-    avanzar_con_enter({CBTipo, CBCajaDestino, CBClase, CBCuenta, CBClaseBanco, CBPrefijoBanco,
-                       ENumeroBanco, EFechaBanco, EMontoBanco, EConceptoBanco, EBeneficiario});
+    avanzar_con_enter({CBCuenta, CBClaseBanco, CBPrefijoBanco, ENumeroBanco, EFechaBanco,
+                       EMontoBanco, EConceptoBanco, EBeneficiario});
     teclas()
         .al(Qt::Key_F4,
             [this] {
@@ -154,6 +122,42 @@ void Tfegresos::crear_controles() {
                 SBClasesClick();
         });
     resize(960, 700);
+}
+
+void Tfegresos::crear_tipo(QGridLayout *rejilla, int fila) {
+    CBTipo = new QComboBox(this);
+    CBTipo->setObjectName(q("CBTipo"));
+    CBCajaDestino = new LookupCombo(this);
+    CBCajaDestino->setObjectName(q("CBCajaDestino"));
+    CBClase = new LookupCombo(this);
+    CBClase->setObjectName(q("CBClase"));
+    SBClases = new QPushButton(q("F7: Clases"), this);
+    SBClases->setToolTip(q("Clases de egreso"));
+    SBClases->setFocusPolicy(Qt::NoFocus);
+    rejilla->addWidget(etiqueta(this, "Tipo egreso:", CBTipo), fila, 0);
+    rejilla->addWidget(CBTipo, fila, 1);
+    QLabel *lCaja = etiqueta(this, "Caja:", CBCajaDestino);
+    lCaja->setObjectName(q("LCajaDestino"));
+    rejilla->addWidget(lCaja, fila, 2);
+    rejilla->addWidget(CBCajaDestino, fila, 3);
+    rejilla->addWidget(etiqueta(this, "Clase:", CBClase), fila, 4);
+    rejilla->addWidget(CBClase, fila, 5);
+    rejilla->addWidget(SBClases, fila, 6);
+
+    auto campo = [this](const char *nombre) -> db::Field & { return CEgresos->field(q(nombre)); };
+    bindField(CBTipo, campo("EGRE_TIPO"))
+        ->setItems({{q("1"), q("CUENTA POR PAGAR")},
+                    {q("2"), q("TRASLADO A CAJA")},
+                    {q("3"), q("OTROS EGRESOS")}});
+    new LookupComboBinder(CBCajaDestino, campo("CAJA_ID"));
+    CBCajaDestino->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
+    new LookupComboBinder(CBClase, campo("CLEG_ID"));
+    CBClase->setItems(pares(*CClases, "CLEG_ID", "CLEG_NOMBRE"));
+    if (egresos::elegir_clase)
+        connect(SBClases, &QPushButton::clicked, this, [this] { SBClasesClick(); });
+    else
+        en_espera(SBClases);
+    avanzar_con_enter({CBTipo, CBCajaDestino, CBClase});
 }
 
 void Tfegresos::crear_documentos() {
