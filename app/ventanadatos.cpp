@@ -189,6 +189,12 @@ bool VentanaDatos::guardar(ClientDataSet &ds, int maxErrores)
 
 void VentanaDatos::cancelar()
 {
+    descartar();
+    terminar(false);
+}
+
+void VentanaDatos::descartar()
+{
     // Lines before their headers: details are declared after the dataset they hang from.
     for (auto it = m_datasets.rbegin(); it != m_datasets.rend(); ++it)
         if ((*it)->isActive())
@@ -196,7 +202,6 @@ void VentanaDatos::cancelar()
     for (auto it = m_datasets.rbegin(); it != m_datasets.rend(); ++it)
         if ((*it)->isActive())
             (*it)->cancelUpdates();
-    terminar(false);
 }
 
 void VentanaDatos::terminar(bool aceptada)

@@ -38,6 +38,8 @@ public:
     void terminar(bool aceptada = false);
     // Discards every edit of the window's datasets and closes.
     void cancelar();
+    // Discards every edit of the window's datasets; the window stays.
+    void descartar();
 
 protected:
     VentanaDatos(const char *nombre, const QString &titulo, QWidget *parent);

@@ -138,7 +138,7 @@ void guardarVentana(benchmark::State &state) {
     quint64 alImprimir = 0;
     qint64 nsImprimir = 0;
     QElapsedTimer reloj;
-    documentos_caja::imprimir_egreso = [&](int) {
+    documentos_caja::imprimir = [&](int, int) {
         alImprimir = fdm->Talmera.engineCalls();
         nsImprimir = reloj.nsecsElapsed();
     };
@@ -160,7 +160,7 @@ void guardarVentana(benchmark::State &state) {
         g_usVentana.push_back(double(nsImprimir) / 1e3);
         state.SetIterationTime(g_usVentana.back() / 1e6);
     }
-    documentos_caja::imprimir_egreso = nullptr;
+    documentos_caja::imprimir = nullptr;
     state.counters["engine_calls"] = median(g_llamadas);
     state.counters["median_us"] = median(g_usVentana);
 }

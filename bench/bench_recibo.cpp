@@ -251,7 +251,7 @@ void guardarVentana(benchmark::State &state) {
     qint64 nsImprimir = 0;
     int impreso = 0;
     QElapsedTimer reloj;
-    documentos_caja::imprimir_recibo = [&](int id) {
+    documentos_caja::imprimir = [&](int, int id) {
         alImprimir = fdm->Talmera.engineCalls();
         nsImprimir = reloj.nsecsElapsed();
         impreso = id;
@@ -287,7 +287,7 @@ void guardarVentana(benchmark::State &state) {
         }
         g_razones.push_back(g_usVentana.back() / g_usCrudo.back());
     }
-    documentos_caja::imprimir_recibo = nullptr;
+    documentos_caja::imprimir = nullptr;
     state.counters["engine_calls"] = median(g_llamadas);
     state.counters["median_us"] = median(g_usVentana);
     state.counters["raw_engine_calls"] = median(g_llamadasCrudo);

@@ -38,4 +38,11 @@ QList<QPair<QString, QString>> pares(db::ClientDataSet &ds, const char *codigo,
     return lista;
 }
 
+QHash<QString, QString> nombres(db::ClientDataSet &ds, const char *codigo, const char *nombre) {
+    QHash<QString, QString> mapa;
+    for (const auto &[c, n] : pares(ds, codigo, nombre))
+        mapa.insert(c, n);
+    return mapa;
+}
+
 } // namespace controles_caja

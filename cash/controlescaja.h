@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,5 +26,7 @@ QLabel *etiqueta(QWidget *padre, const char *texto, QWidget *buddy);
 QPushButton *en_espera(QPushButton *boton);
 // The code and name of every loaded row, for a drop-down list.
 QList<QPair<QString, QString>> pares(db::ClientDataSet &ds, const char *codigo, const char *nombre);
+// The same as a grid column's names (code as text -> name).
+QHash<QString, QString> nombres(db::ClientDataSet &ds, const char *codigo, const char *nombre);
 
 } // namespace controles_caja

@@ -10,27 +10,8 @@
 #include "numbering/protocolonumeracion.h"
 
 namespace documentos_caja {
-std::function<void(int id)> imprimir_recibo;
+std::function<void(int tipo, int id)> imprimir;
 }
-
-const std::vector<contabilizacion::PosteoDerivado> consignaciones{
-    {71, &interfaces::bancos, &contabilizadores::consigna},
-    {64, &interfaces::caja, &contabilizadores::consignatj},
-};
-
-const DefinicionDocumentoCaja definicion_recibo{
-    61,
-    DocumentoCaja::Recicaja,
-    "PREF_PRE",
-    "RECA_NUMERO",
-    "RECA_USUARIO",
-    &interfaces::caja,
-    &contabilizadores::recibo,
-    &consignaciones,
-    "consulta_recicaja",
-    &Tfdmcja::id_imprimir_recibo,
-    &documentos_caja::imprimir_recibo,
-};
 
 namespace {
 
@@ -265,8 +246,10 @@ bool DocumentoCajaEnCurso::grabar() {
     contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);
-    if (m_def.imprimir && *m_def.imprimir)
-        (*m_def.imprimir)(documento);
+    if (documentos_caja::imprimir)
+        documentos_caja::imprimir(m_def.tipo, documento);
+    else if (m_def.imprimir)
+        m_def.imprimir(documento);
     return true;
 }
 

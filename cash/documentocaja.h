@@ -18,11 +18,9 @@ struct ApplyResult;
 } // namespace db
 
 namespace documentos_caja {
-// Prints the cash receipt of that internal id; the receipt print window installs it. Empty until
-// then: the save skips the hand-over.
-extern std::function<void(int id)> imprimir_recibo;
-// Prints the disbursement of that internal id; empty until its print window installs it.
-extern std::function<void(int id)> imprimir_egreso;
+// Where a saved document goes instead of its print window: empty in the program; tests record
+// here (type, id) what a save printed.
+extern std::function<void(int tipo, int id)> imprimir;
 } // namespace documentos_caja
 
 // What makes one kind of cash document: its type, where it is read and numbered, how it is
@@ -33,19 +31,19 @@ struct DefinicionDocumentoCaja {
     const char *campo_prefijo; // header columns
     const char *campo_numero;
     const char *campo_usuario; // the signed-in user who typed it
+    const char *campo_fecha;
     const FamiliaInterfaz *familia;
     const Contabilizador *contabilizador;
     // How the documents the save derives (CONSOLIDADO_FALTANTES rows of this document) are
     // posted; none: the save derives nothing to post.
     const std::vector<contabilizacion::PosteoDerivado> *derivados = nullptr;
     const char *consulta = nullptr; // routine of the consultation a number already taken opens
-    QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot the print window reads
-    std::function<void(int)> *imprimir = nullptr; // the print hook
+    QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot other modules read
+    void (*imprimir)(int id) = nullptr;          // its print window, modally
 };
 
-// The receipt as the cash receipt window configures the mechanism.
+// The cash documents (definiciones.cpp).
 extern const DefinicionDocumentoCaja definicion_recibo;
-// The disbursement as its window configures the mechanism.
 extern const DefinicionDocumentoCaja definicion_egreso;
 // The consignments a receipt derives: 71 with the bank's interfaces of its account, 64 (cards)
 // with the cash interfaces.

@@ -1,13 +1,11 @@
 #include "egresos.h"
 
 #include "accounting/buscplantilla.h"
-#include "accounting/contabilizacion.h"
+#include "controlescaja.h"
 #include "db/clientdataset.h"
-#include "db/texto.h"
 #include "dm.h"
 #include "docencaja.h"
 #include "documentocaja.h"
-#include "numbering/protocolonumeracion.h"
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
 #include "reglasegreso.h"
@@ -16,98 +14,53 @@
 #include "ui/lookupcombo.h"
 #include "ventanas.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTableView>
-#include <QTimer>
 
 using db::ClientDataSet;
-
-namespace documentos_caja {
-std::function<void(int id)> imprimir_egreso;
-}
+using reglas_caja::escribiendo;
 
 namespace egresos {
 std::function<std::optional<int>()> elegir_clase;
 }
 
-const DefinicionDocumentoCaja definicion_egreso{
-    62,
-    DocumentoCaja::Egreso,
-    "PREF_PRE",
-    "EGRE_NUMERO",
-    "EGRE_USUARIO",
-    &interfaces::caja,
-    &contabilizadores::egreso,
-    nullptr,
-    "consulta_egreso",
-    &Tfdmcja::id_imprimir_egreso,
-    &documentos_caja::imprimir_egreso,
-};
-
-namespace {
-
-bool escribiendo(const ClientDataSet &ds) {
-    return ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert;
-}
-
-} // namespace
-
-Tfegresos::Tfegresos(QWidget *parent) : VentanaDatos("fegresos", q("Egresos"), parent) {
+Tfegresos::Tfegresos(QWidget *parent)
+    : VentanaDocumentoCaja("fegresos", q("Egresos"), definicion_egreso, parent) {
     CEgresos = dataset("CEgresos");
     CEgresodetalle = dataset("CEgresodetalle");
     CEgrecaja = dataset("CEgrecaja");
     CEgreconta = dataset("CEgreconta");
     CEgrebanco = dataset("CEgrebanco");
-    // The lists follow the user's branch when there is one.
-    const QString sucursal = fdm->sucursal != 0 ? q(" and sucu_id = :sucursal") : QString();
-    CCajas =
-        dataset("CCajas", q("select * from cajas where 1 = 1") + sucursal + q(" order by caja_id"));
-    CTipos = dataset("CTipos", q("select * from tipo_documento where tido_cxp = 'S' order by "
-                                 "tido_cod"));
-    CClases = dataset("CClases", q("select * from clase_egreso order by cleg_id"));
-    CFormas = dataset("CFormas", q("select * from formas_pago order by fopa_id"));
-    CCuentas = dataset("CCuentas", q("select * from cuentas_banco where cuba_estado = 'N' order "
-                                     "by cuba_cod"));
-    m_documento = new DocumentoCajaEnCurso(
-        definicion_egreso, *CEgresos, {CEgresodetalle, CEgrecaja, CEgreconta, CEgrebanco}, this);
+    CCajas = lista("CCajas", "select * from cajas where 1 = 1", "caja_id", true);
+    CTipos = lista("CTipos", "select * from tipo_documento where tido_cxp = 'S'", "tido_cod");
+    CClases = lista("CClases", "select * from clase_egreso", "cleg_id");
+    CFormas = lista("CFormas", "select * from formas_pago", "fopa_id");
+    CCuentas = lista("CCuentas", "select * from cuentas_banco where cuba_estado = 'N'", "cuba_cod");
     m_reglas = std::make_unique<ReglasEgreso>(*CEgresos, *CEgresodetalle, *CEgrecaja, *CEgreconta,
                                               *CEgrebanco);
-    preparar();
-
-    bool recuperado = false;
-    m_abierta = intentar([&] {
-        m_reglas->leer_configuracion();
-        abrir_listas();
-        m_documento->al_nuevo = [this] { nuevo_egreso(); };
-        m_documento->verificar_encabezado = [this] { return m_reglas->verifique_encabezado(); };
-        recuperado = m_documento->abrir([] {
-            return fdm->dialogs().abortRetry(
+    documentos_pagados(&m_reglas->pagados, CEgresodetalle);
+    if (!abrir({CEgresos,
+                {CEgresodetalle, CEgrecaja, CEgreconta, CEgrebanco},
                 q("Se encontró un comprobante previo que no está correctamente registrado. Desea "
-                  "Eliminarlo o Recuperarlo?"));
-        });
-        m_reglas->enlazar();
-        m_documento->cargar_prefijos();
-    });
-    m_abierta = m_abierta && !m_documento->numeracion().CPrefijos->isEmpty();
-    if (!m_abierta) {
-        // Closed once the caller has shown it: a window cannot end inside its constructor.
-        QTimer::singleShot(0, this, [this] { terminar(); });
+                  "Eliminarlo o Recuperarlo?"),
+                [this] {
+                    m_reglas->leer_configuracion();
+                    abrir_listas();
+                },
+                [this] { nuevo_egreso(); },
+                [this] { return m_reglas->verifique_encabezado(); },
+                [this] { m_reglas->enlazar(); }}))
         return;
-    }
     crear_controles();
     CEgresos->field(q("TERC_NIT")).onChange = [this](db::Field &) { tercero_cambiado(); };
-    CEgresos->field(q("EGRE_FECHA")).onChange = [](db::Field &f) { fdm->valide_fecha(f); };
     CEgresos->field(q("EGRE_TIPO")).onChange = [this](db::Field &) { tipo_cambiado(); };
     CEgresos->field(q("EGRE_MONTO")).onChange = [this](db::Field &) { habilitar_pagos(); };
     connect(CEgrecaja, &ClientDataSet::currentChanged, this,
-            [this] { m_reglas->monto_caja_editable(); });
+            [this] { m_reglas->caja.monto_editable(); });
     for (ClientDataSet *ds : {CEgrecaja, CEgrebanco}) {
         connect(ds, &ClientDataSet::modelReset, this, [this] { mostrar_sumas(); });
         connect(ds, &ClientDataSet::rowsAppended, this, [this] { mostrar_sumas(); });
@@ -116,64 +69,31 @@ Tfegresos::Tfegresos(QWidget *parent) : VentanaDatos("fegresos", q("Egresos"), p
         connect(ds, &ClientDataSet::rowChanged, this, [this] { mostrar_sumas(); });
         connect(ds, &ClientDataSet::stateChanged, this, [this] { mostrar_sumas(); });
     }
-    if (!recuperado) {
-        intentar([this] { m_documento->tomar_prefijo(); }, CEgresos);
-        montos_editables(false);
-    } else {
-        const QString nit = CEgresos->field(q("TERC_NIT")).asString();
-        montos_editables(nit.isEmpty() || fdmter->valide_proveedor(nit) != QLatin1String("S"));
-    }
-    habilitar_prefijo();
+    // Answering No keeps the window and what was typed in it.
+    preguntar_al_cerrar_lineas(q("Perderá los items previamente digitados, Continuar?"), [this] {
+        return m_reglas->pagados.hay_lineas() || m_reglas->caja.hay_lineas();
+    });
+    const QString nit = CEgresos->field(q("TERC_NIT")).asString();
+    montos_editables(recuperado() &&
+                     (nit.isEmpty() || fdmter->valide_proveedor(nit) != QLatin1String("S")));
+    terminar_apertura(ETercero);
     habilitar_pagos();
     tipo_cambiado();
     mostrar_sumas();
-    al_activar([this] { FormActivate(); });
-    poner_foco_inicial(ETercero);
 }
 
 Tfegresos::~Tfegresos() = default;
 
 void Tfegresos::abrir_listas() {
-    if (fdm->sucursal != 0)
-        CCajas->setParam(q("sucursal"), fdm->sucursal);
-    for (ClientDataSet *lista : {CCajas, CTipos, CClases, CFormas, CCuentas}) {
-        lista->open();
-        lista->fetchAll();
-    }
-    const int codigo = CTipos->field(q("TIDO_COD")).index();
-    const int nombre = CTipos->field(q("TIDO_NOMCORTO")).index();
-    for (int row = 0; row < CTipos->recordCount(); ++row)
-        m_reglas->tipos.insert(CTipos->valueAt(row, codigo).toInt(),
-                               CTipos->valueAt(row, nombre).toString().trimmed());
-    m_reglas->caja_inicial = CCajas->isEmpty() ? 0 : CCajas->field(q("CAJA_ID")).asInteger();
+    VentanaDocumentoCaja::abrir_listas({CCajas, CTipos, CClases, CFormas, CCuentas});
+    m_reglas->pagados.leer_tipos(*CTipos);
+    m_reglas->caja_inicial = m_reglas->caja.caja_inicial =
+        CCajas->isEmpty() ? 0 : CCajas->field(q("CAJA_ID")).asInteger();
 }
 
 void Tfegresos::nuevo_egreso() {
     m_reglas->nuevo_egreso();
     m_docencaja = false;
-    fdm->tipo_doc_sel.clear();
-    fdm->nomtipo_doc_sel.clear();
-    fdm->prefijo_doc_sel.clear();
-    fdm->numero_doc_sel.clear();
-    fdm->consolidado_sel = 0;
-    fdmter->tercero_sel.clear();
-}
-
-QGroupBox *Tfegresos::caja_abierta() const {
-    for (QGroupBox *caja : {PDocumentos, PBanco, PCaja})
-        if (caja && caja->isVisible())
-            return caja;
-    return nullptr;
-}
-
-void Tfegresos::mostrar(QGroupBox *caja) {
-    for (QGroupBox *otra : {PDocumentos, PBanco, PCaja})
-        otra->setVisible(otra == caja);
-}
-
-void Tfegresos::habilitar_prefijo() {
-    CBPrefijo->setEnabled(m_documento->numeracion().prefijo_habilitado());
-    ENumero->setEnabled(m_documento->numeracion().numero_habilitado());
 }
 
 void Tfegresos::habilitar_pagos() {
@@ -186,13 +106,8 @@ void Tfegresos::habilitar_pagos() {
 void Tfegresos::mostrar_sumas() {
     if (!ESumCaja || !CEgrecaja->isActive() || !CEgrebanco->isActive())
         return;
-    ESumCaja->setText(m_reglas->suma_caja().format(q("#,##0.00")));
+    ESumCaja->setText(m_reglas->caja.suma().format(q("#,##0.00")));
     ESumBanco->setText(m_reglas->suma_banco().format(q("#,##0.00")));
-}
-
-void Tfegresos::montos_editables(bool editables) {
-    for (QLineEdit *e : {EDescuento, ERetefuente, EReteIVA, EReteICA, ETotal})
-        e->setReadOnly(!editables);
 }
 
 void Tfegresos::tercero_cambiado() {
@@ -200,16 +115,16 @@ void Tfegresos::tercero_cambiado() {
         return;
     QScopedValueRollback guardia(m_tercero, true);
     switch (m_reglas->tercero_cambiado()) {
-    case ReglasEgreso::Tercero::Vacio:
+    case DocumentosPagados::Tercero::Vacio:
         return;
-    case ReglasEgreso::Tercero::NoExiste:
+    case DocumentosPagados::Tercero::NoExiste:
         ETercero->setFocus();
         return;
-    case ReglasEgreso::Tercero::Libre:
+    case DocumentosPagados::Tercero::Libre:
         SBVerPago->setEnabled(false);
         montos_editables(true);
         return;
-    case ReglasEgreso::Tercero::Proveedor:
+    case DocumentosPagados::Tercero::ConDocumentos:
         SBVerPago->setEnabled(true);
         montos_editables(false);
         mostrar(PDocumentos);
@@ -238,7 +153,7 @@ void Tfegresos::SBContinuarDocsClick() {
     if (!publicar(*CEgresodetalle))
         return;
     bool seguir = false;
-    intentar([&] { seguir = m_reglas->continuar(); }, CEgresos);
+    intentar([&] { seguir = m_reglas->pagados.continuar(); }, CEgresos);
     PDocumentos->hide();
     if (!seguir) {
         intentar([this] { CEgresos->field(q("TERC_NIT")).clear(); }, CEgresos);
@@ -249,35 +164,25 @@ void Tfegresos::SBContinuarDocsClick() {
 }
 
 void Tfegresos::SBCancelarDocsClick() {
-    if (m_reglas->hay_detalle()) {
-        if (!fdm->dialogs().confirm(q("Esta seguro de borrar las documentos a pagar digitados?")))
-            return;
-        intentar(
-            [this] {
-                CEgresodetalle->cancel();
-                while (!CEgresodetalle->isEmpty()) {
-                    CEgresodetalle->first();
-                    CEgresodetalle->remove();
-                }
-            },
-            CEgresodetalle);
-    } else {
-        CEgresodetalle->cancel();
-    }
+    if (!borre_documentos())
+        return;
     PDocumentos->hide();
     intentar([this] { CEgresos->field(q("TERC_NIT")).clear(); }, CEgresos);
     ETercero->setFocus();
 }
 
-void Tfegresos::SBPagoCajaClick() {
+bool Tfegresos::puede_pagar() {
     if (caja_abierta())
-        return;
+        return false;
     confirmar_edicion();
-    if (CEgresos->field(q("EGRE_MONTO")).asCurrency() <= Currency()) {
-        fdm->dialogs().information(q("Debe ingresar antes el monto y demás datos del egreso"));
-        return;
-    }
-    if (CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("2"))
+    if (CEgresos->field(q("EGRE_MONTO")).asCurrency() > Currency())
+        return true;
+    fdm->dialogs().information(q("Debe ingresar antes el monto y demás datos del egreso"));
+    return false;
+}
+
+void Tfegresos::SBPagoCajaClick() {
+    if (!puede_pagar() || CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("2"))
         return;
     mostrar(PCaja);
     GCaja->view()->setFocus();
@@ -303,13 +208,8 @@ void Tfegresos::SBCancelarCajaClick() {
 }
 
 void Tfegresos::SBPagoBancoClick() {
-    if (caja_abierta())
+    if (!puede_pagar())
         return;
-    confirmar_edicion();
-    if (CEgresos->field(q("EGRE_MONTO")).asCurrency() <= Currency()) {
-        fdm->dialogs().information(q("Debe ingresar antes el monto y demás datos del egreso"));
-        return;
-    }
     if (CCuentas->isEmpty()) {
         fdm->dialogs().information(q("Debe crear antes las cuentas de bancos a manejar."));
         return;
@@ -353,22 +253,22 @@ void Tfegresos::SBPlantillasClick() {
 }
 
 void Tfegresos::FormKeyDownF6() {
+    if (!GConta->view()->hasFocus()) {
+        VentanaDocumentoCaja::FormKeyDownF6();
+        return;
+    }
     fdm->solo_consulta = false;
     const std::optional<QString> nit = elegir_tercero();
     fdmter->tercero_sel.clear();
     if (!nit)
         return;
-    if (GConta->view()->hasFocus()) {
-        intentar(
-            [&] {
-                if (!escribiendo(*CEgreconta))
-                    CEgreconta->append();
-                CEgreconta->field(q("EGCO_NIT")).setValue(*nit);
-            },
-            CEgreconta);
-        return;
-    }
-    intentar([&] { CEgresos->field(q("TERC_NIT")).setValue(*nit); }, CEgresos);
+    intentar(
+        [&] {
+            if (!escribiendo(*CEgreconta))
+                CEgreconta->append();
+            CEgreconta->field(q("EGCO_NIT")).setValue(*nit);
+        },
+        CEgreconta);
 }
 
 void Tfegresos::GCajaDblClick() {
@@ -390,14 +290,7 @@ void Tfegresos::SBClasesClick() {
         intentar([&] { CEgresos->field(q("CLEG_ID")).setValue(*clase); }, CEgresos);
 }
 
-void Tfegresos::FormActivate() {
-    releer_listas();
-    m_documento->ventana_activada();
-    // Each slot is used once.
-    const QString tercero = fdmter->tercero_sel;
-    fdmter->tercero_sel.clear();
-    if (!tercero.isEmpty())
-        intentar([&] { CEgresos->field(q("TERC_NIT")).setValue(tercero); }, CEgresos);
+void Tfegresos::tomar_ranuras() {
     if (m_docencaja && !fdm->fopa_docpago_sel.isEmpty() && !fdm->numero_docpago_sel.isEmpty()) {
         const int forma = fdm->fopa_docpago_sel.toInt();
         const QString banco = fdm->banco_docpago_sel, cuenta = fdm->cuenta_docpago_sel,
@@ -405,22 +298,14 @@ void Tfegresos::FormActivate() {
         fdm->fopa_docpago_sel.clear();
         fdm->numero_docpago_sel.clear();
         m_docencaja = false;
-        intentar([&] { m_reglas->agregue_doccaja(forma, banco, cuenta, numero); }, CEgrecaja);
+        intentar([&] { m_reglas->caja.agregue_documento(forma, banco, cuenta, numero); },
+                 CEgrecaja);
     }
-    if (!fdm->nomtipo_doc_sel.isEmpty()) {
-        const int tipo = fdm->tipo_doc_sel.toInt();
-        const QString prefijo = fdm->prefijo_doc_sel, numero = fdm->numero_doc_sel;
-        fdm->tipo_doc_sel.clear();
-        fdm->nomtipo_doc_sel.clear();
-        fdm->prefijo_doc_sel.clear();
-        fdm->numero_doc_sel.clear();
-        intentar([&] { m_reglas->agregue_documento(tipo, prefijo, numero); }, CEgresodetalle);
-    }
+    tomar_documentos_elegidos();
 }
 
 void Tfegresos::mostrar_nuevo() {
     mostrar(nullptr);
-    habilitar_prefijo();
     montos_editables(false);
     SBVerPago->setEnabled(true);
     tipo_cambiado();
@@ -432,25 +317,7 @@ void Tfegresos::SBCancelarClick() {
     if (m_reglas->hay_lineas() &&
         !fdm->dialogs().confirm(q("Si cancela ahora perderá los datos no grabados, continuar?")))
         return;
-    QScopedValueRollback guardia(m_sin_preguntar, true);
-    cancelar();
-}
-
-void Tfegresos::closeEvent(QCloseEvent *evento) {
-    // Answering No keeps the window and what was typed in it.
-    if (!m_sin_preguntar && (!CEgresodetalle->isEmpty() || !CEgrecaja->isEmpty())) {
-        if (!fdm->dialogs().confirm(q("Perderá los items previamente digitados, Continuar?"))) {
-            evento->ignore();
-            return;
-        }
-        for (ClientDataSet *ds : {CEgresodetalle, CEgrecaja, CEgreconta, CEgrebanco, CEgresos})
-            if (ds->isActive())
-                ds->cancel();
-        for (ClientDataSet *ds : {CEgresodetalle, CEgrecaja, CEgreconta, CEgrebanco, CEgresos})
-            if (ds->isActive())
-                ds->cancelUpdates();
-    }
-    VentanaDatos::closeEvent(evento);
+    descartar_y_cerrar();
 }
 
 void Tfegresos::SBGrabarClick() {
@@ -462,43 +329,6 @@ void Tfegresos::SBGrabarClick() {
         CEgreconta->cancel();
     if (!publicar(*CEgreconta))
         return;
-    bool guardado = false;
-    intentar(
-        [&] {
-            if (m_reglas->verifique_grabacion())
-                guardado = m_documento->grabar();
-        },
-        CEgresos);
-    if (!guardado)
-        return;
-    intentar([this] { m_documento->siguiente(); }, CEgresos);
-    mostrar_nuevo();
-}
-
-bool Tfegresos::eventFilter(QObject *objeto, QEvent *evento) {
-    // A box with a grid of its own takes the room of the accounting lines while it is open, so
-    // neither grid is squeezed to a sliver; the lines come back when it closes.
-    if ((objeto == PDocumentos || objeto == PCaja) &&
-        (evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent)) {
-        const bool abierta = !PDocumentos->isHidden() || !PCaja->isHidden();
-        GConta->setVisible(!abierta);
-        NConta->setVisible(!abierta);
-    }
-    if (objeto == ETercero && evento->type() == QEvent::MouseButtonDblClick) {
-        FormKeyDownF6();
-        return true;
-    }
-    // Enter in the header and the bank box moves on, once the control has taken its value.
-    if (evento->type() == QEvent::KeyPress) {
-        auto *tecla = static_cast<QKeyEvent *>(evento);
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            tecla->modifiers() == Qt::NoModifier) {
-            QPointer<QWidget> control = qobject_cast<QWidget *>(objeto);
-            QTimer::singleShot(0, this, [this, control] {
-                if (control && control->hasFocus())
-                    focusNextChild();
-            });
-        }
-    }
-    return VentanaDatos::eventFilter(objeto, evento);
+    if (grabar_y_seguir([this] { return m_reglas->verifique_grabacion(); }))
+        mostrar_nuevo();
 }

@@ -1,27 +1,15 @@
 #pragma once
 
-#include "ventanadatos.h"
+#include "ventanadocumento.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class DataGrid;
 class DataNavigator;
-class DocumentoCajaEnCurso;
 class LookupCombo;
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class ReglasEgreso;
-
-namespace db {
-class ClientDataSet;
-}
 
 namespace egresos {
 // The picker of a disbursement class ("Clases de egreso"), installed at start by the master
@@ -35,7 +23,7 @@ extern std::function<std::optional<int>()> elegir_clase;
 // caja ") and from at most one cheque or withdrawal ("Pago del Banco "), which must add up to
 // the amount. F2 saves, posts, hands the disbursement to print and starts the next one in the
 // same series.
-class Tfegresos : public VentanaDatos {
+class Tfegresos : public VentanaDocumentoCaja {
     Q_OBJECT
 public:
     explicit Tfegresos(QWidget *parent = nullptr);
@@ -45,15 +33,10 @@ public:
     db::ClientDataSet *CEgresos, *CEgresodetalle, *CEgrecaja, *CEgreconta, *CEgrebanco;
     db::ClientDataSet *CCajas, *CTipos, *CClases, *CFormas, *CCuentas;
 
-    QComboBox *CBPrefijo, *CBTipo;
-    QLineEdit *ENumero, *ETercero, *ENomTercero, *EConcepto;
-    QDateEdit *EFecha;
+    QComboBox *CBTipo;
     LookupCombo *CBCajaDestino, *CBClase;
-    QLineEdit *EDescuento, *ERetefuente, *EReteIVA, *EReteICA, *ETotal;
     QLineEdit *ESumCaja = nullptr, *ESumBanco = nullptr;
-    QPlainTextEdit *EObservaciones;
-    QPushButton *SBBuscar, *SBTerceros, *SBVerPago, *SBClases, *SBPagoCaja, *SBPagoBanco,
-        *SBPlantillas, *SBGrabar, *SBCancelar;
+    QPushButton *SBVerPago, *SBClases, *SBPagoCaja, *SBPagoBanco, *SBPlantillas;
     DataGrid *GConta;
     DataNavigator *NConta;
     QLineEdit *ENomCuenta = nullptr, *ENomTerceroLinea = nullptr;
@@ -77,15 +60,10 @@ public:
     QCheckBox *CHGmf;
     QPushButton *SBContinuarBanco, *SBCancelarBanco, *SBQuitarBanco;
 
-    DocumentoCajaEnCurso &documento() { return *m_documento; }
     ReglasEgreso &reglas() { return *m_reglas; }
-    // Whether the window could open (a series exists); it closes itself otherwise.
-    bool abierta() const { return m_abierta; }
-    // The box open, if any: paid documents, bank or cash, tried in that order.
-    QGroupBox *caja_abierta() const;
 
-    void SBGrabarClick();
-    void SBCancelarClick();
+    void SBGrabarClick() override;
+    void SBCancelarClick() override;
     void SBContinuarDocsClick();
     void SBCancelarDocsClick();
     void SBPagoCajaClick();
@@ -96,16 +74,17 @@ public:
     void SBCancelarBancoClick();
     void SBQuitarBancoClick();
     void SBPlantillasClick();
-    void FormKeyDownF6();
+    // F6 in the accounting lines gives the line its party.
+    void FormKeyDownF6() override;
     // "F7: Clases": the classes window as a picker; its choice becomes the class.
     void SBClasesClick();
     void GCajaDblClick();
-    // Each time the window becomes active: what other windows left in the hand-over slots.
-    void FormActivate();
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
-    void closeEvent(QCloseEvent *evento) override;
+    // The series and classes again, as other windows may have created some.
+    void releer_listas() override;
+    // A payment document picked in "Documentos en caja", then the documents picked.
+    void tomar_ranuras() override;
 
 private:
     // egresos.cpp
@@ -113,15 +92,16 @@ private:
     void nuevo_egreso();
     void tercero_cambiado();
     void tipo_cambiado();
-    void montos_editables(bool editables);
-    void habilitar_prefijo();
     void habilitar_pagos();
+    // A payment box may open: none is open and the amount is above 0 (else it is said).
+    bool puede_pagar();
     void mostrar_sumas();
-    void mostrar(QGroupBox *caja);
     // The controls of the next document, after a save.
     void mostrar_nuevo();
     // egresospaneles.cpp
     void crear_controles();
+    // "Tipo egreso:", the destination register of a transfer and the class.
+    void crear_tipo(QGridLayout *rejilla, int fila);
     void crear_documentos();
     void crear_caja();
     void crear_banco();
@@ -129,13 +109,8 @@ private:
     void mostrar_clases_banco();
     void mostrar_series_banco();
     void mostrar_nombres_linea();
-    // The series and classes again, as other windows may have created some.
-    void releer_listas();
 
     std::unique_ptr<ReglasEgreso> m_reglas;
-    DocumentoCajaEnCurso *m_documento = nullptr;
-    bool m_abierta = false;
-    bool m_tercero = false;       // the third party rule is running
-    bool m_docencaja = false;     // "Documentos en caja" was opened from the cash grid
-    bool m_sin_preguntar = false; // a discard already confirmed: closing asks nothing more
+    bool m_tercero = false;   // the third party rule is running
+    bool m_docencaja = false; // "Documentos en caja" was opened from the cash grid
 };

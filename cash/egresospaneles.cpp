@@ -3,7 +3,6 @@
 #include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
-#include "db/texto.h"
 #include "dm.h"
 #include "documentocaja.h"
 #include "egresos.h"
@@ -35,89 +34,31 @@ using namespace controles_caja;
 void Tfegresos::crear_controles() {
     auto *columna = new QVBoxLayout(this);
     auto *arriba = new QGridLayout;
-    CBPrefijo = new QComboBox(this);
-    CBPrefijo->setObjectName(q("CBPrefijo"));
-    ENumero = edicion(this, "ENumero");
-    EFecha = new DateEdit(this);
-    EFecha->setObjectName(q("EFecha"));
-    SBBuscar = en_espera(new QPushButton(q("Búsqueda de egresos"), this));
-    arriba->addWidget(etiqueta(this, "Número:", CBPrefijo), 0, 0);
-    arriba->addWidget(CBPrefijo, 0, 1);
-    arriba->addWidget(ENumero, 0, 2);
-    arriba->addWidget(etiqueta(this, "Fecha:", EFecha), 0, 3);
-    arriba->addWidget(EFecha, 0, 4);
-    arriba->addWidget(SBBuscar, 0, 6);
-
-    ETercero = edicion(this, "ETercero");
-    ENomTercero = edicion(this, "ENomTercero");
-    SBTerceros = new QPushButton(q("F6"), this);
-    SBTerceros->setToolTip(q("Busqueda de Terceros"));
-    SBTerceros->setFocusPolicy(Qt::NoFocus);
-    arriba->addWidget(etiqueta(this, "Beneficiario:", ETercero), 1, 0);
-    arriba->addWidget(ETercero, 1, 1);
-    arriba->addWidget(ENomTercero, 1, 2, 1, 3);
-    arriba->addWidget(SBTerceros, 1, 5);
-
-    EConcepto = edicion(this, "EConcepto");
+    crear_numeracion(arriba, q("Búsqueda de egresos"));
+    crear_tercero(arriba, 1, "Beneficiario:", "EGRE_NOMTERC");
+    crear_concepto(arriba, 2, "EGRE_CONC", 4);
     SBVerPago = new QPushButton(q("Ver pago"), this);
     SBVerPago->setFocusPolicy(Qt::NoFocus);
-    arriba->addWidget(etiqueta(this, "Concepto:", EConcepto), 2, 0);
-    arriba->addWidget(EConcepto, 2, 1, 1, 4);
     arriba->addWidget(SBVerPago, 2, 6);
-
-    CBTipo = new QComboBox(this);
-    CBTipo->setObjectName(q("CBTipo"));
-    CBCajaDestino = new LookupCombo(this);
-    CBCajaDestino->setObjectName(q("CBCajaDestino"));
-    CBClase = new LookupCombo(this);
-    CBClase->setObjectName(q("CBClase"));
-    SBClases = new QPushButton(q("F7: Clases"), this);
-    SBClases->setToolTip(q("Clases de egreso"));
-    SBClases->setFocusPolicy(Qt::NoFocus);
-    arriba->addWidget(etiqueta(this, "Tipo egreso:", CBTipo), 3, 0);
-    arriba->addWidget(CBTipo, 3, 1);
-    QLabel *lCaja = etiqueta(this, "Caja:", CBCajaDestino);
-    lCaja->setObjectName(q("LCajaDestino"));
-    arriba->addWidget(lCaja, 3, 2);
-    arriba->addWidget(CBCajaDestino, 3, 3);
-    arriba->addWidget(etiqueta(this, "Clase:", CBClase), 3, 4);
-    arriba->addWidget(CBClase, 3, 5);
-    arriba->addWidget(SBClases, 3, 6);
+    crear_tipo(arriba, 3);
     columna->addLayout(arriba);
 
-    auto *totales = new QGridLayout;
-    EDescuento = edicion(this, "EDescuento");
-    ERetefuente = edicion(this, "ERetefuente");
-    EReteIVA = edicion(this, "EReteIVA");
-    EReteICA = edicion(this, "EReteICA");
-    ETotal = edicion(this, "ETotal");
+    QGridLayout *totales = crear_montos(columna,
+                                        {{"Descuento:", "EGRE_DTOF"},
+                                         {"Refetfuente:", "EGRE_RTFTEMONTO"},
+                                         {"ReteIVA:", "EGRE_RTIVAMONTO"},
+                                         {"ReteICA:", "EGRE_RTICAMONTO"},
+                                         {"Total a pagar:", "EGRE_MONTO"}},
+                                        "EGRE_OBS");
     ESumCaja = edicion(this, "ESumCaja");
     ESumBanco = edicion(this, "ESumBanco");
-    for (QLineEdit *suma : {ESumCaja, ESumBanco}) {
+    int c = 6;
+    for (const auto &[texto, suma] : {std::pair{"De caja:", ESumCaja}, {"Del Banco:", ESumBanco}}) {
         suma->setReadOnly(true);
         suma->setFocusPolicy(Qt::NoFocus);
+        totales->addWidget(etiqueta(this, texto, suma), 1, c++);
+        totales->addWidget(suma, 1, c++);
     }
-    const std::pair<const char *, QLineEdit *> montos[] = {{"Descuento:", EDescuento},
-                                                           {"Refetfuente:", ERetefuente},
-                                                           {"ReteIVA:", EReteIVA},
-                                                           {"ReteICA:", EReteICA},
-                                                           {"Total a pagar:", ETotal}};
-    int c = 0;
-    for (const auto &[texto, edit] : montos) {
-        totales->addWidget(etiqueta(this, texto, edit), 0, c++);
-        totales->addWidget(edit, 0, c++);
-    }
-    EObservaciones = new QPlainTextEdit(this);
-    EObservaciones->setObjectName(q("EObservaciones"));
-    EObservaciones->setTabChangesFocus(true);
-    EObservaciones->setMaximumHeight(48);
-    totales->addWidget(etiqueta(this, "Observaciones:", EObservaciones), 1, 0);
-    totales->addWidget(EObservaciones, 1, 1, 1, 5);
-    totales->addWidget(etiqueta(this, "De caja:", ESumCaja), 1, 6);
-    totales->addWidget(ESumCaja, 1, 7);
-    totales->addWidget(etiqueta(this, "Del Banco:", ESumBanco), 1, 8);
-    totales->addWidget(ESumBanco, 1, 9);
-    columna->addLayout(totales);
     auto *pagos = new QHBoxLayout;
     SBPagoCaja = boton(pagos, q("F4: Pago caja"), 0, [this] { SBPagoCajaClick(); });
     SBPagoBanco = boton(pagos, q("F5: Pago banco"), 0, [this] { SBPagoBancoClick(); });
@@ -127,113 +68,44 @@ void Tfegresos::crear_controles() {
     crear_documentos();
     crear_caja();
     crear_banco();
-    for (QGroupBox *caja : {PDocumentos, PCaja, PBanco}) {
-        caja->hide();
+    for (QGroupBox *caja : {PDocumentos, PCaja, PBanco})
         columna->addWidget(caja, 2);
-    }
     crear_contabilidad();
     columna->addWidget(GConta, 1);
     columna->addWidget(NConta);
-    for (QGroupBox *caja : {PDocumentos, PCaja})
-        caja->installEventFilter(this);
+    // A box with a grid of its own takes the room of the accounting lines while it is open;
+    // the boxes are tried in the order paid documents, bank, cash.
+    agregar_caja({PDocumentos,
+                  [this] { SBContinuarDocsClick(); },
+                  [this] { SBCancelarDocsClick(); },
+                  {GConta, NConta}});
+    agregar_caja(
+        {PBanco, [this] { SBContinuarBancoClick(); }, [this] { SBCancelarBancoClick(); }, {}});
+    agregar_caja({PCaja,
+                  [this] { SBContinuarCajaClick(); },
+                  [this] { SBCancelarCajaClick(); },
+                  {GConta, NConta}});
     auto *nombres = new QHBoxLayout;
+    SBPlantillas = boton(nombres, q("Plantillas"), 0, [this] { SBPlantillasClick(); });
     ENomCuenta = edicion(this, "ENomCuenta");
     ENomTerceroLinea = edicion(this, "ENomTerceroLinea");
-    for (QLineEdit *nombre : {ENomCuenta, ENomTerceroLinea}) {
+    for (const auto &[texto, nombre] :
+         {std::pair{"Cuenta:", ENomCuenta}, {"Tercero:", ENomTerceroLinea}}) {
         nombre->setReadOnly(true);
         nombre->setFocusPolicy(Qt::NoFocus);
+        nombres->addWidget(etiqueta(this, texto, nombre));
+        nombres->addWidget(nombre, 1);
     }
-    SBPlantillas = boton(nombres, q("Plantillas"), 0, [this] { SBPlantillasClick(); });
-    nombres->addWidget(etiqueta(this, "Cuenta:", ENomCuenta));
-    nombres->addWidget(ENomCuenta, 1);
-    nombres->addWidget(etiqueta(this, "Tercero:", ENomTerceroLinea));
-    nombres->addWidget(ENomTerceroLinea, 1);
     columna->addLayout(nombres);
+    crear_pie(columna);
 
-    auto *pie = new QHBoxLayout;
-    pie->addStretch(1);
-    SBGrabar = boton(pie, q("F2: Grabar"), 0, [this] { SBGrabarClick(); });
-    SBCancelar = boton(pie, q("ESC:Cancelar"), 0, [this] { SBCancelarClick(); });
-    columna->addLayout(pie);
-
-    // Bindings.
-    auto campo = [this](const char *nombre) -> db::Field & { return CEgresos->field(q(nombre)); };
-    ComboBoxBinder *prefijos = bindField(CBPrefijo, campo("PREF_PRE"));
-    QList<QPair<QString, QString>> listaPrefijos;
-    for (const QString &p : m_documento->numeracion().prefijos())
-        listaPrefijos.append({p, p});
-    prefijos->setItems(listaPrefijos);
-    bindField(ENumero, campo("EGRE_NUMERO"));
-    m_documento->numeracion().habilitar_numero = [this](bool si) { ENumero->setEnabled(si); };
-    bindField(EFecha, campo("EGRE_FECHA"));
-    if (fdm->configuracion(conf::inhabilitar_fecha_caja) == QLatin1String("SI"))
-        EFecha->setReadOnly(true);
-    LineEditBinder *tercero = bindField(ETercero, campo("TERC_NIT"));
-    tercero->intercept = [this](const QString &texto) {
-        if (!texto.startsWith(QLatin1Char('?')))
-            return false;
-        FormKeyDownF6();
-        return true;
-    };
-    bindField(ENomTercero, campo("EGRE_NOMTERC"));
-    bindField(EConcepto, campo("EGRE_CONC"));
-    bindField(CBTipo, campo("EGRE_TIPO"))
-        ->setItems({{q("1"), q("CUENTA POR PAGAR")},
-                    {q("2"), q("TRASLADO A CAJA")},
-                    {q("3"), q("OTROS EGRESOS")}});
-    new LookupComboBinder(CBCajaDestino, campo("CAJA_ID"));
-    CBCajaDestino->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
-    new LookupComboBinder(CBClase, campo("CLEG_ID"));
-    CBClase->setItems(pares(*CClases, "CLEG_ID", "CLEG_NOMBRE"));
-    bindField(EDescuento, campo("EGRE_DTOF"));
-    bindField(ERetefuente, campo("EGRE_RTFTEMONTO"));
-    bindField(EReteIVA, campo("EGRE_RTIVAMONTO"));
-    bindField(EReteICA, campo("EGRE_RTICAMONTO"));
-    bindField(ETotal, campo("EGRE_MONTO"));
-    bindField(EObservaciones, campo("EGRE_OBS"));
-
-    connect(SBTerceros, &QPushButton::clicked, this, [this] { FormKeyDownF6(); });
     connect(SBVerPago, &QPushButton::clicked, this, [this] {
         if (CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("1"))
             mostrar(PDocumentos);
     });
-    if (egresos::elegir_clase)
-        connect(SBClases, &QPushButton::clicked, this, [this] { SBClasesClick(); });
-    else
-        en_espera(SBClases);
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             CBPrefijo,   ENumero,       EFecha,         ETercero,     ENomTercero,    EConcepto,
-             CBTipo,      CBCajaDestino, CBClase,        EDescuento,   ERetefuente,    EReteIVA,
-             EReteICA,    ETotal,        CBCuenta,       CBClaseBanco, CBPrefijoBanco, ENumeroBanco,
-             EFechaBanco, EMontoBanco,   EConceptoBanco, EBeneficiario})
-        w->installEventFilter(this);
-
-    // The boxes are tried in the order paid documents, bank, cash.
+    avanzar_con_enter({CBCuenta, CBClaseBanco, CBPrefijoBanco, ENumeroBanco, EFechaBanco,
+                       EMontoBanco, EConceptoBanco, EBeneficiario});
     teclas()
-        .al(Qt::Key_F2,
-            [this] {
-                QGroupBox *caja = caja_abierta();
-                if (caja == PDocumentos)
-                    SBContinuarDocsClick();
-                else if (caja == PBanco)
-                    SBContinuarBancoClick();
-                else if (caja == PCaja)
-                    SBContinuarCajaClick();
-                else
-                    SBGrabarClick();
-            })
-        .al(Qt::Key_Escape,
-            [this] {
-                QGroupBox *caja = caja_abierta();
-                if (caja == PDocumentos)
-                    SBCancelarDocsClick();
-                else if (caja == PBanco)
-                    SBCancelarBancoClick();
-                else if (caja == PCaja)
-                    SBCancelarCajaClick();
-                else
-                    SBCancelarClick();
-            })
         .al(Qt::Key_F4,
             [this] {
                 if (!caja_abierta())
@@ -244,7 +116,6 @@ void Tfegresos::crear_controles() {
                 if (!caja_abierta())
                     SBPagoBancoClick();
             })
-        .al(Qt::Key_F6, [this] { FormKeyDownF6(); })
         .al(Qt::Key_F7, [this] {
             if (!caja_abierta())
                 SBClasesClick();
@@ -252,31 +123,47 @@ void Tfegresos::crear_controles() {
     resize(960, 700);
 }
 
+void Tfegresos::crear_tipo(QGridLayout *rejilla, int fila) {
+    CBTipo = new QComboBox(this);
+    CBTipo->setObjectName(q("CBTipo"));
+    CBCajaDestino = new LookupCombo(this);
+    CBCajaDestino->setObjectName(q("CBCajaDestino"));
+    CBClase = new LookupCombo(this);
+    CBClase->setObjectName(q("CBClase"));
+    SBClases = new QPushButton(q("F7: Clases"), this);
+    SBClases->setToolTip(q("Clases de egreso"));
+    SBClases->setFocusPolicy(Qt::NoFocus);
+    rejilla->addWidget(etiqueta(this, "Tipo egreso:", CBTipo), fila, 0);
+    rejilla->addWidget(CBTipo, fila, 1);
+    QLabel *lCaja = etiqueta(this, "Caja:", CBCajaDestino);
+    lCaja->setObjectName(q("LCajaDestino"));
+    rejilla->addWidget(lCaja, fila, 2);
+    rejilla->addWidget(CBCajaDestino, fila, 3);
+    rejilla->addWidget(etiqueta(this, "Clase:", CBClase), fila, 4);
+    rejilla->addWidget(CBClase, fila, 5);
+    rejilla->addWidget(SBClases, fila, 6);
+
+    auto campo = [this](const char *nombre) -> db::Field & { return CEgresos->field(q(nombre)); };
+    bindField(CBTipo, campo("EGRE_TIPO"))
+        ->setItems({{q("1"), q("CUENTA POR PAGAR")},
+                    {q("2"), q("TRASLADO A CAJA")},
+                    {q("3"), q("OTROS EGRESOS")}});
+    new LookupComboBinder(CBCajaDestino, campo("CAJA_ID"));
+    CBCajaDestino->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
+    new LookupComboBinder(CBClase, campo("CLEG_ID"));
+    CBClase->setItems(pares(*CClases, "CLEG_ID", "CLEG_NOMBRE"));
+    if (egresos::elegir_clase)
+        connect(SBClases, &QPushButton::clicked, this, [this] { SBClasesClick(); });
+    else
+        en_espera(SBClases);
+    avanzar_con_enter({CBTipo, CBCajaDestino, CBClase});
+}
+
 void Tfegresos::crear_documentos() {
     PDocumentos = new QGroupBox(q("Pago cuenta por pagar "), this);
     PDocumentos->setObjectName(q("PDocumentos"));
     auto *panel = new QVBoxLayout(PDocumentos);
-    GDetalle = vista(new DataGrid(*CEgresodetalle, PDocumentos));
-    GDetalle->setObjectName(q("GDetalle"));
-    GDetalle->setTitleSort(false);
-    GDetalle->setDialogs(&fdm->dialogs());
-    QHash<QString, QString> tipos;
-    for (auto it = m_reglas->tipos.cbegin(); it != m_reglas->tipos.cend(); ++it)
-        tipos.insert(QString::number(it.key()), it.value());
-    std::vector<DataSetModel::Column> detalle{
-        {q("EGDE_TIPODOC"), q("Tipo doc."), 70}, {q("EGDE_PREFIJO"), q("Prefijo"), 55},
-        {q("EGDE_NUMERO"), q("Número"), 65},     {q("EGDE_DTOF"), q("Descuento"), 80},
-        {q("EGDE_RTFTE"), q("Ret.fuente"), 80},  {q("EGDE_RTIVA"), q("Ret.IVA"), 80},
-        {q("EGDE_RTICA"), q("Ret.ICA"), 80},     {q("EGDE_ABONO"), q("Abono"), 95},
-    };
-    detalle[0].names = tipos;
-    for (std::size_t i = 3; i < detalle.size(); ++i)
-        detalle[i].sum = true;
-    if (m_reglas->descontar_retenciones)
-        detalle[4].readOnly = detalle[5].readOnly = detalle[6].readOnly = true;
-    GDetalle->setColumns(std::move(detalle));
-    GDetalle->setFooterVisible(true);
-    GDetalle->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    GDetalle = crear_grilla_pagados(PDocumentos, m_reglas->pagados, *CEgresodetalle);
     panel->addWidget(GDetalle, 1);
     NDetalle = vista(new DataNavigator(*CEgresodetalle, PDocumentos));
     NDetalle->onError = GDetalle->onError;
@@ -293,24 +180,16 @@ void Tfegresos::crear_caja() {
     PCaja = new QGroupBox(q("Pago de caja "), this);
     PCaja->setObjectName(q("PCaja"));
     auto *panel = new QVBoxLayout(PCaja);
-    GCaja = vista(new DataGrid(*CEgrecaja, PCaja));
-    GCaja->setObjectName(q("GCaja"));
-    GCaja->setTitleSort(false);
-    GCaja->setDialogs(&fdm->dialogs());
     std::vector<DataSetModel::Column> columnas{
         {q("CAJA_ID"), q("Caja"), 120},          {q("FOPA_ID"), q("Forma pago"), 120},
         {q("EGCA_BANCO"), q("Cod Bco"), 50},     {q("EGCA_CUENTA"), q("Nro. Cuenta"), 100},
         {q("EGCA_NUMERO"), q("Nro. Doc."), 90},  {q("EGCA_FECHA"), q("Fecha Doc."), 80},
         {q("EGCA_MONTO"), q("Monto Doc."), 100},
     };
-    for (const auto &[codigo, nombre] : pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"))
-        columnas[0].names.insert(codigo, nombre);
-    for (const auto &[codigo, nombre] : pares(*CFormas, "FOPA_ID", "FOPA_NOM"))
-        columnas[1].names.insert(codigo, nombre);
+    columnas[0].names = nombres(*CCajas, "CAJA_ID", "CAJA_NOMBRE");
+    columnas[1].names = nombres(*CFormas, "FOPA_ID", "FOPA_NOM");
     columnas[6].sum = true;
-    GCaja->setColumns(std::move(columnas));
-    GCaja->setFooterVisible(true);
-    GCaja->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    GCaja = grilla(PCaja, *CEgrecaja, "GCaja", std::move(columnas));
     connect(GCaja->view(), &QTableView::doubleClicked, this, [this] { GCajaDblClick(); });
     panel->addWidget(GCaja, 1);
     NCaja = vista(new DataNavigator(*CEgrecaja, PCaja));
@@ -421,10 +300,6 @@ void Tfegresos::mostrar_series_banco() {
 }
 
 void Tfegresos::crear_contabilidad() {
-    GConta = vista(new DataGrid(*CEgreconta, this));
-    GConta->setObjectName(q("GConta"));
-    GConta->setTitleSort(false);
-    GConta->setDialogs(&fdm->dialogs());
     std::vector<DataSetModel::Column> columnas{
         {q("CUEN_COD"), q("Cuenta"), 90},      {q("EGCO_NIT"), q("Tercero"), 90},
         {q("EGCO_PROY"), q("Proy"), 45},       {q("EGCO_CENTRO"), q("Centro"), 45},
@@ -434,9 +309,7 @@ void Tfegresos::crear_contabilidad() {
     };
     columnas[7].displayFormat = q("##.##");
     columnas[8].sum = columnas[9].sum = true;
-    GConta->setColumns(std::move(columnas));
-    GConta->setFooterVisible(true);
-    GConta->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    GConta = grilla(this, *CEgreconta, "GConta", std::move(columnas));
     NConta = vista(new DataNavigator(*CEgreconta, this));
     NConta->onError = GConta->onError;
     connect(CEgreconta, &ClientDataSet::currentChanged, this, [this] { mostrar_nombres_linea(); });
@@ -445,11 +318,7 @@ void Tfegresos::crear_contabilidad() {
 void Tfegresos::releer_listas() {
     intentar([this] {
         if (m_documento->releer_prefijos()) {
-            QList<QPair<QString, QString>> lista;
-            for (const QString &p : m_documento->numeracion().prefijos())
-                lista.append({p, p});
-            if (auto *binder = CBPrefijo->findChild<ComboBoxBinder *>())
-                binder->setItems(lista);
+            mostrar_prefijos();
             habilitar_prefijo();
         }
         CClases->close();

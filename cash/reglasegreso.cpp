@@ -4,73 +4,50 @@
 #include "catalogo.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
-#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcja.h"
 #include "parties/dmter.h"
-#include "receivables/dmcxp.h"
 
 #include <QScopedValueRollback>
 
-#include <algorithm>
-#include <map>
-
 using db::ClientDataSet;
+using namespace reglas_caja;
 
 namespace {
 
-// A row nobody should keep goes without a word.
-[[noreturn]] void descartar(ClientDataSet &ds) {
-    ds.cancel();
-    throw db::AbortOperation{};
-}
-
-[[noreturn]] void rechazar(const QString &mensaje) {
-    fdm->dialogs().information(mensaje);
-    throw db::AbortOperation{};
-}
-
-bool escribiendo(const ClientDataSet &ds) {
-    return ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert;
-}
-
 const char *const montos_encabezado[] = {"EGRE_MONTO", "EGRE_RTFTEMONTO", "EGRE_RTIVAMONTO",
                                          "EGRE_RTICAMONTO", "EGRE_DTOF"};
-const char *const montos_linea[] = {"EGDE_ABONO", "EGDE_DTOF", "EGDE_RTFTE", "EGDE_RTIVA",
-                                    "EGDE_RTICA"};
 
 } // namespace
 
 ReglasEgreso::ReglasEgreso(ClientDataSet &egreso, ClientDataSet &detalle, ClientDataSet &caja,
                            ClientDataSet &contabilidad, ClientDataSet &banco)
-    : m_egreso(egreso), m_detalle(detalle), m_caja(caja), m_conta(contabilidad), m_banco(banco) {
-    m_detalle.onNewRecord = [this](ClientDataSet &) { nueva_linea_detalle(); };
-    m_caja.onNewRecord = [this](ClientDataSet &) { nueva_linea_caja(); };
+    : pagados(pagados_egreso, egreso, detalle), caja(pagos_egreso, egreso, caja), m_egreso(egreso),
+      m_conta(contabilidad), m_banco(banco) {
+    pagados.componer_concepto = [this](const std::vector<DocumentoPagado> &documentos) {
+        return concepto(documentos);
+    };
+    // What is still missing of the amount.
+    this->caja.faltante = [this] {
+        return m_egreso.field(q("EGRE_MONTO")).asCurrency() - this->caja.suma() - suma_banco();
+    };
     m_conta.onNewRecord = [this](ClientDataSet &) { nueva_linea_contabilidad(); };
     m_banco.onNewRecord = [this](ClientDataSet &) { nueva_fila_banco(); };
-    m_detalle.beforePost = [this](ClientDataSet &) { publicar_detalle(); };
-    m_caja.beforePost = [this](ClientDataSet &) { publicar_caja(); };
     m_conta.beforePost = [this](ClientDataSet &) { publicar_contabilidad(); };
 }
 
 void ReglasEgreso::leer_configuracion() {
     const QLatin1String si("SI");
-    descontar_retenciones = fdm->configuracion(conf::retenciones_cxpagar) == si;
+    pagados.leer_configuracion();
+    caja.leer_configuracion();
     en_cero = fdm->configuracion(conf::egresos_en_cero) == si;
     concepto_proveedor = fdm->configuracion(conf::concepto_con_proveedor) == si;
-    validar_efectivo = fdm->configuracion(conf::validar_efectivo) == si;
 }
 
 void ReglasEgreso::enlazar() {
-    for (const char *campo : {"EGDE_TIPODOC", "EGDE_PREFIJO", "EGDE_NUMERO"})
-        m_detalle.field(q(campo)).onChange = [this](db::Field &) { busque_documento(); };
-    for (const char *campo : montos_linea)
-        m_detalle.field(q(campo)).onChange = [this](db::Field &) { valide_saldo(); };
-    m_caja.field(q("EGCA_MONTO")).onChange = [this](db::Field &) { caja_monto_cambiado(); };
-    m_caja.field(q("FOPA_ID")).onChange = [this](db::Field &) { monto_caja_editable(); };
-    for (const char *campo : {"EGCA_BANCO", "EGCA_CUENTA", "EGCA_NUMERO"})
-        m_caja.field(q(campo)).onChange = [this](db::Field &) { valide_doccaja(); };
+    pagados.enlazar();
+    caja.enlazar();
     m_banco.field(q("CUBA_COD")).onChange = [this](db::Field &) { cuenta_cambiada(); };
     m_banco.field(q("PRBA_PREF")).onChange = [this](db::Field &) { prefijo_banco_cambiado(); };
     m_banco.field(q("EGBC_NUMERO")).onChange = [this](db::Field &) { numero_banco_cambiado(); };
@@ -88,42 +65,19 @@ void ReglasEgreso::nuevo_egreso() {
     for (const char *campo : montos_encabezado)
         m_egreso.field(q(campo)).setValue(Currency());
     m_egreso.field(q("EGRE_TIPO")).setValue(q("1"));
-}
-
-int ReglasEgreso::siguiente_item(const ClientDataSet &ds, const QString &campo) {
-    // One more than the highest number present: recovered lines, template lines and deleted
-    // ones never make two lines share a number.
-    int mayor = 0;
-    const int columna = ds.field(campo).index();
-    for (int row = 0; row < ds.recordCount(); ++row)
-        mayor = std::max(mayor, ds.valueAt(row, columna).toInt());
-    return mayor + 1;
-}
-
-Currency ReglasEgreso::suma(const ClientDataSet &ds, const QString &campo) {
-    Currency total;
-    const int columna = ds.field(campo).index();
-    for (int row = 0; row < ds.recordCount(); ++row)
-        total += ds.valueAt(row, columna).toCurrency(); // a row being typed, as it is now
-    return total;
+    pagados.reiniciar();
+    caja.reiniciar();
 }
 
 // --- Header ----------------------------------------------------------------------------------
 
-ReglasEgreso::Tercero ReglasEgreso::tercero_cambiado() {
-    const QString nit = m_egreso.field(q("TERC_NIT")).asString().trimmed();
-    const QString nombre = nit.isEmpty() ? QString() : fdmter->nom_tercero(nit);
-    m_egreso.field(q("EGRE_NOMTERC")).setValue(nombre.isEmpty() ? db::Value() : db::Value(nombre));
-    if (nit.isEmpty())
-        return Tercero::Vacio;
-    if (nombre.isEmpty()) {
-        fdm->dialogs().information(q("Tercero no encontrado."));
-        m_egreso.field(q("TERC_NIT")).clear();
-        return Tercero::NoExiste;
-    }
-    const bool proveedor = fdmter->valide_proveedor(nit) == QLatin1String("S");
-    m_egreso.field(q("EGRE_TIPO")).setValue(proveedor ? q("1") : q("3"));
-    return proveedor ? Tercero::Proveedor : Tercero::Libre;
+DocumentosPagados::Tercero ReglasEgreso::tercero_cambiado() {
+    const DocumentosPagados::Tercero tercero = pagados.tercero_cambiado();
+    if (tercero == DocumentosPagados::Tercero::ConDocumentos)
+        m_egreso.field(q("EGRE_TIPO")).setValue(q("1"));
+    else if (tercero == DocumentosPagados::Tercero::Libre)
+        m_egreso.field(q("EGRE_TIPO")).setValue(q("3"));
+    return tercero;
 }
 
 void ReglasEgreso::tipo_cambiado() {
@@ -131,317 +85,35 @@ void ReglasEgreso::tipo_cambiado() {
         return;
     if (m_egreso.field(q("CAJA_ID")).isNull() && caja_inicial)
         m_egreso.field(q("CAJA_ID")).setValue(caja_inicial);
-    m_caja.cancel();
-    while (!m_caja.isEmpty()) {
-        m_caja.first();
-        m_caja.remove();
-    }
+    caja.vacie();
 }
 
 // --- Paid documents --------------------------------------------------------------------------
 
-void ReglasEgreso::nueva_linea_detalle() {
-    m_detalle.field(q("EGDE_ITEM")).setValue(siguiente_item(m_detalle, q("EGDE_ITEM")));
-    QScopedValueRollback guardia(m_llenando, true);
-    for (const char *campo : montos_linea)
-        m_detalle.field(q(campo)).setValue(Currency());
-    m_detalle.field(q("EGDE_ANULADO")).setValue(q("N"));
-    m_detalle.field(q("EGDE_TRANSMIT")).setValue(q("N"));
-}
-
-Currency ReglasEgreso::aplicado() const {
-    auto monto = [this](const char *campo) { return m_detalle.field(q(campo)).asCurrency(); };
-    Currency total = monto("EGDE_ABONO") + monto("EGDE_DTOF");
-    if (!descontar_retenciones)
-        total += monto("EGDE_RTFTE") + monto("EGDE_RTIVA") + monto("EGDE_RTICA");
-    return total;
-}
-
-Currency ReglasEgreso::aplicado_en(int fila) const {
-    auto monto = [&](const char *campo) {
-        return m_detalle.valueAt(fila, m_detalle.field(q(campo)).index()).toCurrency();
-    };
-    Currency total = monto("EGDE_ABONO") + monto("EGDE_DTOF");
-    if (!descontar_retenciones)
-        total += monto("EGDE_RTFTE") + monto("EGDE_RTIVA") + monto("EGDE_RTICA");
-    return total;
-}
-
-Currency ReglasEgreso::saldo(int tipo, int id) const {
-    return fdmcxp->saldo_doc_cxpagar(tipo, id, m_egreso.field(q("EGRE_FECHA")).asDate());
-}
-
-void ReglasEgreso::valide_saldo() {
-    if (m_llenando || !escribiendo(m_detalle))
-        return;
-    QScopedValueRollback guardia(m_llenando, true);
-    for (const char *campo : montos_linea)
-        if (m_detalle.field(q(campo)).isNull())
-            m_detalle.field(q(campo)).setValue(Currency());
-    const Currency total = aplicado();
-    const int tipo = m_detalle.field(q("EGDE_TIPODOC")).asInteger();
-    const int id = m_detalle.field(q("EGDE_IDDOC")).asInteger();
-    if (total.isZero() || tipo == 0 || id == 0)
-        return;
-    const Currency balance = saldo(tipo, id);
-    if ((balance >= Currency() && total > balance) || (balance < Currency() && total < balance)) {
-        db::Field &abono = m_detalle.field(q("EGDE_ABONO"));
-        abono.setValue(abono.asCurrency() + (balance - total));
-    }
-}
-
-void ReglasEgreso::busque_documento() {
-    if (m_llenando || !escribiendo(m_detalle))
-        return;
-    const int tipo = m_detalle.field(q("EGDE_TIPODOC")).asInteger();
-    const QString prefijo = m_detalle.field(q("EGDE_PREFIJO")).asString().trimmed();
-    const QString numero = m_detalle.field(q("EGDE_NUMERO")).asString().trimmed();
-    if (tipo == 0 || prefijo.isEmpty() || numero.isEmpty())
-        return;
-    QScopedValueRollback guardia(m_llenando, true);
-    auto f = [this](const char *campo) -> db::Field & { return m_detalle.field(q(campo)); };
-    auto olvidar = [&] {
-        f("EGDE_TIPODOC").setValue(0);
-        f("EGDE_IDDOC").setValue(0);
-        f("EGDE_PREFIJO").clear();
-        f("EGDE_NUMERO").clear();
-        for (const char *campo : montos_linea)
-            f(campo).setValue(Currency());
-    };
-    const bool hallado = fdmcxp->valide_doc_cxpagar(
-        m_egreso.field(q("TERC_NIT")).asString(), tipo, prefijo, numero,
-        m_egreso.field(q("EGRE_FECHA")).asDate(), f("EGDE_IDDOC"), f("EGDE_RTFTE"), f("EGDE_RTIVA"),
-        f("EGDE_RTICA"), f("EGDE_DTOF"), f("EGDE_ABONO"));
-    if (!hallado) {
-        fdm->dialogs().information(q("No se encontró el documento indicado."));
-        olvidar();
-        return;
-    }
-    // The same document twice would apply its payment twice.
-    const int id = f("EGDE_IDDOC").asInteger();
-    const int columnaTipo = f("EGDE_TIPODOC").index(), columnaId = f("EGDE_IDDOC").index();
-    for (int row = 0; row < m_detalle.recordCount(); ++row)
-        if (row != m_detalle.recNo() && m_detalle.valueAt(row, columnaTipo).toInt() == tipo &&
-            m_detalle.valueAt(row, columnaId).toInt() == id) {
-            fdm->dialogs().information(q("El documento a pagar ya existe en este egreso."));
-            olvidar();
-            return;
-        }
-    m_llenando = false;
-    valide_saldo();
-}
-
-void ReglasEgreso::publicar_detalle() {
-    const int tipo = m_detalle.field(q("EGDE_TIPODOC")).asInteger();
-    const int id = m_detalle.field(q("EGDE_IDDOC")).asInteger();
-    if (tipo == 0 || id == 0)
-        descartar(m_detalle);
-    QScopedValueRollback guardia(m_llenando, true);
-    for (const char *campo : montos_linea)
-        if (m_detalle.field(q(campo)).isNull())
-            m_detalle.field(q(campo)).setValue(Currency());
-    const Currency total = aplicado();
-    if (total.isZero())
-        return;
-    const Currency balance = saldo(tipo, id);
-    // Credit notes, advances and returns carry a balance against the supplier.
-    const bool en_contra = tipo == 52 || tipo == 55 || tipo == 24;
-    const char *aviso = nullptr;
-    if (!en_contra && total > balance)
-        aviso = "El monto del abono es mayor que el saldo del documento.";
-    else if (en_contra && total < balance)
-        aviso = "El monto del abono es menor que el saldo del documento.";
-    if (!aviso)
-        return;
-    fdm->dialogs().information(q(aviso));
-    db::Field &abono = m_detalle.field(q("EGDE_ABONO"));
-    abono.setValue(abono.asCurrency() + (balance - total));
-}
-
-bool ReglasEgreso::agregue_documento(int tipo, const QString &prefijo, const QString &numero) {
-    const int t = m_detalle.field(q("EGDE_TIPODOC")).index();
-    const int p = m_detalle.field(q("EGDE_PREFIJO")).index();
-    const int n = m_detalle.field(q("EGDE_NUMERO")).index();
-    for (int row = 0; row < m_detalle.recordCount(); ++row)
-        if (m_detalle.valueAt(row, t).toInt() == tipo &&
-            m_detalle.valueAt(row, p).toString() == prefijo &&
-            m_detalle.valueAt(row, n).toString() == numero) {
-            fdm->dialogs().information(q("El documento a pagar ya existe en este egreso."));
-            return false;
-        }
-    if (!escribiendo(m_detalle))
-        m_detalle.append();
-    m_detalle.field(q("EGDE_PREFIJO")).clear();
-    m_detalle.field(q("EGDE_NUMERO")).clear();
-    m_detalle.field(q("EGDE_TIPODOC")).setValue(tipo);
-    m_detalle.field(q("EGDE_PREFIJO")).setValue(prefijo);
-    m_detalle.field(q("EGDE_NUMERO")).setValue(numero);
-    return true;
-}
-
-bool ReglasEgreso::hay_detalle() const {
-    return !m_detalle.isEmpty();
-}
-
-bool ReglasEgreso::continuar() {
-    if (!hay_detalle()) {
-        fdm->dialogs().information(
-            q("No debe registrar pagos a proveedores sin documentos a pagar."));
-        return false;
-    }
-    const auto columna = [this](const char *campo) { return m_detalle.field(q(campo)).index(); };
-    const int item = columna("EGDE_ITEM"), tipo = columna("EGDE_TIPODOC"),
-              id = columna("EGDE_IDDOC"), prefijo = columna("EGDE_PREFIJO"),
-              numero = columna("EGDE_NUMERO");
+QString ReglasEgreso::concepto(const std::vector<DocumentoPagado> &documentos) const {
     // "Cancela " only when every document is paid in full, whichever line was typed last.
     bool cancela = true;
-    std::map<int, QString> documentos;
-    for (int row = 0; row < m_detalle.recordCount(); ++row) {
-        const int t = m_detalle.valueAt(row, tipo).toInt();
-        const int i = m_detalle.valueAt(row, id).toInt();
-        cancela = cancela && aplicado_en(row) == saldo(t, i);
-        QString texto = tipos.value(t) + QLatin1Char(' ');
-        const QString suyo = m_detalle.valueAt(row, numero).toString();
+    QString texto;
+    for (const DocumentoPagado &d : documentos) {
+        cancela = cancela && d.aplicado == pagados.saldo(d.tipo, d.id);
+        texto += d.nombre + QLatin1Char(' ');
         if (!concepto_proveedor) {
-            texto += m_detalle.valueAt(row, prefijo).toString() + suyo + q(", ");
-        } else if (t == 21 || t == 51) {
-            const QString sql = t == 21 ? q("select faco_numprov from facturas_compra where "
-                                            "faco_id = :id")
-                                        : q("select ndpr_numprov from notas_debito_proveedor "
-                                            "where ndpr_id = :id");
+            texto += d.prefijo + d.numero + q(", ");
+        } else if (d.tipo == 21 || d.tipo == 51) {
+            const QString sql = d.tipo == 21 ? q("select faco_numprov from facturas_compra where "
+                                                 "faco_id = :id")
+                                             : q("select ndpr_numprov from "
+                                                 "notas_debito_proveedor where ndpr_id = :id");
             const QString delProveedor =
-                fdm->Talmera.queryValue(sql, {{q("id"), i}}).toString().trimmed();
-            texto += delProveedor.isEmpty() ? suyo : delProveedor;
+                fdm->Talmera.queryValue(sql, {{q("id"), d.id}}).toString().trimmed();
+            texto += delProveedor.isEmpty() ? d.numero : delProveedor;
         }
-        documentos[m_detalle.valueAt(row, item).toInt()] = texto;
     }
-    QString concepto = cancela ? q("Cancela ") : q("Abono ");
-    for (const auto &[n, documento] : documentos)
-        concepto += documento;
-    if (!escribiendo(m_egreso))
-        m_egreso.edit();
-    m_egreso.field(q("EGRE_CONC")).setValue(concepto.left(60));
-    const std::pair<const char *, const char *> sumas[] = {{"EGRE_RTFTEMONTO", "EGDE_RTFTE"},
-                                                           {"EGRE_RTIVAMONTO", "EGDE_RTIVA"},
-                                                           {"EGRE_RTICAMONTO", "EGDE_RTICA"},
-                                                           {"EGRE_DTOF", "EGDE_DTOF"},
-                                                           {"EGRE_MONTO", "EGDE_ABONO"}};
-    for (const auto &[encabezado, linea] : sumas)
-        m_egreso.field(q(encabezado)).setValue(suma(m_detalle, q(linea)));
-    return true;
-}
-
-// --- Cash payment ----------------------------------------------------------------------------
-
-Currency ReglasEgreso::suma_caja() const {
-    return suma(m_caja, q("EGCA_MONTO"));
+    return (cancela ? q("Cancela ") : q(pagados.definicion().concepto_inicio)) + texto;
 }
 
 Currency ReglasEgreso::suma_banco() const {
     return suma(m_banco, q("EGBC_MONTO"));
-}
-
-void ReglasEgreso::nueva_linea_caja() {
-    QScopedValueRollback guardia(m_llenando, true);
-    m_caja.field(q("EGCA_ITEM")).setValue(siguiente_item(m_caja, q("EGCA_ITEM")));
-    if (caja_inicial)
-        m_caja.field(q("CAJA_ID")).setValue(caja_inicial);
-    m_caja.field(q("FOPA_ID")).setValue(1);
-    m_caja.field(q("EGCA_FECHA")).setValue(QDate::currentDate());
-    m_caja.field(q("EGCA_ANULADO")).setValue(q("N"));
-    m_caja.field(q("EGCA_TRANSMIT")).setValue(q("N"));
-    // What is still missing of the amount; the new row counts 0 in the sum yet.
-    m_caja.field(q("EGCA_MONTO"))
-        .setValue(m_egreso.field(q("EGRE_MONTO")).asCurrency() - suma_caja() - suma_banco());
-}
-
-void ReglasEgreso::caja_monto_cambiado() {
-    if (m_llenando || !validar_efectivo || !escribiendo(m_caja) ||
-        m_caja.field(q("FOPA_ID")).asInteger() != 1)
-        return;
-    db::Field &monto = m_caja.field(q("EGCA_MONTO"));
-    const Currency balance =
-        fdmcja->efectivo_caja(m_caja.field(q("CAJA_ID")).asInteger(),
-                              m_egreso.field(q("EGRE_FECHA")).asDate(), monto.asCurrency());
-    if (balance > Currency() && balance < monto.asCurrency()) {
-        QScopedValueRollback guardia(m_llenando, true);
-        monto.setValue(balance);
-    }
-}
-
-void ReglasEgreso::monto_caja_editable() {
-    const db::Field &forma = m_caja.field(q("FOPA_ID"));
-    m_caja.field(q("EGCA_MONTO")).readOnly = m_caja.isActive() &&
-                                             (escribiendo(m_caja) || !m_caja.isEmpty()) &&
-                                             !forma.isNull() && forma.asInteger() != 1;
-}
-
-void ReglasEgreso::valide_doccaja() {
-    if (m_llenando || !escribiendo(m_caja) || m_caja.field(q("FOPA_ID")).isNull())
-        return;
-    DocumentoPago doc{m_caja.field(q("CAJA_ID")).asInteger(),
-                      m_caja.field(q("FOPA_ID")).asInteger(),
-                      m_caja.field(q("EGCA_BANCO")).asString().trimmed(),
-                      m_caja.field(q("EGCA_CUENTA")).asString().trimmed(),
-                      m_caja.field(q("EGCA_NUMERO")).asString().trimmed()};
-    if (doc.forma == 1 || doc.banco.isEmpty() || doc.cuenta.isEmpty() || doc.numero.isEmpty())
-        return;
-    QScopedValueRollback guardia(m_llenando, true);
-    if (fdmcja->valide_doc_en_caja(doc)) {
-        m_caja.field(q("EGCA_MONTO"))
-            .setValue(fdmcja->monto_doc_en_caja(doc, &m_caja.field(q("EGCA_FECHA"))));
-        return;
-    }
-    fdm->dialogs().information(q("No existe la forma de pago en la caja indicada."));
-    for (const char *campo : {"EGCA_BANCO", "EGCA_CUENTA", "EGCA_NUMERO"})
-        m_caja.field(q(campo)).clear();
-}
-
-void ReglasEgreso::agregue_doccaja(int forma, const QString &banco, const QString &cuenta,
-                                   const QString &numero) {
-    if (!escribiendo(m_caja))
-        m_caja.append();
-    {
-        QScopedValueRollback guardia(m_llenando, true);
-        for (const char *campo : {"EGCA_BANCO", "EGCA_CUENTA", "EGCA_NUMERO"})
-            m_caja.field(q(campo)).clear();
-        m_caja.field(q("FOPA_ID")).setValue(forma);
-        m_caja.field(q("EGCA_BANCO")).setValue(banco);
-        m_caja.field(q("EGCA_CUENTA")).setValue(cuenta);
-    }
-    m_caja.field(q("EGCA_NUMERO")).setValue(numero);
-}
-
-void ReglasEgreso::publicar_caja() {
-    const db::Field &monto = m_caja.field(q("EGCA_MONTO"));
-    if (monto.isNull())
-        rechazar(q("Debe indicar un monto para la forma de pago"));
-    // A line of 0 would be refused by the server at the save: it is said here.
-    if (monto.asCurrency() <= Currency())
-        rechazar(q("El Monto Doc. de la línea %1 del pago de caja debe ser mayor que cero.")
-                     .arg(m_caja.field(q("EGCA_ITEM")).asInteger()));
-    if (m_caja.field(q("FOPA_ID")).asInteger() == 1)
-        return;
-    for (const char *campo : {"EGCA_BANCO", "EGCA_CUENTA", "EGCA_NUMERO"})
-        if (m_caja.field(q(campo)).asString().trimmed().isEmpty())
-            rechazar(q("Debe digitar los datos completos de la forma de pago"));
-}
-
-bool ReglasEgreso::efectivo_alcanza() {
-    if (!validar_efectivo)
-        return true;
-    // Each register pays its cash lines together.
-    std::map<int, Currency> por_caja;
-    const int caja = m_caja.field(q("CAJA_ID")).index(), forma = m_caja.field(q("FOPA_ID")).index(),
-              monto = m_caja.field(q("EGCA_MONTO")).index();
-    for (int row = 0; row < m_caja.recordCount(); ++row)
-        if (m_caja.valueAt(row, forma).toInt() == 1)
-            por_caja[m_caja.valueAt(row, caja).toInt()] += m_caja.valueAt(row, monto).toCurrency();
-    const QDate fecha = m_egreso.field(q("EGRE_FECHA")).asDate();
-    for (const auto &[id, total] : por_caja)
-        if (!fdmcja->efectivo_suficiente(id, fecha, total))
-            return false;
-    return true;
 }
 
 // --- Bank payment ----------------------------------------------------------------------------
@@ -463,7 +135,7 @@ void ReglasEgreso::nueva_fila_banco() {
     m_banco.field(q("EGBC_CONCEPTO")).setValue(m_egreso.field(q("EGRE_CONC")).value());
     m_banco.field(q("EGBC_BENEF")).setValue(m_egreso.field(q("EGRE_NOMTERC")).value());
     m_banco.field(q("EGBC_MONTO"))
-        .setValue(m_egreso.field(q("EGRE_MONTO")).asCurrency() - suma_caja());
+        .setValue(m_egreso.field(q("EGRE_MONTO")).asCurrency() - caja.suma());
     m_banco.field(q("EGBC_GMF")).setValue(q("N"));
     m_banco.field(q("EGBC_ANULADO")).setValue(q("N"));
     m_banco.field(q("EGBC_TRANSMIT")).setValue(q("N"));
@@ -587,18 +259,15 @@ bool ReglasEgreso::continuar_banco() {
 }
 
 void ReglasEgreso::quite_banco() {
-    m_banco.cancel();
-    while (!m_banco.isEmpty()) {
-        m_banco.first();
-        m_banco.remove();
-    }
+    vacie(m_banco);
 }
 
 // --- Accounting lines ------------------------------------------------------------------------
 
 void ReglasEgreso::nueva_linea_contabilidad() {
     QScopedValueRollback guardia(m_llenando, true);
-    m_conta.field(q("EGCO_ITEM")).setValue(siguiente_item(m_conta, q("EGCO_ITEM")));
+    int item = 0; // the highest present: a template's lines come back with their own
+    m_conta.field(q("EGCO_ITEM")).setValue(siguiente_item(m_conta, q("EGCO_ITEM"), item));
     m_conta.field(q("EGCO_CONC")).setValue(m_egreso.field(q("EGRE_CONC")).value());
 }
 
@@ -673,11 +342,7 @@ bool ReglasEgreso::cargue_plantilla(int plantilla) {
         !fdm->dialogs().confirm(q("Al traer la plantilla perderá los movimientos digitados en el "
                                   "comprobante, Continuar?")))
         return false;
-    m_conta.cancel();
-    while (!m_conta.isEmpty()) {
-        m_conta.first();
-        m_conta.remove();
-    }
+    vacie(m_conta);
     struct Linea {
         QString cuenta, nit, proyecto, centro, concepto;
         Currency debito, credito, base, porcentaje;
@@ -740,7 +405,7 @@ bool ReglasEgreso::contabilidad_cuadra() {
 }
 
 bool ReglasEgreso::hay_lineas() const {
-    return !m_detalle.isEmpty() || !m_caja.isEmpty() || !m_conta.isEmpty();
+    return pagados.hay_lineas() || caja.hay_lineas() || !m_conta.isEmpty();
 }
 
 bool ReglasEgreso::verifique_grabacion() {
@@ -751,13 +416,13 @@ bool ReglasEgreso::verifique_grabacion() {
     else if (m_egreso.field(q("EGRE_TIPO")).asString() == QLatin1String("2") &&
              m_egreso.field(q("CAJA_ID")).isNull())
         falla = "Indique la caja de destino.";
-    else if (monto != suma_caja() + suma_banco())
+    else if (monto != caja.suma() + suma_banco())
         falla = "El monto del egreso debe ser idéntico a la suma de las formas de pago";
     if (falla) {
         fdm->dialogs().information(q(falla));
         return false;
     }
-    return efectivo_alcanza() && contabilidad_cuadra();
+    return caja.efectivo_alcanza() && contabilidad_cuadra();
 }
 
 bool ReglasEgreso::verifique_encabezado() {

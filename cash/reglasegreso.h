@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/currency.h"
+#include "documentospagados.h"
+#include "lineaspago.h"
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,14 +14,18 @@ class Field;
 
 // The rules of a disbursement on its five datasets (header EGRESOS, paid documents
 // EGRESOS_DETALLE, cash payment EGRESOS_CAJA, accounting lines EGRESOS_CONTABILIDAD, bank payment
-// EGRESOS_BANCO): defaults of new rows, the supplier document lookup and balance rules, the
-// cash lines and their cash check, the cheque or withdrawal, the accounting lines and templates,
-// and the checks before a save. The payment sums always follow the lines. The window wires them
+// EGRESOS_BANCO): the header's defaults and kind, the supplier documents it pays and the cash
+// it pays out of the registers (the two rule parts of the cash documents, configured for the
+// disbursement), the cheque or withdrawal, the accounting lines and templates, and the checks
+// before a save. The payment sums always follow the lines. The window wires them
 // to keys and widgets; each rule that refuses tells the user through fdm's dialogs.
 class ReglasEgreso {
 public:
     ReglasEgreso(db::ClientDataSet &egreso, db::ClientDataSet &detalle, db::ClientDataSet &caja,
                  db::ClientDataSet &contabilidad, db::ClientDataSet &banco);
+
+    DocumentosPagados pagados;
+    LineasPago caja;
 
     // The configuration keys the rules follow, read once when the window opens.
     void leer_configuracion();
@@ -29,42 +33,16 @@ public:
     void enlazar();
     // Defaults of a new header.
     void nuevo_egreso();
-    bool descontar_retenciones = false;
     bool en_cero = false;
     bool concepto_proveedor = false;
-    bool validar_efectivo = false;
-    // The register a new cash line takes; short names of the payable types by code.
+    // The register a transfer goes to unless one is chosen.
     int caja_inicial = 0;
-    QHash<int, QString> tipos;
 
     // Third party typed in the header: a supplier pays documents (kind "1"), anyone else is a
     // free disbursement (kind "3").
-    enum class Tercero { Vacio, NoExiste, Libre, Proveedor };
-    Tercero tercero_cambiado();
+    DocumentosPagados::Tercero tercero_cambiado();
     // Kind "2" (transfer to a register) is paid from the bank only: its cash lines go.
     void tipo_cambiado();
-
-    // Paid documents.
-    Currency aplicado() const;
-    void valide_saldo();
-    void busque_documento();
-    // A document picked in the payables consultation: a new line looks it up. False, after the
-    // message, when the disbursement already pays it.
-    bool agregue_documento(int tipo, const QString &prefijo, const QString &numero);
-    bool hay_detalle() const;
-    // "F2: Continuar" of the paid documents: concept and amounts of the header from the lines;
-    // false after the message when there is none.
-    bool continuar();
-
-    // Cash payment lines.
-    void caja_monto_cambiado();
-    // "Monto Doc." is typed only for cash (form 1); any other form's amount comes from the
-    // document held in the register. Follows the current line's form.
-    void monto_caja_editable();
-    void valide_doccaja();
-    // A payment document picked in "Documentos en caja" becomes a line (or fills the one typed).
-    void agregue_doccaja(int forma, const QString &banco, const QString &cuenta,
-                         const QString &numero);
 
     // Bank payment: the kinds (72 cheque, 73 withdrawal) the account has active series of, and
     // the series of the chosen kind.
@@ -95,8 +73,7 @@ public:
     QString nombre_cuenta() const;
     QString nombre_tercero_linea() const;
 
-    // What the payment boxes add up to now.
-    Currency suma_caja() const;
+    // What the bank box adds up to now.
     Currency suma_banco() const;
     bool hay_lineas() const;
 
@@ -106,22 +83,13 @@ public:
     // Checks of the header before it gets its id: false after the message.
     bool verifique_encabezado();
 
-    static Currency suma(const db::ClientDataSet &ds, const QString &campo);
-
 private:
-    void nueva_linea_detalle();
-    void nueva_linea_caja();
     void nueva_fila_banco();
     void nueva_linea_contabilidad();
-    void publicar_detalle();
-    void publicar_caja();
     void publicar_contabilidad();
-    Currency saldo(int tipo, int id) const;
-    Currency aplicado_en(int fila) const;
-    bool efectivo_alcanza();
+    QString concepto(const std::vector<DocumentoPagado> &documentos) const;
     bool contabilidad_cuadra();
-    static int siguiente_item(const db::ClientDataSet &ds, const QString &campo);
 
-    db::ClientDataSet &m_egreso, &m_detalle, &m_caja, &m_conta, &m_banco;
+    db::ClientDataSet &m_egreso, &m_conta, &m_banco;
     bool m_llenando = false; // fields set by a rule itself: their own checks do not run
 };

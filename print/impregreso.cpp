@@ -2,12 +2,11 @@
 
 #include "egreso.h"
 
-#include "cash/dmcja.h"
 #include "catalogo.h"
 #include "dm.h"
 #include "ventanas.h"
 
-Tfimpregreso::Tfimpregreso(QWidget *parent)
+Tfimpregreso::Tfimpregreso(int id, QWidget *parent)
     : VentanaImpresion(
           {"fimpregreso", QStringLiteral("Imprimir egreso"),
            QStringLiteral("Prepare la impresora y presione Imprimir para generar el egreso"),
@@ -18,13 +17,10 @@ Tfimpregreso::Tfimpregreso(QWidget *parent)
                return s;
            }},
           parent),
-      m_id(fdmcja->id_imprimir_egreso.toInt()) {
-    fdmcja->id_imprimir_egreso.clear();
-}
+      m_id(id) {}
 
 void imprimir_egreso(int id) {
-    fdmcja->id_imprimir_egreso = QString::number(id);
-    Tfimpregreso ventana(ventanas::activa());
+    Tfimpregreso ventana(id, ventanas::activa());
     ventanas::centrar_dialogo(&ventana);
     fdm->dialogs().showModal(&ventana);
 }

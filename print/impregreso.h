@@ -2,18 +2,17 @@
 
 #include "ventanaimpresion.h"
 
-// "Imprimir egreso": prints the disbursement whose id the cash module's id_imprimir_egreso slot
-// hands over (the slot is cleared), on its own format or on the cheque's (see
-// impresion::elija_formato_egreso).
+// "Imprimir egreso": prints the disbursement of that internal id, on its own format or on the
+// cheque's (see impresion::elija_formato_egreso).
 class Tfimpregreso : public VentanaImpresion {
     Q_OBJECT
 public:
-    explicit Tfimpregreso(QWidget *parent = nullptr);
+    explicit Tfimpregreso(int id, QWidget *parent = nullptr);
 
     int id() const { return m_id; }
 
 private:
-    int m_id = 0;
+    int m_id;
 };
 
 // Prints a saved disbursement: the print window, modally over the window the user is in.

@@ -1,6 +1,5 @@
 #include "accounting/contabiliza.h"
 #include "accounting/interfaces.h"
-#include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/ventanascaja.h"
 #include "clave.h"
@@ -11,8 +10,6 @@
 #include "parties/fterceros.h"
 #include "parties/terceros.h"
 #include "print/formatos.h"
-#include "print/impregreso.h"
-#include "print/imprrecicaja.h"
 #include "shell/acercade.h"
 #include "shell/aplicacion.h"
 #include "shell/principal.h"
@@ -41,8 +38,6 @@ int main(int argc, char **argv)
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
     contabiliza::instalar(elegir_tercero, elegir_concepto);
-    documentos_caja::imprimir_recibo = imprimir_recibo_caja;
-    documentos_caja::imprimir_egreso = imprimir_egreso;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.

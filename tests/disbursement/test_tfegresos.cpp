@@ -62,10 +62,10 @@ public:
         if (HasFatalFailure())
             return;
         fdm->Talmera.execute(q(kFacturas));
-        documentos_caja::imprimir_egreso = [this](int id) { impresos.push_back(id); };
+        documentos_caja::imprimir = [this](int, int id) { impresos.push_back(id); };
     }
     void TearDown() override {
-        documentos_caja::imprimir_egreso = nullptr;
+        documentos_caja::imprimir = nullptr;
         egresos::elegir_clase = nullptr;
         ventana.reset();
         ModulosTest::TearDown();
@@ -318,6 +318,33 @@ TEST_F(EgresosTest, HeldDocumentPaysOnceAndThenIsRefused) {
         << textos().toStdString();
     EXPECT_TRUE(ventana->CEgrecaja->field(q("EGCA_NUMERO")).isNull());
     tecla(Qt::Key_Escape);
+    ventana->cancelar();
+}
+
+// A document the supplier's ledger does not give is said once, by the ledger, and the line is
+// reset; one the disbursement already pays is refused by the disbursement.
+TEST_F(EgresosTest, RefusedDocumentsAreSaidOnce) {
+    abrir();
+    tercero("860002964");
+    documento("000002");
+    ASSERT_NE(ventana->CEgresodetalle->field(q("EGDE_IDDOC")).asInteger(), 0)
+        << textos().toStdString();
+    const struct {
+        const char *numero, *texto;
+    } casos[] = {
+        {"000099", "No se encontró el documento indicado."},
+        {"000002", "El documento a pagar ya existe en este egreso."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.numero);
+        dialogos->calls.clear();
+        documento(c.numero);
+        EXPECT_EQ(dialogos->texts(), QStringList{q(c.texto)});
+        EXPECT_EQ(ventana->CEgresodetalle->field(q("EGDE_IDDOC")).asInteger(), 0);
+        EXPECT_EQ(ventana->CEgresodetalle->field(q("EGDE_ABONO")).asCurrency(), Currency());
+        ventana->CEgresodetalle->cancel();
+    }
+    EXPECT_EQ(ventana->CEgresodetalle->recordCount(), 1);
     ventana->cancelar();
 }
 

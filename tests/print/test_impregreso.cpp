@@ -1,5 +1,3 @@
-#include "cash/dmcja.h"
-#include "cash/documentocaja.h"
 #include "dm.h"
 #include "formatoprueba.h"
 #include "print/egreso.h"
@@ -80,11 +78,6 @@ protected:
         tr.commit();
     }
 
-    void TearDown() override {
-        documentos_caja::imprimir_egreso = nullptr;
-        ModulosConectadosTest::TearDown();
-    }
-
     void formato_cheque(const char *valor) {
         fdm->Talmera.execute(q("update configuracion set conf_valor = :v where conf_modulo = "
                                "'CAJA' and conf_categoria = 'EGRESOS' and conf_propiedad = "
@@ -120,19 +113,17 @@ protected:
     }
 };
 
-// The hand-over after a save: the hook opens "Imprimir egreso", F2 prints the disbursement on
+// The hand-over after a save: imprimir_egreso opens "Imprimir egreso", F2 prints the disbursement on
 // the format of its series (the cheque's format is not asked for, though part is paid by
-// cheque), here to a PDF; the slot is left empty.
+// cheque), here to a PDF.
 TEST_F(ImprimirEgresoTest, ImprimeElEgresoGuardadoEnPdf) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext";
     formato_cheque("NO");
     const QString ruta = dataDir() + q("/egreso.pdf");
     imprimir_a_pdf(ruta);
-    documentos_caja::imprimir_egreso = imprimir_egreso;
-    documentos_caja::imprimir_egreso(500);
+    imprimir_egreso(500);
     asentar();
-    EXPECT_TRUE(fdmcja->id_imprimir_egreso.isEmpty());
     EXPECT_EQ(dialogos->texts(), (QStringList{q("Imprimir egreso"), q("Opciones")}));
     ASSERT_TRUE(QFile::exists(ruta));
     const QString texto = pdf_a_texto(ruta);
@@ -274,8 +265,7 @@ TEST_F(ImprimirEgresoTest, ConFormatoDelChequeF10UsaElAlterno) {
     const QString ruta = dataDir() + q("/alterno.pdf");
     imprimir_a_pdf(ruta);
     for (const Qt::Key tecla : {Qt::Key_F2, Qt::Key_F10}) {
-        fdmcja->id_imprimir_egreso = q("500");
-        QPointer<Tfimpregreso> w = new Tfimpregreso;
+        QPointer<Tfimpregreso> w = new Tfimpregreso(500);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
         QTest::keyClick(w.data(), tecla);

@@ -1,5 +1,3 @@
-#include "cash/dmcja.h"
-#include "cash/documentocaja.h"
 #include "cash/recicaja.h"
 #include "dm.h"
 #include "formatoprueba.h"
@@ -88,11 +86,6 @@ protected:
         tr.commit();
     }
 
-    void TearDown() override {
-        documentos_caja::imprimir_recibo = nullptr;
-        ModulosConectadosTest::TearDown();
-    }
-
     void configurar(const char *modulo, const char *categoria, const char *propiedad,
                     const char *valor) {
         fdm->Talmera.execute(q("update configuracion set conf_valor = :v where conf_modulo = :m "
@@ -137,7 +130,7 @@ protected:
 };
 
 // The hand-over after a save: the print window opens over the active window, F2 prints the
-// receipt on the format of its series, here to a PDF; the slot is left empty.
+// receipt on the format of its series, here to a PDF.
 TEST_F(ImprimirReciboTest, ImprimeElReciboGuardadoEnPdf) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext";
@@ -145,7 +138,6 @@ TEST_F(ImprimirReciboTest, ImprimeElReciboGuardadoEnPdf) {
     imprimir_a_pdf(ruta);
     imprimir_recibo_caja(500);
     asentar();
-    EXPECT_TRUE(fdmcja->id_imprimir_recibo.isEmpty());
     EXPECT_EQ(dialogos->texts(), (QStringList{q("Imprimir recibo de caja"), q("Opciones")}));
     ASSERT_TRUE(QFile::exists(ruta));
     QProcess p;
@@ -165,7 +157,6 @@ TEST_F(ImprimirReciboTest, ImprimeElReciboGuardadoEnPdf) {
 TEST_F(ImprimirReciboTest, ElReciboGrabadoPasaASuVentanaDeImpresion) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext";
-    documentos_caja::imprimir_recibo = imprimir_recibo_caja;
     const QString ruta = dataDir() + q("/guardado.pdf");
     imprimir_a_pdf(ruta);
     const QString nit = fdm->Talmera
@@ -278,8 +269,7 @@ TEST_F(ImprimirReciboTest, UnReciboAnuladoLlevaElSello) {
 
 // A receipt that does not exist: the error is shown, nothing is printed and the window stays.
 TEST_F(ImprimirReciboTest, UnReciboQueNoExisteNoCierraLaVentana) {
-    fdmcja->id_imprimir_recibo = q("999");
-    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja;
+    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja(999);
     EXPECT_EQ(w->id(), 999);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
@@ -297,8 +287,7 @@ TEST_F(ImprimirReciboTest, EsperarVariasCopiasDejaLaVentanaAbierta) {
     configurar("CAJA", "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO", "SI");
     const QString ruta = dataDir() + q("/copia.pdf");
     imprimir_a_pdf(ruta);
-    fdmcja->id_imprimir_recibo = q("500");
-    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja;
+    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja(500);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
     for (int copia = 1; copia <= 2; ++copia) {
@@ -322,8 +311,7 @@ TEST_F(ImprimirReciboTest, SinPrevisualizarVaDirectoALaImpresora) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "a printer is installed: nothing is sent to it from the tests";
     configurar("GENERAL", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
-    fdmcja->id_imprimir_recibo = q("500");
-    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja;
+    QPointer<Tfimprrecicaja> w = new Tfimprrecicaja(500);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
     QTest::keyClick(w.data(), Qt::Key_Return);

@@ -64,10 +64,10 @@ public:
         if (HasFatalFailure())
             return;
         fdm->Talmera.execute(q(kFacturas));
-        documentos_caja::imprimir_recibo = [this](int id) { impresos.push_back(id); };
+        documentos_caja::imprimir = [this](int, int id) { impresos.push_back(id); };
     }
     void TearDown() override {
-        documentos_caja::imprimir_recibo = nullptr;
+        documentos_caja::imprimir = nullptr;
         ventana.reset();
         ModulosTest::TearDown();
     }
@@ -320,13 +320,13 @@ TEST_F(RecicajaTest, AbonoFollowsTheBalance) {
         detalle().field(q("RCDE_DTOF")).setValue(money(c.dtof));
         detalle().field(q("RCDE_ABONO")).setValue(money(c.abono));
         if (c.f5)
-            r.calcule_abono();
+            r.pagados.calcule_abono();
         EXPECT_EQ(detalle().field(q("RCDE_ABONO")).asCurrency(), money(c.esperado));
         detalle().cancel();
     }
     // All amounts 0: F5 changes nothing.
     detalle().append();
-    r.calcule_abono();
+    r.pagados.calcule_abono();
     EXPECT_EQ(detalle().field(q("RCDE_ABONO")).asCurrency(), Currency());
     detalle().cancel();
     ventana->cancelar();
@@ -584,7 +584,7 @@ TEST_F(RecicajaTest, PortfolioPicksBecomeLines) {
     ventana->FormActivate();
     EXPECT_EQ(fdm->consolidado_sel, 0);
     EXPECT_EQ(detalle().recordCount(), 2) << dialogos->texts().join(q(" | ")).toStdString();
-    EXPECT_EQ(ReglasRecibo::suma(detalle(), q("RCDE_ABONO")), money("1455"));
+    EXPECT_EQ(reglas_caja::suma(detalle(), q("RCDE_ABONO")), money("1455"));
     ventana->cancelar();
 }
 

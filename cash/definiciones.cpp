@@ -1,0 +1,133 @@
+// The cash documents the mechanism knows: what each is, where it is read, numbered, posted and
+// printed, and the tables that configure the rule parts of their documents paid and payments.
+#include "documentocaja.h"
+
+#include "dmcja.h"
+#include "documentospagados.h"
+#include "lineaspago.h"
+#include "parties/dmter.h"
+#include "print/impregreso.h"
+#include "print/imprrecicaja.h"
+#include "receivables/dmcar.h"
+#include "receivables/dmcxp.h"
+
+const std::vector<contabilizacion::PosteoDerivado> consignaciones{
+    {71, &interfaces::bancos, &contabilizadores::consigna},
+    {64, &interfaces::caja, &contabilizadores::consignatj},
+};
+
+const DefinicionDocumentoCaja definicion_recibo{
+    61,
+    DocumentoCaja::Recicaja,
+    "PREF_PRE",
+    "RECA_NUMERO",
+    "RECA_USUARIO",
+    "RECA_FECHA",
+    &interfaces::caja,
+    &contabilizadores::recibo,
+    &consignaciones,
+    "consulta_recicaja",
+    &Tfdmcja::id_imprimir_recibo,
+    [](int id) { imprimir_recibo_caja(id, fdmcja->cambio); },
+};
+
+const DefinicionDocumentoCaja definicion_egreso{
+    62,
+    DocumentoCaja::Egreso,
+    "PREF_PRE",
+    "EGRE_NUMERO",
+    "EGRE_USUARIO",
+    "EGRE_FECHA",
+    &interfaces::caja,
+    &contabilizadores::egreso,
+    nullptr,
+    "consulta_egreso",
+    &Tfdmcja::id_imprimir_egreso,
+    imprimir_egreso,
+};
+
+const DefinicionPagados pagados_recibo{
+    "RCDE_ITEM",
+    "RCDE_TIPODOC",
+    "RCDE_IDDOC",
+    "RCDE_PREFIJO",
+    "RCDE_NUMERO",
+    "RCDE_ABONO",
+    "RCDE_DTOF",
+    "RCDE_RTFTE",
+    "RCDE_RTIVA",
+    "RCDE_RTICA",
+    {{"RCDE_ANULADO", "N"}, {"RCDE_TRANSMIT", "N"}, {"RCDE_COMIP", "Q"}},
+    "TERC_NIT",
+    "RECA_NOMTERC",
+    "RECA_FECHA",
+    "RECA_CONC",
+    "RECA_MONTO",
+    "RECA_DTOF",
+    "RECA_RTFTEMONTO",
+    "RECA_RTIVAMONTO",
+    "RECA_RTICAMONTO",
+    []() -> LibroDocumentos & { return *fdmcar; },
+    &Tfdmter::valide_solocliente,
+    conf::retenciones_cartera,
+    "El documento a pagar ya existe en este recibo.",
+    "No debe registrar recibos a clientes sin documentos a pagar.",
+    "Ab. ",
+    {},
+    false,
+};
+
+const DefinicionPagados pagados_egreso{
+    "EGDE_ITEM",
+    "EGDE_TIPODOC",
+    "EGDE_IDDOC",
+    "EGDE_PREFIJO",
+    "EGDE_NUMERO",
+    "EGDE_ABONO",
+    "EGDE_DTOF",
+    "EGDE_RTFTE",
+    "EGDE_RTIVA",
+    "EGDE_RTICA",
+    {{"EGDE_ANULADO", "N"}, {"EGDE_TRANSMIT", "N"}},
+    "TERC_NIT",
+    "EGRE_NOMTERC",
+    "EGRE_FECHA",
+    "EGRE_CONC",
+    "EGRE_MONTO",
+    "EGRE_DTOF",
+    "EGRE_RTFTEMONTO",
+    "EGRE_RTIVAMONTO",
+    "EGRE_RTICAMONTO",
+    []() -> LibroDocumentos & { return *fdmcxp; },
+    &Tfdmter::valide_proveedor,
+    conf::retenciones_cxpagar,
+    "El documento a pagar ya existe en este egreso.",
+    "No debe registrar pagos a proveedores sin documentos a pagar.",
+    "Abono ",
+    {52, 55, 24}, // supplier credit notes, advances and purchase returns
+    true,
+};
+
+const DefinicionPagos pagos_recibo{
+    "RCPA_ITEM",   "FOPA_ID",    "RCPA_BANCO", "RCPA_CUENTA",
+    "RCPA_NUMERO", "RCPA_FECHA", "RCPA_MONTO", {{"RCPA_ANULADO", "N"}, {"RCPA_TRANSMIT", "N"}},
+    nullptr,       "CAJA_ID",    "RECA_FECHA", DefinicionPagos::Sentido::Entra,
+    nullptr,       nullptr,
+};
+
+const DefinicionPagos pagos_egreso{
+    "EGCA_ITEM",
+    "FOPA_ID",
+    "EGCA_BANCO",
+    "EGCA_CUENTA",
+    "EGCA_NUMERO",
+    "EGCA_FECHA",
+    "EGCA_MONTO",
+    {{"EGCA_ANULADO", "N"}, {"EGCA_TRANSMIT", "N"}},
+    "CAJA_ID",
+    "CAJA_ID",
+    "EGRE_FECHA",
+    DefinicionPagos::Sentido::Sale,
+    "Debe indicar un monto para la forma de pago",
+    "El Monto Doc. de la línea %1 del pago de caja debe ser mayor que cero.",
+};

@@ -1,0 +1,444 @@
+#include "ventanadocumento.h"
+
+#include "catalogo.h"
+#include "controlescaja.h"
+#include "db/clientdataset.h"
+#include "dm.h"
+#include "documentocaja.h"
+#include "documentospagados.h"
+#include "numbering/protocolonumeracion.h"
+#include "parties/dmter.h"
+#include "parties/fterceros.h"
+#include "ui/datagrid.h"
+#include "ui/dateedit.h"
+#include "ui/fieldbinder.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+using db::ClientDataSet;
+using namespace controles_caja;
+
+VentanaDocumentoCaja::VentanaDocumentoCaja(const char *nombre, const QString &titulo,
+                                           const DefinicionDocumentoCaja &definicion,
+                                           QWidget *parent)
+    : VentanaDatos(nombre, titulo, parent), m_def(definicion) {}
+
+VentanaDocumentoCaja::~VentanaDocumentoCaja() = default;
+
+db::Field &VentanaDocumentoCaja::campo(const char *nombre) const {
+    return m_encabezado->field(q(nombre));
+}
+
+ClientDataSet *VentanaDocumentoCaja::lista(const char *nombre, const char *sql, const char *orden,
+                                           bool por_sucursal) {
+    const bool filtrada = por_sucursal && fdm->sucursal != 0;
+    ClientDataSet *ds =
+        dataset(nombre, q(sql) + (filtrada ? q(" and sucu_id = :sucursal") : QString()) +
+                            q(" order by ") + q(orden));
+    if (filtrada)
+        m_por_sucursal.insert(ds);
+    return ds;
+}
+
+void VentanaDocumentoCaja::abrir_listas(std::initializer_list<ClientDataSet *> listas) {
+    for (ClientDataSet *ds : listas) {
+        if (m_por_sucursal.contains(ds))
+            ds->setParam(q("sucursal"), fdm->sucursal);
+        ds->open();
+        ds->fetchAll();
+    }
+}
+
+bool VentanaDocumentoCaja::abrir(Apertura apertura) {
+    m_encabezado = apertura.encabezado;
+    m_documento = new DocumentoCajaEnCurso(m_def, *m_encabezado, apertura.lineas, this);
+    preparar();
+    m_abierta = intentar([&] {
+        apertura.preparar();
+        m_documento->al_nuevo = [this, al_nuevo = apertura.al_nuevo] {
+            al_nuevo();
+            olvidar_ranuras();
+        };
+        m_documento->verificar_encabezado = apertura.verificar_encabezado;
+        m_recuperado = m_documento->abrir(
+            [&] { return fdm->dialogs().abortRetry(apertura.pregunta_recuperar); });
+        apertura.enlazar();
+        m_documento->cargar_prefijos();
+    });
+    m_abierta = m_abierta && !m_documento->numeracion().CPrefijos->isEmpty();
+    // Closed once the caller has shown it: a window cannot end inside its constructor.
+    if (!m_abierta)
+        QTimer::singleShot(0, this, [this] { terminar(); });
+    return m_abierta;
+}
+
+void VentanaDocumentoCaja::terminar_apertura(QWidget *foco) {
+    if (!m_recuperado)
+        intentar([this] { m_documento->tomar_prefijo(); }, m_encabezado);
+    habilitar_prefijo();
+    // F2 and Esc act on the open box, else on the document.
+    teclas()
+        .al(Qt::Key_F2,
+            [this] {
+                for (const Caja &c : m_cajas)
+                    if (c.marco->isVisible())
+                        return c.continuar();
+                SBGrabarClick();
+            })
+        .al(Qt::Key_Escape, [this] {
+            for (const Caja &c : m_cajas)
+                if (c.marco->isVisible())
+                    return c.cancelar();
+            SBCancelarClick();
+        });
+    if (ETercero)
+        teclas().al(Qt::Key_F6, [this] { FormKeyDownF6(); });
+    al_activar([this] { FormActivate(); });
+    poner_foco_inicial(foco);
+}
+
+void VentanaDocumentoCaja::olvidar_ranuras() {
+    fdm->tipo_doc_sel.clear();
+    fdm->nomtipo_doc_sel.clear();
+    fdm->prefijo_doc_sel.clear();
+    fdm->numero_doc_sel.clear();
+    fdm->consolidado_sel = 0;
+    fdmter->tercero_sel.clear();
+}
+
+// --- Controls --------------------------------------------------------------------------------
+
+void VentanaDocumentoCaja::crear_numeracion(QGridLayout *rejilla, const QString &busqueda) {
+    CBPrefijo = new QComboBox(this);
+    CBPrefijo->setObjectName(q("CBPrefijo"));
+    ENumero = edicion(this, "ENumero");
+    EFecha = new DateEdit(this);
+    EFecha->setObjectName(q("EFecha"));
+    SBBuscar = en_espera(new QPushButton(busqueda, this));
+    rejilla->addWidget(etiqueta(this, "Número:", CBPrefijo), 0, 0);
+    rejilla->addWidget(CBPrefijo, 0, 1);
+    rejilla->addWidget(ENumero, 0, 2);
+    rejilla->addWidget(etiqueta(this, "Fecha:", EFecha), 0, 3);
+    rejilla->addWidget(EFecha, 0, 4);
+    rejilla->addWidget(SBBuscar, 0, 6);
+
+    bindField(CBPrefijo, campo(m_def.campo_prefijo));
+    mostrar_prefijos();
+    bindField(ENumero, campo(m_def.campo_numero));
+    m_documento->numeracion().habilitar_numero = [this](bool si) { ENumero->setEnabled(si); };
+    bindField(EFecha, campo(m_def.campo_fecha));
+    if (fdm->configuracion(conf::inhabilitar_fecha_caja) == QLatin1String("SI"))
+        EFecha->setReadOnly(true);
+    campo(m_def.campo_fecha).onChange = [](db::Field &f) { fdm->valide_fecha(f); };
+    avanzar_con_enter({CBPrefijo, ENumero, EFecha});
+}
+
+void VentanaDocumentoCaja::crear_tercero(QGridLayout *rejilla, int fila, const char *texto,
+                                         const char *campo_nombre) {
+    ETercero = edicion(this, "ETercero");
+    ENomTercero = edicion(this, "ENomTercero");
+    SBTerceros = new QPushButton(q("F6"), this);
+    SBTerceros->setToolTip(q("Busqueda de Terceros"));
+    SBTerceros->setFocusPolicy(Qt::NoFocus);
+    rejilla->addWidget(etiqueta(this, texto, ETercero), fila, 0);
+    rejilla->addWidget(ETercero, fila, 1);
+    rejilla->addWidget(ENomTercero, fila, 2, 1, 3);
+    rejilla->addWidget(SBTerceros, fila, 5);
+
+    LineEditBinder *tercero = bindField(ETercero, campo("TERC_NIT"));
+    tercero->intercept = [this](const QString &texto) {
+        if (!texto.startsWith(QLatin1Char('?')))
+            return false;
+        FormKeyDownF6();
+        return true;
+    };
+    bindField(ENomTercero, campo(campo_nombre));
+    connect(SBTerceros, &QPushButton::clicked, this, [this] { FormKeyDownF6(); });
+    avanzar_con_enter({ETercero, ENomTercero});
+}
+
+void VentanaDocumentoCaja::crear_concepto(QGridLayout *rejilla, int fila, const char *nombre,
+                                          int columnas) {
+    EConcepto = edicion(this, "EConcepto");
+    rejilla->addWidget(etiqueta(this, "Concepto:", EConcepto), fila, 0);
+    rejilla->addWidget(EConcepto, fila, 1, 1, columnas);
+    bindField(EConcepto, campo(nombre));
+    avanzar_con_enter({EConcepto});
+}
+
+QGridLayout *
+VentanaDocumentoCaja::crear_montos(QVBoxLayout *columna,
+                                   const std::vector<std::pair<const char *, const char *>> &montos,
+                                   const char *observaciones) {
+    auto *totales = new QGridLayout;
+    QLineEdit **edits[] = {&EDescuento, &ERetefuente, &EReteIVA, &EReteICA, &ETotal};
+    const char *nombres[] = {"EDescuento", "ERetefuente", "EReteIVA", "EReteICA", "ETotal"};
+    int c = 0;
+    for (std::size_t i = 0; i < montos.size() && i < std::size(edits); ++i) {
+        QLineEdit *edit = *edits[i] = edicion(this, nombres[i]);
+        totales->addWidget(etiqueta(this, montos[i].first, edit), 0, c++);
+        totales->addWidget(edit, 0, c++);
+        bindField(edit, campo(montos[i].second));
+        avanzar_con_enter({edit});
+    }
+    EObservaciones = new QPlainTextEdit(this);
+    EObservaciones->setObjectName(q("EObservaciones"));
+    EObservaciones->setTabChangesFocus(true);
+    EObservaciones->setMaximumHeight(48);
+    totales->addWidget(etiqueta(this, "Observaciones:", EObservaciones), 1, 0);
+    totales->addWidget(EObservaciones, 1, 1, 1, 5);
+    bindField(EObservaciones, campo(observaciones));
+    columna->addLayout(totales);
+    return totales;
+}
+
+void VentanaDocumentoCaja::crear_pie(QVBoxLayout *columna) {
+    auto *pie = new QHBoxLayout;
+    pie->addStretch(1);
+    SBGrabar = boton(pie, q("F2: Grabar"), 0, [this] { SBGrabarClick(); });
+    SBCancelar = boton(pie, q("ESC:Cancelar"), 0, [this] { SBCancelarClick(); });
+    columna->addLayout(pie);
+}
+
+DataGrid *VentanaDocumentoCaja::grilla(QWidget *padre, ClientDataSet &ds, const char *nombre,
+                                       std::vector<DataSetModel::Column> columnas) {
+    auto *g = vista(new DataGrid(ds, padre));
+    g->setObjectName(q(nombre));
+    g->setTitleSort(false);
+    g->setDialogs(&fdm->dialogs());
+    g->setColumns(std::move(columnas));
+    g->setFooterVisible(true);
+    g->onError = [this](const db::DataSetError &e) { fdm->ManejarError(this, nullptr, e); };
+    return g;
+}
+
+DataGrid *VentanaDocumentoCaja::crear_grilla_pagados(QWidget *padre,
+                                                     const DocumentosPagados &pagados,
+                                                     ClientDataSet &lineas,
+                                                     std::vector<DataSetModel::Column> extra) {
+    const DefinicionPagados &d = pagados.definicion();
+    std::vector<DataSetModel::Column> columnas{
+        {q(d.tipo), q("Tipo doc."), 70},   {q(d.prefijo), q("Prefijo"), 55},
+        {q(d.numero), q("Número"), 65},    {q(d.descuento), q("Descuento"), 80},
+        {q(d.rtfte), q("Ret.fuente"), 80}, {q(d.rtiva), q("Ret.IVA"), 80},
+        {q(d.rtica), q("Ret.ICA"), 80},    {q(d.abono), q("Abono"), 95},
+    };
+    for (auto it = pagados.tipos.cbegin(); it != pagados.tipos.cend(); ++it)
+        columnas[0].names.insert(QString::number(it.key()), it.value());
+    for (std::size_t i = 3; i < columnas.size(); ++i)
+        columnas[i].sum = true;
+    if (pagados.descontar_retenciones)
+        columnas[4].readOnly = columnas[5].readOnly = columnas[6].readOnly = true;
+    columnas.insert(columnas.begin() + 3, extra.begin(), extra.end());
+    return grilla(padre, lineas, "GDetalle", std::move(columnas));
+}
+
+void VentanaDocumentoCaja::avanzar_con_enter(std::initializer_list<QWidget *> controles) {
+    for (QWidget *w : controles) {
+        m_avance.insert(w);
+        w->installEventFilter(this);
+    }
+}
+
+// --- Boxes -----------------------------------------------------------------------------------
+
+void VentanaDocumentoCaja::agregar_caja(Caja caja) {
+    caja.marco->installEventFilter(this);
+    caja.marco->hide();
+    m_cajas.push_back(std::move(caja));
+    acomodar_salas();
+}
+
+QGroupBox *VentanaDocumentoCaja::caja_abierta() const {
+    for (const Caja &c : m_cajas)
+        if (c.marco->isVisible())
+            return c.marco;
+    return nullptr;
+}
+
+void VentanaDocumentoCaja::mostrar(QGroupBox *caja) {
+    for (const Caja &c : m_cajas)
+        c.marco->setVisible(c.marco == caja);
+}
+
+void VentanaDocumentoCaja::acomodar_salas() {
+    // What a box displaces comes back once no box that displaces it is open.
+    QSet<QWidget *> ocupados, desplazados;
+    for (const Caja &c : m_cajas)
+        for (QWidget *w : c.desplaza) {
+            desplazados.insert(w);
+            if (!c.marco->isHidden())
+                ocupados.insert(w);
+        }
+    for (QWidget *w : desplazados)
+        w->setVisible(!ocupados.contains(w));
+}
+
+// --- Documents paid --------------------------------------------------------------------------
+
+void VentanaDocumentoCaja::documentos_pagados(DocumentosPagados *pagados, ClientDataSet *lineas) {
+    m_pagados = pagados;
+    m_lineas_pagadas = lineas;
+}
+
+bool VentanaDocumentoCaja::borre_documentos() {
+    if (!m_pagados->hay_lineas()) {
+        m_lineas_pagadas->cancel();
+        return true;
+    }
+    if (!fdm->dialogs().confirm(q("Esta seguro de borrar las documentos a pagar digitados?")))
+        return false;
+    intentar([this] { reglas_caja::vacie(*m_lineas_pagadas); }, m_lineas_pagadas);
+    return true;
+}
+
+// --- Activation ------------------------------------------------------------------------------
+
+void VentanaDocumentoCaja::FormActivate() {
+    releer_listas();
+    m_documento->ventana_activada();
+    if (ETercero) {
+        const QString tercero = fdmter->tercero_sel;
+        fdmter->tercero_sel.clear();
+        if (!tercero.isEmpty())
+            intentar([&] { campo("TERC_NIT").setValue(tercero); }, m_encabezado);
+    }
+    tomar_ranuras();
+}
+
+void VentanaDocumentoCaja::tomar_ranuras() {
+    tomar_documentos_elegidos();
+}
+
+bool VentanaDocumentoCaja::tomar_documentos_elegidos() {
+    if (!m_pagados)
+        return false;
+    bool tomado = false;
+    if (!fdm->nomtipo_doc_sel.isEmpty()) {
+        const int tipo = fdm->tipo_doc_sel.toInt();
+        const QString prefijo = fdm->prefijo_doc_sel, numero = fdm->numero_doc_sel;
+        fdm->tipo_doc_sel.clear();
+        fdm->nomtipo_doc_sel.clear();
+        fdm->prefijo_doc_sel.clear();
+        fdm->numero_doc_sel.clear();
+        intentar([&] { m_pagados->agregue_documento(tipo, prefijo, numero); }, m_lineas_pagadas);
+        tomado = true;
+    }
+    if (fdm->consolidado_sel != 0) {
+        const int lote = fdm->consolidado_sel;
+        fdm->consolidado_sel = 0;
+        intentar([&] { m_pagados->agregue_lote(lote); }, m_lineas_pagadas);
+        tomado = true;
+    }
+    return tomado;
+}
+
+void VentanaDocumentoCaja::FormKeyDownF6() {
+    fdm->solo_consulta = false;
+    const std::optional<QString> nit = elegir_tercero();
+    fdmter->tercero_sel.clear();
+    if (nit)
+        intentar([&] { campo("TERC_NIT").setValue(*nit); }, m_encabezado);
+}
+
+// --- Header state ----------------------------------------------------------------------------
+
+bool VentanaDocumentoCaja::grabar_y_seguir(const std::function<bool()> &verificar) {
+    bool guardado = false;
+    intentar(
+        [&] {
+            if (verificar())
+                guardado = m_documento->grabar();
+        },
+        m_encabezado);
+    if (!guardado)
+        return false;
+    intentar([this] { m_documento->siguiente(); }, m_encabezado);
+    habilitar_prefijo();
+    return true;
+}
+
+void VentanaDocumentoCaja::habilitar_prefijo() {
+    CBPrefijo->setEnabled(m_documento->numeracion().prefijo_habilitado());
+    ENumero->setEnabled(m_documento->numeracion().numero_habilitado());
+}
+
+void VentanaDocumentoCaja::mostrar_prefijos() {
+    QList<QPair<QString, QString>> lista;
+    for (const QString &p : m_documento->numeracion().prefijos())
+        lista.append({p, p});
+    if (auto *binder = CBPrefijo->findChild<ComboBoxBinder *>())
+        binder->setItems(lista);
+}
+
+void VentanaDocumentoCaja::montos_editables(bool editables) {
+    for (QLineEdit *e : {EDescuento, ERetefuente, EReteIVA, EReteICA, ETotal})
+        if (e)
+            e->setReadOnly(!editables);
+}
+
+// --- Cancel and close ------------------------------------------------------------------------
+
+void VentanaDocumentoCaja::preguntar_al_cerrar_lineas(const QString &pregunta,
+                                                      std::function<bool()> hay_lineas) {
+    m_pregunta_lineas = pregunta;
+    m_hay_lineas = std::move(hay_lineas);
+}
+
+void VentanaDocumentoCaja::descartar_y_cerrar() {
+    QScopedValueRollback guardia(m_sin_preguntar, true);
+    cancelar();
+}
+
+void VentanaDocumentoCaja::closeEvent(QCloseEvent *evento) {
+    // Answering No keeps the window and what was typed in it.
+    if (!m_sin_preguntar && m_hay_lineas && m_hay_lineas()) {
+        if (!fdm->dialogs().confirm(m_pregunta_lineas)) {
+            evento->ignore();
+            return;
+        }
+        descartar();
+    }
+    VentanaDatos::closeEvent(evento);
+}
+
+bool VentanaDocumentoCaja::eventFilter(QObject *objeto, QEvent *evento) {
+    if ((evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent) &&
+        std::any_of(m_cajas.begin(), m_cajas.end(),
+                    [objeto](const Caja &c) { return c.marco == objeto; }))
+        acomodar_salas();
+    if (objeto == ETercero && evento->type() == QEvent::MouseButtonDblClick) {
+        FormKeyDownF6();
+        return true;
+    }
+    // Enter in the header moves on, once the control has taken its value.
+    if (evento->type() == QEvent::KeyPress && m_avance.contains(objeto)) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            tecla->modifiers() == Qt::NoModifier) {
+            QPointer<QWidget> control = qobject_cast<QWidget *>(objeto);
+            QTimer::singleShot(0, this, [this, control] {
+                if (control && control->hasFocus())
+                    focusNextChild();
+            });
+        }
+    }
+    return VentanaDatos::eventFilter(objeto, evento);
+}
