@@ -3,6 +3,7 @@
 set(shell "principal|menuprincipal|mnuventanas|aplicacion|acercade")
 set(areas "accounting|cash|masters|numbering|parties|receivables|printing|print|reports")
 set(core_files clave instalacion barraestado colores dm ventanas teclas entradas escritorio
+    ventanalista panelbusqueda selectores
     modulossuite catalogo idencontrado)
 
 set(faltas "")
