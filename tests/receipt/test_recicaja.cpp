@@ -497,8 +497,7 @@ TEST_F(RecicajaTest, ClosingAsksOnlyAboutWhatWasTyped) {
 // makes the voucher. Leaving the review with Esc leaves the receipt saved and its posting pending.
 TEST_F(RecicajaTest, ReviewAskedOpensAfterTheSaveAndItsF2MakesTheVoucher) {
     fdm->Talmera.execute(q("update interfaz_caja set incj_confirmar = 'S' where tido_cod = 61"));
-    contabiliza::instalar([](const QString &) { return std::optional<QString>(); },
-                          [] { return std::optional<QString>(); });
+    contabiliza::instalar();
     std::vector<Qt::Key> salida{Qt::Key_F2, Qt::Key_Escape};
     int revisiones = 0;
     dialogos->onModal = [&](QWidget *w) -> int {
