@@ -7,15 +7,14 @@
 #include "cash/ventanascaja.h"
 #include "clave.h"
 #include "masters/claseegr.h"
-#include "masters/conceptos.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
-#include "parties/fterceros.h"
 #include "parties/terceros.h"
 #include "principal.h"
 #include "print/formatos.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
+#include "reports/ventanasinformes.h"
 
 #include <QFile>
 
@@ -40,7 +39,8 @@ int main(int argc, char **argv)
     registrar_terceros(principal.entradas());
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
-    contabiliza::instalar(elegir_tercero, elegir_concepto);
+    registrar_informes(principal.entradas());
+    contabiliza::instalar();
     documentos_caja::imprimir_recibo = imprimir_recibo_caja;
     documentos_caja::imprimir_egreso = imprimir_egreso;
     egresos::elegir_clase = elegir_clase_egreso;
