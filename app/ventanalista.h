@@ -81,8 +81,6 @@ public:
     // Shows the picker modally over the active window; the row chosen, nothing when it was
     // closed without a choice.
     std::optional<Fila> elegir();
-    // The row chosen by the last Enter of a picker.
-    const std::optional<Fila> &elegida() const { return m_elegida; }
 
     // Reads the list again with the filters and the search: "&Buscar" and Enter in the search
     // text. The focus goes to the grid.

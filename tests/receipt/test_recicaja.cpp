@@ -12,6 +12,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "parties/dmter.h"
+#include "parties/fterceros.h"
 #include "principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
@@ -820,9 +821,14 @@ namespace {
 TEST_F(RecicajaTest, PartySearchPicksTheParty) {
     abrir();
     dialogos->onModal = [](QWidget *w) {
-        EXPECT_EQ(w->windowTitle(), q("Busqueda de Terceros"));
-        fdmter->tercero_sel = q("890200756");
-        return int(QDialog::Accepted);
+        auto *lista = qobject_cast<Tfterceros *>(w);
+        if (!lista) {
+            ADD_FAILURE() << "not the list of third parties";
+            return 0;
+        }
+        EXPECT_TRUE(lista->CTerceros->locate(q("TERC_NIT"), q("890200756")));
+        lista->SBSeleccionaClick();
+        return lista->result();
     };
     escribir(ventana->ETercero, q("?SURT"));
     asentar();
