@@ -6,31 +6,53 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
-#include "ui/datagrid.h"
-#include "ui/datanavigator.h"
 #include "ventanas.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kTodos = QStringLiteral("__");
 
+VentanaLista::Descriptor descriptor() {
+    return {
+        .nombre = "fbuscplantilla",
+        .titulo = q("Búsqueda de plantillas"),
+        .tamano = QSize(553, 351),
+        .dataset = "CPlantillas",
+        .sql = q("select * from plantilla_encabezado"),
+        .orden = q("tico_cod, prco_pref"),
+        .columnas = {{q("TICO_COD"), q("Tipo"), 50},
+                     {q("PRCO_PREF"), q("Prefijo"), 60},
+                     {q("PLAN_CONCEPTO"), q("Concepto"), 300},
+                     {q("PLAN_REFER"), q("Ref."), 70}},
+        .boton_elegir = q("Enter: Seleccionar"),
+        .boton_salir = {},
+        .navegador =
+            DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last,
+        .campos_elegidos = {q("PLAN_ID")},
+    };
+}
+
+// A text filter: null while empty.
+db::Value texto(const QLineEdit *e, bool contiene) {
+    if (e->text().isEmpty())
+        return {};
+    return contiene ? q("%") + e->text() + q("%") : e->text();
+}
+
 } // namespace
 
 Tfbuscplantilla::Tfbuscplantilla(const QString &tipo, QWidget *parent)
-    : VentanaDatos("fbuscplantilla", q("Búsqueda de plantillas"), parent) {
+    : VentanaLista(descriptor(), Modo::Selector, parent), CPlantillas(lista()),
+      SBSeleccionar(boton_elegir()), DBGrid1(rejilla()) {
     fdm->solo_consulta = false;
-    CPlantillas = dataset("CPlantillas");
 
-    auto *columna = new QVBoxLayout(this);
     auto *filtros = new QGridLayout;
     CBTipo = new QComboBox(this);
     CBTipo->setObjectName(q("CBTipo"));
@@ -55,34 +77,19 @@ Tfbuscplantilla::Tfbuscplantilla(const QString &tipo, QWidget *parent)
     connect(SBBuscar, &QPushButton::clicked, this, &Tfbuscplantilla::SBBuscarClick);
     filtros->addWidget(SBBuscar, 1, 4);
     filtros->setColumnStretch(1, 1);
-    columna->addLayout(filtros);
+    cuerpo()->addLayout(filtros);
+    teclas().al(Qt::SHIFT | Qt::Key_F12, [this] { CBTipo->setFocus(); });
 
-    DBGrid1 = vista(new DataGrid(*CPlantillas, this));
-    DBGrid1->setObjectName(q("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setColumns({{q("TICO_COD"), q("Tipo"), 50},
-                         {q("PRCO_PREF"), q("Prefijo"), 60},
-                         {q("PLAN_CONCEPTO"), q("Concepto"), 300},
-                         {q("PLAN_REFER"), q("Ref."), 70}});
-    connect(DBGrid1->view(), &QTableView::doubleClicked, this,
-            &Tfbuscplantilla::SBSeleccionarClick);
-    columna->addWidget(DBGrid1, 1);
+    filtro(q("tico_cod = :tipo"), q("tipo"), [this]() -> db::Value {
+        const QString t = CBTipo->currentData().toString();
+        return t.isEmpty() || t == kTodos ? db::Value() : db::Value(t);
+    });
+    filtro(q("prco_pref = :prefijo"), q("prefijo"), [this] { return texto(EPrefijo, false); });
+    filtro(q("plan_concepto like :concepto"), q("concepto"),
+           [this] { return texto(EConcepto, true); });
+    filtro(q("plan_refer like :referencia"), q("referencia"),
+           [this] { return texto(EReferencia, true); });
 
-    auto *fila = new QHBoxLayout;
-    DBNavigator1 = vista(new DataNavigator(*CPlantillas, this));
-    DBNavigator1->setVisibleButtons(DataNavigator::First | DataNavigator::Prior |
-                                    DataNavigator::Next | DataNavigator::Last);
-    fila->addWidget(DBNavigator1);
-    fila->addStretch(1);
-    SBSeleccionar =
-        boton(fila, q("Enter: Seleccionar"), Qt::Key_Return, [this] { SBSeleccionarClick(); });
-    columna->addLayout(fila);
-    teclas()
-        .al(Qt::Key_Enter, [this] { SBSeleccionarClick(); })
-        .al(Qt::Key_Escape, [this] { terminar(false); })
-        .al(Qt::SHIFT | Qt::Key_F12, [this] { CBTipo->setFocus(); });
-
-    preparar();
     intentar([&] {
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
         db::Statement st(tr, q("SELECT * FROM TIPO_COMPROBANTE ORDER BY TICO_COD"));
@@ -94,60 +101,17 @@ Tfbuscplantilla::Tfbuscplantilla(const QString &tipo, QWidget *parent)
     });
     const int preset = CBTipo->findData(tipo.trimmed());
     CBTipo->setCurrentIndex(preset > 0 ? preset : 0);
-    resize(553, 351);
-    poner_foco_inicial(DBGrid1->view());
-    al_activar([this] { SBBuscarClick(); });
-    SBBuscarClick();
+    iniciar();
 }
 
-// Each filter given adds its condition, its value bound.
-void Tfbuscplantilla::SBBuscarClick() {
-    QStringList condiciones;
-    std::vector<std::pair<QString, db::Value>> valores;
-    const QString tipo = CBTipo->currentData().toString();
-    if (!tipo.isEmpty() && tipo != kTodos) {
-        condiciones << q("tico_cod = :tipo");
-        valores.emplace_back(q("tipo"), tipo);
-    }
-    if (!EPrefijo->text().isEmpty()) {
-        condiciones << q("prco_pref = :prefijo");
-        valores.emplace_back(q("prefijo"), EPrefijo->text());
-    }
-    if (!EConcepto->text().isEmpty()) {
-        condiciones << q("plan_concepto like :concepto");
-        valores.emplace_back(q("concepto"), q("%") + EConcepto->text() + q("%"));
-    }
-    if (!EReferencia->text().isEmpty()) {
-        condiciones << q("plan_refer like :referencia");
-        valores.emplace_back(q("referencia"), q("%") + EReferencia->text() + q("%"));
-    }
-    QString sql = q("select * from plantilla_encabezado ");
-    if (!condiciones.isEmpty())
-        sql += q("where ") + condiciones.join(q(" and ")) + QLatin1Char(' ');
-    sql += q("order by tico_cod, prco_pref");
-    intentar([&] {
-        CPlantillas->close();
-        CPlantillas->setCommandText(sql);
-        CPlantillas->clearParams();
-        for (const auto &[nombre, valor] : valores)
-            CPlantillas->setParam(nombre, valor);
-        CPlantillas->open();
-    });
-}
-
-void Tfbuscplantilla::SBSeleccionarClick() {
-    if (!CPlantillas->isActive() || CPlantillas->isEmpty())
-        return;
-    fdmcnt->plantilla_sel = CPlantillas->field(q("PLAN_ID")).asString();
-    terminar(true);
+void Tfbuscplantilla::al_elegir(const Fila &fila) {
+    fdmcnt->plantilla_sel = fila.value(q("PLAN_ID")).toString();
 }
 
 std::optional<int> elegir_plantilla(const QString &tipo) {
-    fdmcnt->plantilla_sel.clear();
     Tfbuscplantilla ventana(tipo, ventanas::activa());
-    ventanas::centrar_dialogo(&ventana);
-    const int resultado = fdm->dialogs().showModal(&ventana);
-    if (resultado != QDialog::Accepted || fdmcnt->plantilla_sel.isEmpty())
+    const std::optional<Fila> fila = ventana.elegir();
+    if (!fila)
         return std::nullopt;
-    return fdmcnt->plantilla_sel.toInt();
+    return fila->value(q("PLAN_ID")).toInt();
 }

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "ventanadatos.h"
+#include "ventanalista.h"
 
 #include <QString>
 
 #include <optional>
 
-class DataGrid;
-class DataNavigator;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace db {
-class ClientDataSet;
-}
-
-// "Búsqueda de plantillas": the voucher templates by type, prefix, concept and reference; the
-// choice goes to fdmcnt's plantilla_sel.
-class Tfbuscplantilla : public VentanaDatos {
+// "Búsqueda de plantillas": the voucher templates by type, prefix, concept and reference; a
+// picker whose choice (PLAN_ID) is what elegir() returns, also left in fdmcnt's plantilla_sel.
+class Tfbuscplantilla : public VentanaLista {
     Q_OBJECT
 public:
     // Preset to voucher type `tipo` (all types when empty or unknown) and already searched.
@@ -29,12 +23,14 @@ public:
     QLineEdit *EPrefijo, *EConcepto, *EReferencia;
     QPushButton *SBBuscar, *SBSeleccionar;
     DataGrid *DBGrid1;
-    DataNavigator *DBNavigator1;
 
-    void SBBuscarClick();
-    void SBSeleccionarClick();
+    void SBBuscarClick() { buscar(); }
+    void SBSeleccionarClick() { seleccionar(); }
+
+protected:
+    void al_elegir(const Fila &fila) override;
 };
 
-// Opens the search modally over the active window; the chosen template id (also left in
-// plantilla_sel), nothing when it was closed without a choice.
+// Opens the search modally over the active window; the chosen template id, nothing when it was
+// closed without a choice.
 std::optional<int> elegir_plantilla(const QString &tipo);

@@ -7,6 +7,7 @@
 #include "db/texto.h"
 #include "dm.h"
 #include "dmcnt.h"
+#include "selectores.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/fieldbinder.h"
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 using db::ClientDataSet;
-
-namespace contabiliza {
-std::function<std::optional<QString>(const QString &busqueda)> elegir_tercero;
-std::function<std::optional<QString>()> elegir_concepto;
-}
 
 namespace {
 
@@ -60,8 +56,13 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     m_reglas = std::make_unique<ReglasContabiliza>(*CContabiliza, *CContabilizaDet);
     m_reglas->elegir_cuenta = elegir_cuenta;
     m_reglas->elegir_centro = elegir_centro;
-    m_reglas->elegir_tercero = contabiliza::elegir_tercero;
-    m_reglas->elegir_concepto = contabiliza::elegir_concepto;
+    // Third parties and concepts belong to areas above accounting.
+    m_reglas->elegir_tercero = [](const QString &busqueda) {
+        return selectores::elegir_codigo(selectores::tercero, q("TERC_NIT"), busqueda);
+    };
+    m_reglas->elegir_concepto = [] {
+        return selectores::elegir_codigo(selectores::concepto, q("CONC_COD"));
+    };
     preparar();
     intentar([&] { m_reglas->abrir(tipo, id); });
 
@@ -242,10 +243,7 @@ bool revise(int tipo, int id) {
     return fdm->dialogs().showModal(&ventana) == QDialog::Accepted;
 }
 
-void instalar(std::function<std::optional<QString>(const QString &busqueda)> tercero,
-              std::function<std::optional<QString>()> concepto) {
-    elegir_tercero = std::move(tercero);
-    elegir_concepto = std::move(concepto);
+void instalar() {
     contabilizacion::revision = revise;
 }
 

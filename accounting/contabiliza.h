@@ -49,13 +49,9 @@ private:
 };
 
 namespace contabiliza {
-// The pickers of areas above accounting, installed at start: third parties (from an initial
-// search) and concepts.
-extern std::function<std::optional<QString>(const QString &busqueda)> elegir_tercero;
-extern std::function<std::optional<QString>()> elegir_concepto;
-// Installs the review as the posting's review hook, with those pickers.
-void instalar(std::function<std::optional<QString>(const QString &busqueda)> tercero,
-              std::function<std::optional<QString>()> concepto);
+// Installs the review as the posting's review hook. Its third-party and concept pickers are
+// those the program registered (selectores).
+void instalar();
 // What the hook runs: the review of document (tipo, id), modally over the active window; true
 // when the voucher was made from it.
 bool revise(int tipo, int id);

@@ -1,13 +1,16 @@
 #include "interfaces.h"
 
+#include "buscplantilla.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
 #include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "dmcnt.h"
 #include "editinterfaz.h"
 #include "entradas.h"
 #include "interfazcaja.h"
+#include "selectores.h"
 #include "ui/datagrid.h"
 #include "ventanas.h"
 
@@ -167,6 +170,9 @@ void Tfinterfaces::SBCopiarFinClick() {
 }
 
 void registrar_interfaces(Entradas &entradas) {
+    selectores::registrar(selectores::cuenta, selectores::de_codigo(q("CUEN_COD"), elegir_cuenta));
+    selectores::registrar(selectores::plantilla,
+                          selectores::de_codigo(q("PLAN_ID"), elegir_plantilla));
     entradas.registrar_ventana(q("interfaz_contable"),
                                [](QWidget *parent) { return new Tfinterfaces(parent); });
 }

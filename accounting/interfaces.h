@@ -38,5 +38,6 @@ private:
     int actual() const;
 };
 
-// Registers the window under "interfaz_contable".
+// Registers the window under "interfaz_contable", and the pickers of accounts and voucher
+// templates the other areas ask for.
 void registrar_interfaces(Entradas &entradas);

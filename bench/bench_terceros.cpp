@@ -11,7 +11,9 @@
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/scriptrunner.h"
-#include "parties/busquedaterceros.h"
+#include "panelbusqueda.h"
+#include "parties/fterceros.h"
+#include "ventanalista.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +130,14 @@ struct Lista {
     std::unique_ptr<DataGrid> grid;
 };
 
+// The list's statement searching names that contain `texto`, as "&Buscar" composes it.
+void buscar_nombre(db::ClientDataSet &ds, const QString &texto)
+{
+    const QString columna = QStringLiteral("terc_nom");
+    componer_lista(ds, Tfterceros::descriptor().sql,
+                   {*PanelBusqueda::condicion_busqueda(columna, texto, true)}, columna);
+}
+
 void search(benchmark::State &state, const QString &texto, int minimoFilas, double &figure)
 {
     Scratch *s = scratch(state);
@@ -137,13 +147,13 @@ void search(benchmark::State &state, const QString &texto, int minimoFilas, doub
     try {
         { // the statement prepared once, as an earlier search of the window would have left it
             Lista warm(s->connection);
-            buscar_terceros(warm.ds, CampoBusqueda::Nombre, texto, true);
+            buscar_nombre(warm.ds, texto);
             warm.ds.open();
         }
         for (auto _ : state) {
             const auto start = Clock::now();
             Lista lista(s->connection);
-            buscar_terceros(lista.ds, CampoBusqueda::Nombre, texto, true);
+            buscar_nombre(lista.ds, texto);
             lista.ds.open();
             lista.paint();
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

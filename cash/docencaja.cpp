@@ -5,7 +5,6 @@
 #include "dm.h"
 #include "dmcja.h"
 #include "ui/datagrid.h"
-#include "ui/datanavigator.h"
 #include "ui/lookupcombo.h"
 
 #include <QDate>
@@ -16,18 +15,45 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString montos = QStringLiteral("#,##0.00");
 
-QString consulta(bool tarjetas) {
+VentanaLista::Descriptor descriptor(bool tarjetas) {
+    VentanaLista::Descriptor d{
+        .nombre = "fdocencaja",
+        .titulo = QStringLiteral("Documentos en caja"),
+        .tamano = QSize(565, 257),
+        .dataset = "CDocumentos",
+        .sql = QStringLiteral("select d.fopa_id, dpca_banco, dpca_cuenta, dpca_numero, "
+                              "dpca_fecha, dpca_monto, fopa_nom from documentos_pago_caja d, "
+                              "formas_pago f"),
+        .condiciones = {QStringLiteral("d.fopa_id = f.fopa_id"), QStringLiteral("d.fopa_id > 1"),
+                        Tfdmcja::en_caja},
+        .orden = QStringLiteral("dpca_fecha, dpca_numero"),
+        .columnas = {{QStringLiteral("FOPA_NOM"), QStringLiteral("Forma pago"), 110},
+                     {QStringLiteral("DPCA_BANCO"), QStringLiteral("Banco"), 40},
+                     {QStringLiteral("DPCA_CUENTA"), QStringLiteral("Cuenta"), 80},
+                     {QStringLiteral("DPCA_NUMERO"), QStringLiteral("Número"), 80},
+                     {QStringLiteral("DPCA_FECHA"), QStringLiteral("Fecha"), 82},
+                     {QStringLiteral("DPCA_MONTO"), QStringLiteral("Monto"), 90}},
+        .boton_elegir = QStringLiteral("Enter:Selecciona"),
+        .boton_salir = QStringLiteral("ESC: Salir"),
+        .navegador =
+            DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last,
+        .pie = true,
+        .campos_elegidos = {QStringLiteral("FOPA_ID"), QStringLiteral("DPCA_BANCO"),
+                            QStringLiteral("DPCA_CUENTA"), QStringLiteral("DPCA_NUMERO")},
+        .releer_al_activar = false,
+    };
+    d.columnas[5].displayFormat = QStringLiteral("#,###.00");
+    d.columnas[5].sum = true;
     // Card mode lists the vouchers of every card payment form, whatever its number.
-    return QStringLiteral("select d.fopa_id, dpca_banco, dpca_cuenta, dpca_numero, dpca_fecha, "
-                          "dpca_monto, fopa_nom from documentos_pago_caja d, formas_pago f "
-                          "where d.fopa_id = f.fopa_id and d.fopa_id > 1 and ") +
-           Tfdmcja::en_caja + QStringLiteral(" and caja_id = :caja") +
-           (tarjetas ? QStringLiteral(" and f.fopa_tarjeta <> ''") : QString()) +
-           QStringLiteral(" order by dpca_fecha, dpca_numero");
+    if (tarjetas)
+        d.condiciones << QStringLiteral("f.fopa_tarjeta <> ''");
+    return d;
 }
 
 QLineEdit *monto(QWidget *parent, const char *nombre) {
@@ -39,15 +65,20 @@ QLineEdit *monto(QWidget *parent, const char *nombre) {
     return e;
 }
 
+// The slots are read once.
+QString tomar(QString &slot) {
+    return std::exchange(slot, QString());
+}
+
 } // namespace
 
 Tfdocencaja::Tfdocencaja(QWidget *parent)
-    : VentanaDatos("fdocencaja", QStringLiteral("Documentos en caja"), parent) {
-    m_tarjetas = fdm->fopa_docpago_sel == QLatin1String("3");
-    fdm->fopa_docpago_sel.clear();
-    CDocumentos = dataset("CDocumentos", consulta(m_tarjetas));
+    : Tfdocencaja(tomar(fdm->fopa_docpago_sel) == QLatin1String("3"), tomar(fdm->caja_docpago),
+                  parent) {}
 
-    auto *columna = new QVBoxLayout(this);
+Tfdocencaja::Tfdocencaja(bool tarjetas, const QString &caja, QWidget *parent)
+    : VentanaLista(descriptor(tarjetas), Modo::Selector, parent), CDocumentos(lista()),
+      DBGrid1(rejilla()), m_tarjetas(tarjetas) {
     auto *panel = new QGridLayout;
     panel->addWidget(new QLabel(QStringLiteral("Caja:"), this), 0, 0);
     CBCaja = new LookupCombo(this);
@@ -58,67 +89,42 @@ Tfdocencaja::Tfdocencaja(QWidget *parent)
     EEfectivo = monto(this, "EEfectivo");
     panel->addWidget(EEfectivo, 0, 3);
     panel->setColumnStretch(1, 1);
-    columna->addLayout(panel);
+    cuerpo()->addLayout(panel);
 
-    DBGrid1 = vista(new DataGrid(*CDocumentos, this));
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    std::vector<DataSetModel::Column> columnas{
-        {QStringLiteral("FOPA_NOM"), QStringLiteral("Forma pago"), 110},
-        {QStringLiteral("DPCA_BANCO"), QStringLiteral("Banco"), 40},
-        {QStringLiteral("DPCA_CUENTA"), QStringLiteral("Cuenta"), 80},
-        {QStringLiteral("DPCA_NUMERO"), QStringLiteral("Número"), 80},
-        {QStringLiteral("DPCA_FECHA"), QStringLiteral("Fecha"), 82},
-        {QStringLiteral("DPCA_MONTO"), QStringLiteral("Monto"), 90},
-    };
-    columnas[5].displayFormat = QStringLiteral("#,###.00");
-    columnas[5].sum = true;
-    DBGrid1->setColumns(std::move(columnas));
-    DBGrid1->setFooterVisible(true);
-    columna->addWidget(DBGrid1, 1);
-    auto *navegador = vista(new DataNavigator(*CDocumentos, this));
-    navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
-                                 DataNavigator::Last);
-
-    auto *fila = new QHBoxLayout;
-    fila->addWidget(navegador);
     PTotales = new QWidget(this);
     PTotales->setObjectName(QStringLiteral("PTotales"));
-    auto *totales = new QHBoxLayout(PTotales);
-    totales->setContentsMargins(0, 0, 0, 0);
-    totales->addWidget(new QLabel(QStringLiteral("Saldo total hoy:"), PTotales));
+    auto *suma = new QHBoxLayout(PTotales);
+    suma->setContentsMargins(0, 0, 0, 0);
+    suma->addWidget(new QLabel(QStringLiteral("Saldo total hoy:"), PTotales));
     ETotal = monto(PTotales, "ETotal");
-    totales->addWidget(ETotal);
+    suma->addWidget(ETotal);
     PTotales->setVisible(!m_tarjetas);
-    fila->addWidget(PTotales);
-    fila->addStretch();
-    boton(fila, QStringLiteral("Enter:Selecciona"), Qt::Key_Return,
-          [this] { SBSeleccionaClick(); });
-    boton(fila, QStringLiteral("ESC: Salir"), Qt::Key_Escape, [this] { terminar(); });
-    teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
-    columna->addLayout(fila);
+    botones()->addWidget(PTotales);
 
-    connect(DBGrid1->view(), &QTableView::doubleClicked, this, [this] { SBSeleccionaClick(); });
+    // No register chosen lists nothing.
+    filtro(QStringLiteral("caja_id = :caja"), QStringLiteral("caja"),
+           [this] { return db::Value(CBCaja->code().toInt()); });
     connect(CBCaja, &LookupCombo::codeChosen, this, [this] { leer_documentos(); });
-    preparar();
-    resize(565, 257);
-    poner_foco_inicial(DBGrid1->view());
-    al_activar([this] { DBGrid1->view()->setFocus(); });
 
     intentar([this] { CBCaja->setItems(cajas_del_usuario()); });
-    CBCaja->setCode(fdm->caja_docpago);
+    CBCaja->setCode(caja);
     if (CBCaja->code().isEmpty() && CBCaja->count() > 0)
         CBCaja->setCode(CBCaja->itemData(0).toString());
-    fdm->caja_docpago.clear();
-    leer_documentos();
+    iniciar();
+    totales();
 }
 
 void Tfdocencaja::leer_documentos() {
+    buscar();
+    totales();
+}
+
+// The grand total is over every document held, so the list is read to its end.
+void Tfdocencaja::totales() {
     const int caja = CBCaja->code().toInt();
     intentar([&] {
-        CDocumentos->close();
-        CDocumentos->setParam(QStringLiteral("caja"), caja);
-        CDocumentos->open();
+        if (!CDocumentos->isActive())
+            return;
         CDocumentos->fetchAll();
         Currency suma;
         const int monto = CDocumentos->field(QStringLiteral("DPCA_MONTO")).index();
@@ -130,12 +136,9 @@ void Tfdocencaja::leer_documentos() {
     });
 }
 
-void Tfdocencaja::SBSeleccionaClick() {
-    if (!CDocumentos->isActive() || CDocumentos->isEmpty())
-        return;
-    fdm->fopa_docpago_sel = CDocumentos->field(QStringLiteral("FOPA_ID")).asString();
-    fdm->banco_docpago_sel = CDocumentos->field(QStringLiteral("DPCA_BANCO")).asString();
-    fdm->cuenta_docpago_sel = CDocumentos->field(QStringLiteral("DPCA_CUENTA")).asString();
-    fdm->numero_docpago_sel = CDocumentos->field(QStringLiteral("DPCA_NUMERO")).asString();
-    terminar(true);
+void Tfdocencaja::al_elegir(const Fila &fila) {
+    fdm->fopa_docpago_sel = fila.value(QStringLiteral("FOPA_ID")).toString();
+    fdm->banco_docpago_sel = fila.value(QStringLiteral("DPCA_BANCO")).toString();
+    fdm->cuenta_docpago_sel = fila.value(QStringLiteral("DPCA_CUENTA")).toString();
+    fdm->numero_docpago_sel = fila.value(QStringLiteral("DPCA_NUMERO")).toString();
 }

@@ -1,6 +1,5 @@
 #include "caja.h"
 
-#include "cash/dmcja.h"
 #include "comunes.h"
 #include "ventanas.h"
 #include "dm.h"
@@ -48,8 +47,8 @@ void Tfcaja::SBModificarClick()
 {
     if (CCajas->isEmpty())
         return;
-    fdmcja->caja_sel = CCajas->field(QStringLiteral("CAJA_ID")).asString();
-    ventanas::abrir_desde(new Tfmodcaja, this);
+    ventanas::abrir_desde(new Tfmodcaja(CCajas->field(QStringLiteral("CAJA_ID")).asString()),
+                          this);
 }
 
 void Tfcaja::SBBorrarClick()

@@ -2,9 +2,12 @@
 
 #include "caja.h"
 #include "cajeros.h"
+#include "claseegr.h"
+#include "conceptos.h"
 #include "entradas.h"
 #include "formapago.h"
 #include "nvacaja.h"
+#include "selectores.h"
 #include "tarjetas.h"
 
 namespace {
@@ -23,4 +26,8 @@ void registrar_maestros(Entradas &entradas)
     entradas.registrar_ventana(QStringLiteral("cajeros"), fabrica<Tfcajeros>());
     entradas.registrar_ventana(QStringLiteral("formas_pago"), fabrica<Tfformapago>());
     entradas.registrar_ventana(QStringLiteral("tarjetas"), fabrica<Tftarjetas>());
+    selectores::registrar(selectores::concepto,
+                          selectores::de_codigo(QStringLiteral("CONC_COD"), elegir_concepto));
+    selectores::registrar(selectores::clase_egreso,
+                          selectores::de_codigo(QStringLiteral("CLEG_ID"), elegir_clase_egreso));
 }

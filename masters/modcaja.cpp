@@ -1,16 +1,15 @@
 #include "modcaja.h"
 
-#include "cash/dmcja.h"
 #include "dm.h"
 
 #include <QLineEdit>
 
-Tfmodcaja::Tfmodcaja(QWidget *parent)
+Tfmodcaja::Tfmodcaja(const QString &caja, QWidget *parent)
     : FichaCaja("fmodcaja", QStringLiteral("Modificar caja"), parent)
 {
     bool ok = false;
-    const int caja = fdmcja->caja_sel.trimmed().toInt(&ok);
-    if (!abrir(ok ? db::Value(caja) : db::Value()))
+    const int id = caja.trimmed().toInt(&ok);
+    if (!abrir(ok ? db::Value(id) : db::Value()))
         return;
     m_encontrada = !CCajas->isEmpty();
     if (!m_encontrada)

@@ -2,11 +2,11 @@
 
 #include "fichacaja.h"
 
-// "Modificar caja": the register chosen in the list (caja_sel of fdmcja).
+// "Modificar caja": the register chosen in the list, its CAJA_ID given as text.
 class Tfmodcaja : public FichaCaja {
     Q_OBJECT
 public:
-    explicit Tfmodcaja(QWidget *parent = nullptr);
+    explicit Tfmodcaja(const QString &caja, QWidget *parent = nullptr);
 
     bool encontrada() const { return m_encontrada; }
     void SBGrabarClick() override;

@@ -1,6 +1,5 @@
 #include "fterceros.h"
 
-#include "busquedaterceros.h"
 #include "catalogo.h"
 #include "db/dberror.h"
 #include "dm.h"
@@ -8,160 +7,91 @@
 #include "entradas.h"
 #include "escritorio.h"
 #include "ui/datagrid.h"
-#include "ui/datasetmodel.h"
-#include "ui/gridmenu.h"
 #include "ventanas.h"
 
 #include <QCheckBox>
-#include <algorithm>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
-Tfterceros::Tfterceros(QWidget *parent)
-    : VentanaDatos("fterceros", QStringLiteral("Busqueda de Terceros"), parent) {
-    m_soloConsulta = fdm->solo_consulta;
-    m_modoBusqueda = fdm->modo_busqueda;
-    fdm->solo_consulta = false;
-    fdm->modo_busqueda = false;
-    fdmter->nombre_tercero_sel.clear();
+#include <utility>
 
-    CTerceros = dataset("CTerceros");
-    // A million parties: the first packet fills the window at once, and the grid fetches further
-    // packets as the user moves down.
-    CTerceros->packetRecords = 100;
+namespace {
 
-    auto *columna = new QVBoxLayout(this);
-    auto *panel = new QGridLayout;
-    panel->addWidget(new QLabel(QStringLiteral("Buscar:"), this), 0, 0);
-    EBuscar = new QLineEdit(this);
-    EBuscar->setObjectName(QStringLiteral("EBuscar"));
-    panel->addWidget(EBuscar, 0, 1, 1, 2);
-    SBBuscar = new QPushButton(QStringLiteral("&Buscar"), this);
-    SBBuscar->setAutoDefault(false);
-    panel->addWidget(SBBuscar, 0, 3);
-    auto *grupo = new QGroupBox(QStringLiteral("Buscar en:"), this);
-    auto *opciones = new QHBoxLayout(grupo);
-    RBNit = new QRadioButton(QStringLiteral("&NIT"), grupo);
-    RBNombre = new QRadioButton(QStringLiteral("No&mbre"), grupo);
-    RBContacto = new QRadioButton(QStringLiteral("Con&tacto"), grupo);
-    for (QRadioButton *r : {RBNit, RBNombre, RBContacto})
-        opciones->addWidget(r);
-    RBNombre->setChecked(true);
-    panel->addWidget(grupo, 1, 0, 1, 2);
-    CBCualquiera = new QCheckBox(QStringLiteral("Buscar e&n cualquier posición"), this);
-    panel->addWidget(CBCualquiera, 1, 2, 1, 2);
-    panel->setColumnStretch(1, 1);
-    columna->addLayout(panel);
+// The mode travels in fdm's slots, read once.
+bool tomar(bool &slot) {
+    return std::exchange(slot, false);
+}
 
-    DBGrid1 = vista(new DataGrid(*CTerceros, this));
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    std::vector<DataSetModel::Column> columnas{
-        {QStringLiteral("TERC_NIT"), QStringLiteral("NIT"), 90},
-        {QStringLiteral("TERC_NOM"), QStringLiteral("Nombre"), 200},
-        {QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto"), 120},
-        {QStringLiteral("TERC_CIU"), QStringLiteral("Ciudad"), 90},
-        {QStringLiteral("TERC_TEL"), QStringLiteral("Teléfonos"), 90},
-        {QStringLiteral("TERC_CLIE"), QStringLiteral("Cli"), 30},
-        {QStringLiteral("TERC_PROV"), QStringLiteral("Prv"), 30},
-        {QStringLiteral("TERC_EMPL"), QStringLiteral("Emp"), 30},
+} // namespace
+
+VentanaLista::Descriptor Tfterceros::descriptor() {
+    Descriptor d{
+        .nombre = "fterceros",
+        .titulo = QStringLiteral("Busqueda de Terceros"),
+        .tamano = QSize(614, 313),
+        .dataset = "CTerceros",
+        .sql = QStringLiteral("select TERC_NIT, TERC_NOM, TERC_CONTACTO, TERC_TEL, TERC_CIU, "
+                              "TERC_CLIE, TERC_PROV, TERC_EMPL from terceros"),
+        .orden = QStringLiteral("terc_nom"),
+        .columnas = {{QStringLiteral("TERC_NIT"), QStringLiteral("NIT"), 90},
+                     {QStringLiteral("TERC_NOM"), QStringLiteral("Nombre"), 200},
+                     {QStringLiteral("TERC_CONTACTO"), QStringLiteral("Contacto"), 120},
+                     {QStringLiteral("TERC_CIU"), QStringLiteral("Ciudad"), 90},
+                     {QStringLiteral("TERC_TEL"), QStringLiteral("Teléfonos"), 90},
+                     {QStringLiteral("TERC_CLIE"), QStringLiteral("Cli"), 30},
+                     {QStringLiteral("TERC_PROV"), QStringLiteral("Prv"), 30},
+                     {QStringLiteral("TERC_EMPL"), QStringLiteral("Emp"), 30}},
+        .busqueda = {{QStringLiteral("&NIT"), QStringLiteral("terc_nit")},
+                     {QStringLiteral("No&mbre"), QStringLiteral("terc_nom")},
+                     {QStringLiteral("Con&tacto"), QStringLiteral("terc_contacto")}},
+        .busqueda_inicial = 1,
+        .archivo = QStringLiteral("terceros"),
+        .campos_elegidos = {QStringLiteral("TERC_NIT"), QStringLiteral("TERC_NOM")},
     };
     for (int i = 5; i <= 7; ++i)
-        columnas[i].checkBox = true;
-    DBGrid1->setColumns(std::move(columnas));
+        d.columnas[i].checkBox = true;
+    return d;
+}
+
+Tfterceros::Tfterceros(QWidget *parent)
+    : Tfterceros(tomar(fdm->solo_consulta) ? Modo::Lista : Modo::Selector,
+                 tomar(fdm->modo_busqueda), parent) {}
+
+Tfterceros::Tfterceros(Modo modo, bool picker, QWidget *parent)
+    : VentanaLista(descriptor(), modo, parent), CTerceros(lista()), DBGrid1(rejilla()),
+      EBuscar(panel()->texto()), RBNit(panel()->opcion(0)), RBNombre(panel()->opcion(1)),
+      RBContacto(panel()->opcion(2)), CBCualquiera(panel()->cualquierPosicion()),
+      SBBuscar(panel()->botonBuscar()), SBSelecciona(boton_elegir()), SBSalir(boton_salir()),
+      m_modoBusqueda(picker) {
+    fdmter->nombre_tercero_sel.clear();
+
     DBGrid1->setToolTip(
         QStringLiteral("Haga Click sobre el nombre la columna para ordenar la consulta."));
-    auto *menu = new GridMenu(DBGrid1);
-    menu->printTitle = windowTitle();
-    menu->fileName = QStringLiteral("terceros");
-    columna->addWidget(DBGrid1, 1);
-    columna->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna por "
-                                                 "la que desea buscar y digite parte del dato a "
-                                                 "ubicar."),
-                                  this));
+    debajo()->addWidget(new QLabel(QStringLiteral("Para ubicar un tercero seleccione la columna "
+                                                  "por la que desea buscar y digite parte del "
+                                                  "dato a ubicar."),
+                                   this));
 
     // A picker chooses only: creating, changing and deleting parties stay in the list.
     const int sin_tecla = 0;
-    auto *fila = new QHBoxLayout;
-    SBNuevo = boton(fila, QStringLiteral("F5:&Nuevo"), m_modoBusqueda ? sin_tecla : int(Qt::Key_F5),
+    SBNuevo = boton(botones(), QStringLiteral("F5:&Nuevo"), picker ? sin_tecla : int(Qt::Key_F5),
                     [this] { SBNuevoClick(); });
-    SBEliminar = boton(fila, QStringLiteral("F3:&Eliminar"),
-                       m_modoBusqueda ? sin_tecla : int(Qt::Key_F3), [this] { SBEliminarClick(); });
-    SBModificar =
-        boton(fila, QStringLiteral("F4:&Modificar"), m_modoBusqueda ? sin_tecla : int(Qt::Key_F4),
-              [this] { SBModificarClick(); });
-    SBSelecciona = boton(fila, QStringLiteral("Enter:Seleccionar"), Qt::Key_Return,
-                         [this] { SBSeleccionaClick(); });
-    SBSalir =
-        boton(fila, QStringLiteral("Esc: Salir"), Qt::Key_Escape, [this] { terminar(false); });
-    teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
-    teclas().al(Qt::SHIFT | Qt::Key_F12, [this] { EBuscar->setFocus(); });
+    SBEliminar = boton(botones(), QStringLiteral("F3:&Eliminar"),
+                       picker ? sin_tecla : int(Qt::Key_F3), [this] { SBEliminarClick(); });
+    SBModificar = boton(botones(), QStringLiteral("F4:&Modificar"),
+                        picker ? sin_tecla : int(Qt::Key_F4), [this] { SBModificarClick(); });
     for (QPushButton *b : {SBNuevo, SBEliminar, SBModificar})
-        b->setVisible(!m_modoBusqueda);
+        b->setVisible(!picker);
     // The new and modify windows open only once the program has them.
     const Entradas *entradas = escritorio().entradas;
     SBNuevo->setEnabled(entradas && entradas->disponible(QStringLiteral("crear_tercero")));
     SBModificar->setEnabled(entradas && entradas->disponible(QStringLiteral("modificar_tercero")));
-    SBSelecciona->setVisible(!m_soloConsulta);
-    columna->addLayout(fila);
-
-    connect(SBBuscar, &QPushButton::clicked, this, &Tfterceros::SBBuscarClick);
-    connect(DBGrid1->view(), &QTableView::doubleClicked, this, &Tfterceros::dobleClick);
-    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this,
-            &Tfterceros::ir_a_columna_de_busqueda);
-
-    if (fdm->duracion_busqueda > 0)
-        DataGrid::setSearchTimeout(fdm->duracion_busqueda);
-    preparar();
-    resize(614, 313);
-    poner_foco_inicial(DBGrid1->view());
-    al_activar([this] { FormActivate(); });
-
-    buscar_terceros(*CTerceros, CampoBusqueda::Nombre, QString(), false);
-    intentar([this] { CTerceros->open(); });
-}
-
-void Tfterceros::releer() {
-    const QString actual =
-        !CTerceros->isActive() || CTerceros->isEmpty() ? QString() : CTerceros->field(0).asString();
-    intentar([&] {
-        CTerceros->close();
-        CTerceros->open();
-        if (!actual.isEmpty())
-            CTerceros->locate(QStringLiteral("TERC_NIT"), actual);
-    });
-}
-
-void Tfterceros::FormActivate() {
-    releer();
-    DBGrid1->view()->setFocus();
-}
-
-void Tfterceros::ir_a_columna_de_busqueda() {
-    const char *campo = RBNit->isChecked()        ? "TERC_NIT"
-                        : RBContacto->isChecked() ? "TERC_CONTACTO"
-                                                  : "TERC_NOM";
-    QTableView *vista = DBGrid1->view();
-    const int columna = DBGrid1->model()->columnOf(QString::fromLatin1(campo));
-    const int fila = std::max(vista->currentIndex().row(), 0);
-    if (columna >= 0 && DBGrid1->model()->rowCount() > 0)
-        vista->setCurrentIndex(DBGrid1->model()->index(fila, columna));
-}
-
-void Tfterceros::SBBuscarClick() {
-    const CampoBusqueda campo = RBNit->isChecked()        ? CampoBusqueda::Nit
-                                : RBContacto->isChecked() ? CampoBusqueda::Contacto
-                                                          : CampoBusqueda::Nombre;
-    buscar_terceros(*CTerceros, campo, EBuscar->text(), CBCualquiera->isChecked());
-    intentar([this] { CTerceros->open(); });
-    DBGrid1->view()->setFocus();
+    SBSelecciona->setVisible(modo == Modo::Selector);
+    iniciar();
 }
 
 void Tfterceros::SBNuevoClick() {
@@ -202,45 +132,31 @@ void Tfterceros::SBModificarClick() {
     escritorio().entradas->ejecutar(QStringLiteral("modificar_tercero"));
 }
 
-void Tfterceros::SBSeleccionaClick() {
-    // Enter in the search box searches, and the list takes the keyboard for the choice.
-    if (EBuscar->hasFocus()) {
-        SBBuscarClick();
-        DBGrid1->view()->setFocus();
-        return;
-    }
-    if (CTerceros->isEmpty())
-        return;
-    // Browsing hands nothing over: a later window must not pick up this party by mistake.
-    if (m_soloConsulta) {
-        terminar(false);
-        return;
-    }
-    fdmter->nombre_tercero_sel = CTerceros->field(QStringLiteral("TERC_NOM")).asString();
-    fdmter->tercero_sel = CTerceros->field(QStringLiteral("TERC_NIT")).asString();
-    terminar(true);
-}
-
-void Tfterceros::dobleClick() {
-    if (m_soloConsulta)
+void Tfterceros::doble_click() {
+    if (modo() == Modo::Lista)
         SBModificarClick();
     else
-        SBSeleccionaClick();
+        seleccionar();
 }
 
-std::optional<QString> elegir_tercero(const QString &busqueda) {
-    fdm->modo_busqueda = true;
-    fdmter->tercero_sel.clear();
-    Tfterceros ventana(ventanas::activa());
-    ventanas::centrar_dialogo(&ventana);
+void Tfterceros::al_elegir(const Fila &fila) {
+    fdmter->nombre_tercero_sel = fila.value(QStringLiteral("TERC_NOM")).toString();
+    fdmter->tercero_sel = fila.value(QStringLiteral("TERC_NIT")).toString();
+}
+
+std::optional<Fila> elegir_fila_tercero(const QString &busqueda) {
+    Tfterceros ventana(VentanaLista::Modo::Selector, true, ventanas::activa());
     if (!busqueda.isEmpty()) {
         ventana.RBNit->setChecked(true);
         ventana.EBuscar->setText(busqueda);
         ventana.SBBuscarClick();
     }
-    const int resultado = fdm->dialogs().showModal(&ventana);
-    const QString elegido = fdmter->tercero_sel;
-    if (resultado != QDialog::Accepted || elegido.isEmpty())
+    return ventana.elegir();
+}
+
+std::optional<QString> elegir_tercero(const QString &busqueda) {
+    const std::optional<Fila> fila = elegir_fila_tercero(busqueda);
+    if (!fila)
         return std::nullopt;
-    return elegido;
+    return fila->value(QStringLiteral("TERC_NIT")).toString();
 }

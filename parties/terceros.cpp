@@ -7,6 +7,7 @@
 #include "escritorio.h"
 #include "modtercero.h"
 #include "nvotercero.h"
+#include "selectores.h"
 #include "ventanas.h"
 
 void abrir_nuevo_tercero(QWidget *desde) {
@@ -23,6 +24,7 @@ void abrir_modificar_tercero(const QString &nit, QWidget *desde) {
 }
 
 void registrar_terceros(Entradas &entradas) {
+    selectores::registrar(selectores::tercero, elegir_fila_tercero);
     entradas.registrar_ventana(QStringLiteral("buscar_terceros"),
                                [](QWidget *parent) { return new Tfterceros(parent); },
                                ventanas::Colocacion::Cascada);

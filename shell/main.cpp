@@ -4,12 +4,11 @@
 #include "cash/ventanascaja.h"
 #include "clave.h"
 #include "masters/claseegr.h"
-#include "masters/conceptos.h"
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
-#include "parties/fterceros.h"
 #include "parties/terceros.h"
 #include "print/formatos.h"
+#include "reports/ventanasinformes.h"
 #include "shell/acercade.h"
 #include "shell/aplicacion.h"
 #include "shell/principal.h"
@@ -37,7 +36,8 @@ int main(int argc, char **argv)
     registrar_terceros(principal.entradas());
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
-    contabiliza::instalar(elegir_tercero, elegir_concepto);
+    registrar_informes(principal.entradas());
+    contabiliza::instalar();
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.

@@ -4,7 +4,7 @@
 #include "accounting/formacuenta.h"
 #include "accounting/modcuenta.h"
 #include "accounting/nvacuenta.h"
-#include "accounting/panelbusqueda.h"
+#include "panelbusqueda.h"
 #include "accounting/puc.h"
 #include "db/clientdataset.h"
 #include "dm.h"

@@ -8,6 +8,7 @@
 #include "db/clientdataset.h"
 #include "db/scriptrunner.h"
 #include "dm.h"
+#include "selectores.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
@@ -53,17 +54,20 @@ protected:
                        .toInt();
         sql(q("update interfaz_caja set incj_confirmar = 'S' where incj_id = :id"),
             {{q("id"), interfaz}});
-        contabiliza::instalar(
-            [this](const QString &busqueda) {
-                busquedasTercero << busqueda;
-                return terceroElegido;
-            },
-            [] { return std::optional<QString>(q("0003")); });
+        contabiliza::instalar();
+        selectores::registrar(selectores::tercero, [this](const QString &busqueda) {
+            busquedasTercero << busqueda;
+            return terceroElegido ? std::optional<Fila>({{q("TERC_NIT"), *terceroElegido}})
+                                  : std::nullopt;
+        });
+        selectores::registrar(selectores::concepto, selectores::de_codigo(q("CONC_COD"), [] {
+                                  return std::optional<QString>(q("0003"));
+                              }));
     }
     void TearDown() override {
         contabilizacion::revision = nullptr;
-        contabiliza::elegir_tercero = nullptr;
-        contabiliza::elegir_concepto = nullptr;
+        selectores::registrar(selectores::tercero, {});
+        selectores::registrar(selectores::concepto, {});
         ModulosTest::TearDown();
     }
     void sql(const QString &texto, const db::Params &params = {}) {

@@ -1,4 +1,3 @@
-#include "cash/dmcja.h"
 #include "clave.h"
 #include "dm.h"
 #include "masters/caja.h"
@@ -208,8 +207,7 @@ TEST_F(CajasTest, ModifyWindowEditsTheChosenRegister)
     for (const Caso &c : {Caso{"2", true}, Caso{"99", false}, Caso{"", false}}) {
         SCOPED_TRACE(c.caja);
         dialogos->calls.clear();
-        fdmcja->caja_sel = q(c.caja);
-        auto *w = new Tfmodcaja;
+        auto *w = new Tfmodcaja(q(c.caja));
         w->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<Tfmodcaja> ventana_mod(w);
         w->show();

@@ -12,6 +12,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "parties/dmter.h"
+#include "parties/fterceros.h"
 #include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
@@ -497,8 +498,7 @@ TEST_F(RecicajaTest, ClosingAsksOnlyAboutWhatWasTyped) {
 // makes the voucher. Leaving the review with Esc leaves the receipt saved and its posting pending.
 TEST_F(RecicajaTest, ReviewAskedOpensAfterTheSaveAndItsF2MakesTheVoucher) {
     fdm->Talmera.execute(q("update interfaz_caja set incj_confirmar = 'S' where tido_cod = 61"));
-    contabiliza::instalar([](const QString &) { return std::optional<QString>(); },
-                          [] { return std::optional<QString>(); });
+    contabiliza::instalar();
     std::vector<Qt::Key> salida{Qt::Key_F2, Qt::Key_Escape};
     int revisiones = 0;
     dialogos->onModal = [&](QWidget *w) -> int {
@@ -821,9 +821,14 @@ namespace {
 TEST_F(RecicajaTest, PartySearchPicksTheParty) {
     abrir();
     dialogos->onModal = [](QWidget *w) {
-        EXPECT_EQ(w->windowTitle(), q("Busqueda de Terceros"));
-        fdmter->tercero_sel = q("890200756");
-        return int(QDialog::Accepted);
+        auto *lista = qobject_cast<Tfterceros *>(w);
+        if (!lista) {
+            ADD_FAILURE() << "not the list of third parties";
+            return 0;
+        }
+        EXPECT_TRUE(lista->CTerceros->locate(q("TERC_NIT"), q("890200756")));
+        lista->SBSeleccionaClick();
+        return lista->result();
     };
     escribir(ventana->ETercero, q("?SURT"));
     asentar();
