@@ -1,0 +1,204 @@
+#include "db/dberror.h"
+#include "db/scriptrunner.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "support/testdatabase.h"
+#include "support/texto.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// What the company database refuses of the money documents whoever writes them: payments over a
+// document's balance (also two at once), amounts against the document's sign or beyond
+// DECIMAL(15,2), documents of another party.
+namespace {
+
+// An invoice of customer 890200756 and one owed to that party as a supplier, 1,000.00 each.
+const char *const kDocumentos =
+    "execute block as begin "
+    "execute procedure registre_doc_cartera(31, 9101, 'FV09', '000101', '890200756', '01', "
+    "current_date - 5, current_date + 25, 'Factura', 1000, 0, 0, 0, 0, null, 'N'); "
+    "execute procedure registre_doc_cxpagar(21, 9201, 'FC09', '000201', '890200756', null, "
+    "current_date - 5, current_date + 25, 'Compra', 1000, 0, 0, 0, 0, null, 'N'); end";
+
+// A receipt or a disbursement that pays one line of the document of its ledger.
+struct Pago {
+    const char *nombre;
+    const char *documento; // as the messages name it
+    const char *tablaLinea;
+    // Writes header, paid line and cash payment in the caller's transaction.
+    void (*escriba)(db::Transaction &tr, int id, const char *nit, const char *abono,
+                    const char *dtof);
+    const char *saldo; // the statement of the document's balance
+};
+
+db::Params parametros(int id, const char *nit, const char *abono, const char *dtof) {
+    return {{q("id"), id},
+            {q("numero"), q("T%1").arg(id)},
+            {q("nit"), q(nit)},
+            {q("abono"), money(abono)},
+            {q("dtof"), money(dtof)}};
+}
+
+// Runs SQL with the parameters of P it names.
+void ejecute(db::Transaction &tr, const char *sql, const db::Params &p) {
+    db::Statement st(tr, q(sql));
+    for (const db::Param &param : p)
+        if (st.hasParameter(param.name))
+            st.bind(param.name, param.value);
+    st.execute();
+}
+
+void escribaRecibo(db::Transaction &tr, int id, const char *nit, const char *abono,
+                   const char *dtof) {
+    const db::Params p = parametros(id, nit, abono, dtof);
+    ejecute(tr,
+            ("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, terc_nit, "
+             "reca_monto, reca_dtof, cobr_cod) values (:id, 1, '0000', :numero, "
+             ":nit, :abono, :dtof, 1)"),
+            p);
+    ejecute(tr,
+            ("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
+             "rcde_prefijo, rcde_numero, rcde_abono, rcde_dtof) values (:id, 1, 31, 9101, "
+             "'FV09', '000101', :abono, :dtof)"),
+            p);
+    ejecute(tr,
+            ("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) "
+             "values (:id, 1, 1, :abono)"),
+            p);
+}
+
+void escribaEgreso(db::Transaction &tr, int id, const char *nit, const char *abono,
+                   const char *dtof) {
+    const db::Params p = parametros(id, nit, abono, dtof);
+    ejecute(tr,
+            ("insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, egre_monto, "
+             "egre_dtof, egre_tipo) values (:id, '0000', :numero, :nit, :abono, "
+             ":dtof, '1')"),
+            p);
+    ejecute(tr,
+            ("insert into egresos_detalle (egre_id, egde_item, egde_tipodoc, egde_iddoc, "
+             "egde_prefijo, egde_numero, egde_abono, egde_dtof) values (:id, 1, 21, 9201, "
+             "'FC09', '000201', :abono, :dtof)"),
+            p);
+    ejecute(tr,
+            ("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) "
+             "values (:id, 1, 1, 1, :abono)"),
+            p);
+}
+
+const Pago recibo{"recibo", "FV09-000101", "recibos_caja_detalle", escribaRecibo,
+                  "select saldo from pendiente_doc_cartera(31, 9101, date '9999-12-31')"};
+const Pago egreso{"egreso", "FC09-000201", "egresos_detalle", escribaEgreso,
+                  "select saldo from pendiente_doc_cxpagar(21, 9201, date '9999-12-31')"};
+
+void PrintTo(const Pago &pago, std::ostream *os) {
+    *os << pago.nombre;
+}
+
+class DineroTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        attachCompany(con);
+        con.execute(q(kDocumentos));
+    }
+
+    QString valor(const QString &sql, const db::Params &params = {}) {
+        return con.queryValue(sql, params).toString();
+    }
+    // The refusal of writes done in one transaction; empty when they were committed.
+    static QString rechazo(db::Connection &c,
+                           const std::function<void(db::Transaction &)> &escriba) {
+        try {
+            db::Transaction tr(c);
+            escriba(tr);
+            tr.commit();
+        } catch (const db::DbError &e) {
+            return e.message();
+        }
+        return {};
+    }
+    QString rechazo(const QString &sql) {
+        return rechazo(con, [&](db::Transaction &tr) { tr.execute(sql); });
+    }
+    // Waits (at most 20 s) until another attachment runs a statement that names TEXTO. The
+// documents' numbers are not all digits, so their saves leave the series alone and meet only
+// where the test wants them to.
+    bool esperaOtra(const char *texto, const std::atomic<bool> &terminado) {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!terminado && reloj.elapsed() < 20000)
+            if (valor(q("select count(*) from mon$statements where mon$attachment_id <> "
+                        "current_connection and mon$state = 1 and mon$sql_text containing :t"),
+                      {{q("t"), q(texto)}}) != q("0"))
+                return true;
+        return false;
+    }
+    // Runs ESCRIBA in another attachment while the first transaction (with its own writes) is
+    // open: checks that it waits for the first one, then commits the first. Answers the second
+    // one's refusal, empty when it was saved.
+    QString aLaVez(const std::function<void(db::Transaction &)> &primero,
+                   const std::function<void(db::Transaction &)> &segundo, const char *espera) {
+        db::Connection otra;
+        attachCompany(otra);
+        db::Transaction primera(con);
+        primero(primera);
+        std::atomic<bool> terminado{false};
+        QString error;
+        std::thread otro([&] {
+            error = rechazo(otra, segundo);
+            terminado = true;
+        });
+        EXPECT_TRUE(esperaOtra(espera, terminado)) << error.toStdString();
+        EXPECT_FALSE(terminado) << "the second save did not wait: " << error.toStdString();
+        primera.commit();
+        otro.join();
+        return error;
+    }
+
+    db::Connection con;
+};
+
+class PagoTest : public DineroTest, public ::testing::WithParamInterface<Pago> {
+protected:
+    QString saldo() { return valor(q(GetParam().saldo)); }
+    QString rechazo(int id, const char *nit, const char *abono, const char *dtof = "0") {
+        return DineroTest::rechazo(
+            con, [&](db::Transaction &tr) { GetParam().escriba(tr, id, nit, abono, dtof); });
+    }
+};
+
+
+// The demo's saved receipts and disbursements leave no document of either ledger paid beyond its
+// balance, counting every payment whatever its date.
+TEST_F(DineroTest, TheDemoLedgersHaveNoDocumentPaidBeyondItsBalance) {
+    EXPECT_GE(
+        db::applyScripts(con, q(":/db/company/demo/movimientos"), q("DEMO_MOVIMIENTOS_VERSION")),
+        2);
+    for (const char *libro : {"cartera", "cxpagar"}) {
+        const QString m = q(libro) == q("cartera") ? q("mvcl") : q("mvpr");
+        const QString tabla =
+            q(libro) == q("cartera") ? q("movimiento_clientes") : q("movimiento_proveedores");
+        EXPECT_EQ(valor(q("select list(%1_tiporef || '-' || %1_idref) from %2 where "
+                          "%1_tipomov = %1_tiporef and %1_idmov = %1_idref and %1_item = 0 and "
+                          "%1_anulado = 'N' and sign(%1_valor) * (select saldo from "
+                          "pendiente_doc_%3(%1_tiporef, %1_idref, date '9999-12-31')) < 0")
+                            .arg(m, tabla, q(libro))),
+                  QString())
+            << libro;
+        EXPECT_GT(
+            valor(q("select count(*) from %1 where %2_tipomov in (61, 62)").arg(tabla, m)).toInt(),
+            0)
+            << libro;
+    }
+}
+
+} // namespace
