@@ -176,6 +176,89 @@ protected:
     }
 };
 
+// Two cashiers pay 700.00 of the same 1,000.00 document at once: the second save waits for the
+// first one's lock on the document, then sees its application and is refused.
+TEST_P(PagoTest, TwoPaymentsOfOneDocumentAtOnceNeverOverpayIt) {
+    const Pago &pago = GetParam();
+    const QString error =
+        aLaVez([&](db::Transaction &tr) { pago.escriba(tr, 801, "890200756", "700", "0"); },
+               [&](db::Transaction &tr) { pago.escriba(tr, 802, "890200756", "700", "0"); },
+               pago.tablaLinea);
+    EXPECT_TRUE(error.contains(q("El documento %1 tiene un saldo de 300.00 y se le aplican 700.00")
+                                   .arg(q(pago.documento))))
+        << error.toStdString();
+    EXPECT_EQ(saldo(), q("300.00"));
+}
+
+// A line may settle the balance but not pass it, nor go against the document's sign, nor hold
+// an amount beyond DECIMAL(15,2); the message names the field and the document.
+TEST_P(PagoTest, AmountsOverTheBalanceOrAgainstTheSignAreRefused) {
+    const QString doc = q(GetParam().documento);
+    struct Caso {
+        const char *abono, *dtof;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"990", "20",
+         q("El documento %1 tiene un saldo de 1000.00 y se le aplican 1010.00").arg(doc)},
+        {"1020", "-20",
+         q("El valor de Descuento del documento %1 no puede ser negativo.").arg(doc)},
+        {"-50", "0", q("El valor de Abono del documento %1 no puede ser negativo.").arg(doc)},
+        {"10000000000000", "0", q("excede el máximo permitido")},
+    };
+    int id = 810;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.abono);
+        const QString error = rechazo(++id, "890200756", c.abono, c.dtof);
+        EXPECT_TRUE(error.contains(c.mensaje)) << error.toStdString();
+    }
+    EXPECT_EQ(saldo(), q("1000.00"));
+    EXPECT_EQ(rechazo(++id, "890200756", "980", "20"), QString());
+    EXPECT_EQ(saldo(), q("0.00"));
+}
+
+// The paid document must be the party's own: a receipt or a disbursement of another third party
+// cannot settle it.
+TEST_P(PagoTest, ADocumentOfAnotherPartyIsRefused) {
+    const QString error = rechazo(820, "900345678", "100");
+    EXPECT_TRUE(error.contains(q("El documento %1 es del tercero 890200756, no de 900345678")
+                                   .arg(q(GetParam().documento))))
+        << error.toStdString();
+    EXPECT_EQ(saldo(), q("1000.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagos, PagoTest, ::testing::Values(recibo, egreso),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+// A receipt's payment line is negative only when the settings allow refunds to customers, and
+// its VAT lies within its amount.
+TEST_F(DineroTest, NegativePaymentLinesFollowTheSetting) {
+    const QString libre = q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                            "terc_nit, reca_monto) values (830, 1, '0000', '000830', '91254781', "
+                            "100)");
+    const auto forma = [](const char *monto, const char *iva) {
+        return q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto, "
+                 "rcpa_ivamonto) values (830, 2, 1, %1, %2)")
+            .arg(q(monto), q(iva));
+    };
+    const auto guarde = [&](const char *monto, const char *iva) {
+        return DineroTest::rechazo(con, [&](db::Transaction &tr) {
+            tr.execute(libre);
+            tr.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) "
+                         "values (830, 1, 1, 150)"));
+            tr.execute(forma(monto, iva));
+        });
+    };
+    EXPECT_TRUE(
+        guarde("-50", "0").contains(q("El monto de la forma de pago no puede ser negativo.")));
+    EXPECT_TRUE(
+        guarde("50", "60")
+            .contains(q("El I.V.A. de la forma de pago 2 debe estar entre cero y su monto.")));
+    con.execute(q("update configuracion set conf_valor = 'SI' where conf_modulo = 'CAJA' and "
+                  "conf_categoria = 'RECIBOS' and conf_propiedad = 'PERMITIR FORMAS DE PAGO "
+                  "NEGATIVAS PARA REGISTRAR DEVOLUCIONES A CLIENTES'"));
+    EXPECT_EQ(guarde("-50", "0"), QString());
+}
 
 // The demo's saved receipts and disbursements leave no document of either ledger paid beyond its
 // balance, counting every payment whatever its date.

@@ -358,6 +358,9 @@ TEST_F(EgresoTest, ASaveThatCannotBePaidIsRefused) {
     con.execute(q("update egresos set egre_anulado = 'S' where egre_id = 610"));
     EXPECT_EQ(valor(q("select dpca_tiposal from documentos_pago_caja")), q("0"));
 
+    // The invoices open again (a disbursement never pays past a balance), the voided cheque
+    // keeps its number.
+    con.execute(q("update egresos set egre_anulado = 'S' where egre_id = 500"));
     try {
         guarde(con, 612, "000612", "004501");
         ADD_FAILURE() << "a cheque number was used twice";
