@@ -284,4 +284,54 @@ TEST_F(DineroTest, TheDemoLedgersHaveNoDocumentPaidBeyondItsBalance) {
     }
 }
 
+// Two receipts bring the same cheque into register 1 at once: the second waits for the first and
+// is refused; the register holds the document once.
+TEST_F(DineroTest, TheSameHeldDocumentEntersARegisterOnce) {
+    const auto recibo = [](int id) {
+        return [id](db::Transaction &tr) {
+            const db::Params p{{q("id"), id}, {q("numero"), q("T%1").arg(id)}};
+            ejecute(tr,
+                    "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, terc_nit, "
+                    "reca_monto) values (:id, 1, '0000', :numero, '91254781', 250)",
+                    p);
+            ejecute(tr,
+                    "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, "
+                    "rcpa_cuenta, rcpa_numero, rcpa_monto) values (:id, 1, 5, '07', '4455', "
+                    "'000123', 250)",
+                    p);
+        };
+    };
+    const QString error = aLaVez(recibo(840), recibo(841), "recibos_caja_pago");
+    EXPECT_TRUE(error.contains(q("El documento de pago 000123 del banco 07, cuenta 4455, ya está "
+                                 "en la caja CAJA GENERAL.")))
+        << error.toStdString();
+    EXPECT_EQ(valor(q("select count(*) || '/' || min(dpca_ident) from documentos_pago_caja where "
+                      "dpca_numero = '000123' and dpca_tiposal = 0")),
+              q("1/840"));
+    // Once it has left the register, the same document may come in again.
+    con.execute(q("update recibos_caja set reca_anulado = 'S' where reca_id = 840"));
+    EXPECT_EQ(rechazo(con, recibo(842)), QString());
+}
+
+// With "VALIDAR EFECTIVO EN CAJA" = "SI", two disbursements that each fit the cash of register 2
+// (300,000.00) but not together: the second waits for the first and is refused.
+TEST_F(DineroTest, TwoCashDisbursementsAtOnceNeverOverdrawARegister) {
+    const auto egreso = [](int id) {
+        return [id](db::Transaction &tr) {
+            const db::Params p{{q("id"), id}, {q("numero"), q("T%1").arg(id)}};
+            ejecute(tr,
+                    "insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, egre_monto, "
+                    "egre_tipo) values (:id, '0000', :numero, '91254781', 200000, '3')",
+                    p);
+            ejecute(tr,
+                    "insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) "
+                    "values (:id, 1, 2, 1, 200000)",
+                    p);
+        };
+    };
+    const QString error = aLaVez(egreso(850), egreso(851), "egresos_caja");
+    EXPECT_TRUE(error.contains(q("El saldo de efectivo es insuficiente."))) << error.toStdString();
+    EXPECT_EQ(valor(q("select saldo from saldo_en_efectivo(2, current_date + 1)")), q("100000.00"));
+}
+
 } // namespace
