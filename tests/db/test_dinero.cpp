@@ -308,7 +308,7 @@ TEST_F(DineroTest, TheSameHeldDocumentEntersARegisterOnce) {
     EXPECT_EQ(valor(q("select count(*) || '/' || min(dpca_ident) from documentos_pago_caja where "
                       "dpca_numero = '000123' and dpca_tiposal = 0")),
               q("1/840"));
-    // Once it has left the register, the same document may come in again.
+    // Once the first receipt is voided the register no longer holds it: it may come in again.
     con.execute(q("update recibos_caja set reca_anulado = 'S' where reca_id = 840"));
     EXPECT_EQ(rechazo(con, recibo(842)), QString());
 }
