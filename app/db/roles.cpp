@@ -35,17 +35,20 @@ QStringList names(Transaction &tr, const QString &sql) {
 } // namespace
 
 QStringList protectedTables() {
-    return {QStringLiteral("USUARIO"),        QStringLiteral("ACCESO_USUARIO"),
-            QStringLiteral("CONFIGURACION"),  QStringLiteral("NOMBRES_CAMPOS"),
-            QStringLiteral("USO_CUENTAS"),    QStringLiteral("USO_CENTROS"),
-            QStringLiteral("USO_TERCEROS"),   QStringLiteral("SCHEMA_VERSION"),
+    return {QStringLiteral("USUARIO"),       QStringLiteral("ACCESO_USUARIO"),
+            QStringLiteral("CONFIGURACION"), QStringLiteral("NOMBRES_CAMPOS"),
+            QStringLiteral("USO_CUENTAS"),   QStringLiteral("USO_CENTROS"),
+            QStringLiteral("USO_TERCEROS"),  QStringLiteral("SCHEMA_VERSION"),
             QStringLiteral("DEMO_VERSION")};
 }
 
 QStringList ledgerTables() {
-    return {QStringLiteral("MOVIMIENTO_CLIENTES"), QStringLiteral("MOVIMIENTO_PROVEEDORES"),
-            QStringLiteral("MOVIMIENTO_CAJA"),     QStringLiteral("SALDOS_CAJA_DIA"),
-            QStringLiteral("SALDOS_CAJA_MES"),     QStringLiteral("DOCUMENTOS_PAGO_CAJA"),
+    return {QStringLiteral("MOVIMIENTO_CLIENTES"),
+            QStringLiteral("MOVIMIENTO_PROVEEDORES"),
+            QStringLiteral("MOVIMIENTO_CAJA"),
+            QStringLiteral("SALDOS_CAJA_DIA"),
+            QStringLiteral("SALDOS_CAJA_MES"),
+            QStringLiteral("DOCUMENTOS_PAGO_CAJA"),
             QStringLiteral("AUDITORIA")};
 }
 

@@ -130,8 +130,8 @@ protected:
         return rechazo(con, [&](db::Transaction &tr) { tr.execute(sql); });
     }
     // Waits (at most 20 s) until another attachment runs a statement that names TEXTO. The
-// documents' numbers are not all digits, so their saves leave the series alone and meet only
-// where the test wants them to.
+    // documents' numbers are not all digits, so their saves leave the series alone and meet only
+    // where the test wants them to.
     bool esperaOtra(const char *texto, const std::atomic<bool> &terminado) {
         QElapsedTimer reloj;
         reloj.start();

@@ -277,9 +277,9 @@ TEST_F(RolesTest, SavedMoneyDocumentsChangeOnlyByVoiding) {
         else
             EXPECT_TRUE(error->hasCode(noPermission)) << error->message().toStdString();
     }
-    EXPECT_EQ(cn.queryValue(q("select saldo from saldo_doc_cartera(31, 9301, current_date)"))
-                  .toString(),
-              q("1000.00"));
+    EXPECT_EQ(
+        cn.queryValue(q("select saldo from saldo_doc_cartera(31, 9301, current_date)")).toString(),
+        q("1000.00"));
 
     db::Connection admin;
     db::attachWithRole(admin, companyDatabase(), q("ADMIN"), q("admin"));
@@ -291,4 +291,3 @@ TEST_F(RolesTest, SavedMoneyDocumentsChangeOnlyByVoiding) {
 }
 
 } // namespace
-
