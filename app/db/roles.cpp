@@ -35,10 +35,21 @@ QStringList names(Transaction &tr, const QString &sql) {
 } // namespace
 
 QStringList protectedTables() {
-    return {QStringLiteral("USUARIO"),        QStringLiteral("ACCESO_USUARIO"),
-            QStringLiteral("CONFIGURACION"),  QStringLiteral("NOMBRES_CAMPOS"),
-            QStringLiteral("USO_CUENTAS"),    QStringLiteral("USO_CENTROS"),
-            QStringLiteral("SCHEMA_VERSION"), QStringLiteral("DEMO_VERSION")};
+    return {QStringLiteral("USUARIO"),       QStringLiteral("ACCESO_USUARIO"),
+            QStringLiteral("CONFIGURACION"), QStringLiteral("NOMBRES_CAMPOS"),
+            QStringLiteral("USO_CUENTAS"),   QStringLiteral("USO_CENTROS"),
+            QStringLiteral("USO_TERCEROS"),  QStringLiteral("SCHEMA_VERSION"),
+            QStringLiteral("DEMO_VERSION")};
+}
+
+QStringList ledgerTables() {
+    return {QStringLiteral("MOVIMIENTO_CLIENTES"),
+            QStringLiteral("MOVIMIENTO_PROVEEDORES"),
+            QStringLiteral("MOVIMIENTO_CAJA"),
+            QStringLiteral("SALDOS_CAJA_DIA"),
+            QStringLiteral("SALDOS_CAJA_MES"),
+            QStringLiteral("DOCUMENTOS_PAGO_CAJA"),
+            QStringLiteral("AUDITORIA")};
 }
 
 void attachWithRole(Connection &connection, const QString &database, const QString &user,
@@ -49,7 +60,8 @@ void attachWithRole(Connection &connection, const QString &database, const QStri
 }
 
 void grantRoles(Connection &connection, bool generalDatabase) {
-    const QStringList guarded = generalDatabase ? QStringList() : protectedTables();
+    const QStringList guarded =
+        generalDatabase ? QStringList() : protectedTables() + ledgerTables();
     QStringList statements;
     {
         Transaction tr(connection, Transaction::Mode::ReadOnly);

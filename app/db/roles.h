@@ -16,6 +16,10 @@ inline const QString adminRole = QStringLiteral("CAJA_ADMINISTRADOR");
 // Tables of a company database only the administrator role writes; the user role writes the
 // others. In the general database the user role writes nothing.
 QStringList protectedTables();
+// Tables of a company database the user role only reads, like the protected ones: the ledgers,
+// the registers' movement, balances and held documents and the audit trail, which the
+// procedures and triggers of the documents' saves and voids write.
+QStringList ledgerTables();
 
 // Attaches under the administrator role when the user holds it, else under the user role.
 void attachWithRole(Connection &connection, const QString &database, const QString &user,

@@ -3,9 +3,9 @@
   ledger lines kept under a voucher type and prefix that the posting review
   appends to a pending posting (accounts, third party, cost centre, concept,
   amounts, or a base and percentage that give the amount). The accounting
-  module maintains them; the treasury only reads them. A template does not
-  keep its accounts from being deleted: the review checks every account it
-  loads like a typed one.
+  module maintains them; the treasury only reads them. The review checks
+  every account it loads like a typed one; since 021_documentos_grabados.sql
+  a template's accounts also count as used and cannot be deleted.
 
   The percentage keeps four decimals like the accounts' own (local tax rates
   per thousand).

@@ -203,10 +203,12 @@ TEST_F(CuentasTest, NameSearchIgnoresCaseAndAccents)
 
 TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents)
 {
-    // The demo's bank accounts and cards use 530505 and 530515: freed first, or the database
-    // keeps them.
+    // The demo's bank accounts, cards, interfaces and templates use 530505, 530515 and 530535:
+    // freed first, or the database keeps them.
     sql("update cuentas_banco set cuba_ctagmf = null");
     sql("update tarjetas set tarj_ctacomi = null");
+    sql("update interfaz_caja set incj_ctadto = null where incj_ctadto starting with '5305'");
+    sql("delete from plantilla_detalle where cuen_cod starting with '5305'");
     sql("delete from cuentas where cuen_cod starting with '5305'");
     {
         Tfpuc puc;
@@ -243,6 +245,8 @@ TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents)
 
 TEST_F(CuentasTest, NewAccountTakenFromTheStandardChart)
 {
+    // The demo's disbursement interfaces withhold at source on it: freed first.
+    sql("update interfaz_caja set incj_ctartfte = null where incj_ctartfte = '236540'");
     sql("delete from cuentas where cuen_cod = '236540'");
     dialogos->onModal = [](QWidget *w) {
         auto *puc = qobject_cast<Tfpuc *>(w);

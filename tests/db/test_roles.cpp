@@ -148,7 +148,7 @@ TEST_F(RolesTest, CodesInUseAreKeptByTheDatabase) {
         {"update cuentas set cuen_cod = '110599' where cuen_cod = '110505'",
          "La cuenta 110505 está en uso en las cajas"},
         {"delete from cuentas where cuen_cod = '530515'",
-         "La cuenta 530515 está en uso en las tarjetas (cuenta de comisión)"},
+         "La cuenta 530515 está en uso en las interfaces contables (cuenta de descuento)"},
         {"delete from cuentas where cuen_cod = '11100501'",
          "La cuenta 11100501 está en uso en las cuentas bancarias"},
         {"update cuentas set cuen_nom = 'CAJA PRINCIPAL' where cuen_cod = '110505'", nullptr},
@@ -170,9 +170,124 @@ TEST_F(RolesTest, CodesInUseAreKeptByTheDatabase) {
         EXPECT_TRUE(error->hasCode(db::gds::exception));
         EXPECT_TRUE(error->message().contains(q(c.refused))) << error->message().toStdString();
     }
+    // A third party with ledger rows, and accounts of interfaces, templates and disbursement
+    // lines, are in use too.
+    cn.execute(q("insert into terceros (terc_nit, terc_nom) values ('777', 'SIN MOVIMIENTOS')"));
+    {
+        db::Connection owner;
+        attachCompany(owner);
+        owner.execute(q("execute procedure registre_doc_cartera(31, 9301, 'FV09', '000301', "
+                        "'890200756', '01', current_date, current_date, 'Factura', 10, 0, 0, 0, "
+                        "0, null, 'N')"));
+    }
+    const struct {
+        const char *sql;
+        const char *refused;
+    } more[] = {
+        {"delete from terceros where terc_nit = '890200756'",
+         "El tercero 890200756 está en uso en la cartera de clientes y no se puede borrar ni "
+         "cambiar su código."},
+        {"update terceros set terc_nit = '890200757' where terc_nit = '890200756'",
+         "El tercero 890200756 está en uso en la cartera de clientes"},
+        {"delete from terceros where terc_nit = '777'", nullptr},
+        {"delete from cuentas where cuen_cod = '236540'",
+         "La cuenta 236540 está en uso en las interfaces contables (cuenta de retefuente)"},
+        {"delete from cuentas where cuen_cod = '513530'",
+         "La cuenta 513530 está en uso en las plantillas contables"},
+    };
+    for (const auto &c : more) {
+        SCOPED_TRACE(c.sql);
+        const auto error = fails(cn, q(c.sql));
+        if (!c.refused) {
+            EXPECT_FALSE(error.has_value()) << error->message().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->message().contains(q(c.refused))) << error->message().toStdString();
+    }
     // An empty account column in a register does not hold anything.
     cn.execute(q("update cajas set caja_cuenta = null where caja_id = 2"));
+    cn.execute(q("delete from plantilla_detalle where cuen_cod = '110510'"));
     EXPECT_FALSE(fails(cn, q("delete from cuentas where cuen_cod = '110510'")).has_value());
+}
+
+// A cashier's own login saves, voids and reads a receipt as the windows do, but cannot rewrite
+// it once saved, delete it, nor write the ledgers, the registers' balances, the documents held
+// in a register or the audit trail; the administrator deletes the voided receipt.
+TEST_F(RolesTest, SavedMoneyDocumentsChangeOnlyByVoiding) {
+    {
+        db::Connection owner;
+        attachCompany(owner);
+        owner.execute(q("execute procedure registre_doc_cartera(31, 9301, 'FV09', '000301', "
+                        "'890200756', '01', current_date, current_date, 'Factura', 1000, 0, 0, "
+                        "0, 0, null, 'N')"));
+    }
+    db::Connection cn;
+    db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
+    {
+        db::Transaction tr(cn);
+        tr.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                     "terc_nit, reca_monto, cobr_cod) values (900, 3, 'CE01', '000900', "
+                     "'890200756', 400, 1)"));
+        tr.execute(q("insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, "
+                     "rcde_iddoc, rcde_prefijo, rcde_numero, rcde_abono) values (900, 1, 31, "
+                     "9301, 'FV09', '000301', 400)"));
+        tr.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) "
+                     "values (900, 1, 1, 400)"));
+        tr.commit();
+    }
+    const char *const grabado = "ya está grabado";
+    const char *const lineas = "ya están grabadas y no se pueden cambiar; anule el documento.";
+    const struct {
+        const char *sql;
+        const char *refused; // nullptr: allowed; "": refused for want of the right
+    } cases[] = {
+        {"update recibos_caja set reca_monto = 100 where reca_id = 900", grabado},
+        {"update recibos_caja set reca_fecha = reca_fecha - 1 where reca_id = 900", grabado},
+        {"update recibos_caja set terc_nit = '900345678' where reca_id = 900", grabado},
+        {"update recibos_caja set reca_conc = 'Abono de marzo' where reca_id = 900", nullptr},
+        {"update recibos_caja_detalle set rcde_abono = 100 where reca_id = 900", lineas},
+        {"delete from recibos_caja_detalle where reca_id = 900", lineas},
+        {"insert into recibos_caja_detalle (reca_id, rcde_item, rcde_tipodoc, rcde_iddoc, "
+         "rcde_abono) values (900, 2, 31, 9301, 1)",
+         lineas},
+        {"delete from recibos_caja where reca_id = 900",
+         "Solo el administrador puede borrar el recibo de caja CE01-000900."},
+        {"insert into movimiento_clientes (mvcl_tiporef, mvcl_idref, mvcl_tipomov, mvcl_idmov, "
+         "terc_nit, mvcl_fecha, mvcl_valor) values (31, 9301, 61, 999, '890200756', "
+         "current_date, 600)",
+         ""},
+        {"delete from movimiento_clientes where mvcl_tipomov = 61", ""},
+        {"update saldos_caja_dia set sacd_efectivo = 0", ""},
+        {"delete from documentos_pago_caja", ""},
+        {"delete from movimiento_caja", ""},
+        {"delete from auditoria", ""},
+        {"update recibos_caja set reca_anulado = 'S' where reca_id = 900", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto error = fails(cn, q(c.sql));
+        if (!c.refused) {
+            EXPECT_FALSE(error.has_value()) << error->message().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        if (*c.refused)
+            EXPECT_TRUE(error->message().contains(q(c.refused))) << error->message().toStdString();
+        else
+            EXPECT_TRUE(error->hasCode(noPermission)) << error->message().toStdString();
+    }
+    EXPECT_EQ(
+        cn.queryValue(q("select saldo from saldo_doc_cartera(31, 9301, current_date)")).toString(),
+        q("1000.00"));
+
+    db::Connection admin;
+    db::attachWithRole(admin, companyDatabase(), q("ADMIN"), q("admin"));
+    EXPECT_FALSE(fails(admin, q("delete from recibos_caja where reca_id = 900")).has_value());
+    const auto audit = fails(admin, q("update auditoria set audi_usuario = 'OTRO'"));
+    ASSERT_TRUE(audit.has_value());
+    EXPECT_TRUE(audit->message().contains(
+        q("La auditoría de los documentos no se puede cambiar ni borrar.")));
 }
 
 } // namespace

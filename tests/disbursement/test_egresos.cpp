@@ -298,7 +298,7 @@ TEST_F(EgresoTest, ASaveThatCannotBePaidIsRefused) {
     const Currency efectivo = efectivoCaja();
     const QString cabecera = q("insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, "
                                "egre_monto, egre_tipo) values (:id, '0000', :numero, "
-                               "'890200756', 100, '3')");
+                               "'890200756', 250, '3')");
     const QString linea = q("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, "
                             "egca_banco, egca_cuenta, egca_numero, egca_monto) values (:id, 1, 1, "
                             ":forma, '07', '4455', :documento, :monto)");
@@ -358,6 +358,9 @@ TEST_F(EgresoTest, ASaveThatCannotBePaidIsRefused) {
     con.execute(q("update egresos set egre_anulado = 'S' where egre_id = 610"));
     EXPECT_EQ(valor(q("select dpca_tiposal from documentos_pago_caja")), q("0"));
 
+    // The invoices open again (a disbursement never pays past a balance), the voided cheque
+    // keeps its number.
+    con.execute(q("update egresos set egre_anulado = 'S' where egre_id = 500"));
     try {
         guarde(con, 612, "000612", "004501");
         ADD_FAILURE() << "a cheque number was used twice";
@@ -373,14 +376,19 @@ TEST_F(EgresoTest, ASaveThatCannotBePaidIsRefused) {
 // their own third party, cost centre and base, take the place of the base; lines that do not
 // balance the rest leave the posting unbalanced, and it is not made into a voucher.
 TEST_F(EgresoTest, AFreeDisbursementPostsItsAccountingLines) {
-    con.execute(q("insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, egre_nomterc, "
-                  "egre_conc, egre_monto, egre_rtftemonto, egre_tipo, cleg_id) values (700, "
-                  "'0000', '000007', '890200756', 'PROVEEDOR', 'Servicios', 96, 4, '3', 2)"));
-    con.execute(q("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) "
-                  "values (700, 1, 1, 1, 96)"));
-    con.execute(q("insert into egresos_contabilidad (egre_id, egco_item, cuen_cod, egco_nit, "
-                  "egco_proy, egco_centro, egco_conc, egco_debitos, egco_creditos) values (700, 1, "
-                  "'513530', '860002964', '01', '02', 'Energía', 100, 0)"));
+    {
+        db::Transaction tr(con);
+        tr.execute(q("insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, "
+                     "egre_nomterc, egre_conc, egre_monto, egre_rtftemonto, egre_tipo, cleg_id) "
+                     "values (700, '0000', '000007', '890200756', 'PROVEEDOR', 'Servicios', 96, "
+                     "4, '3', 2)"));
+        tr.execute(q("insert into egresos_caja (egre_id, egca_item, caja_id, fopa_id, egca_monto) "
+                     "values (700, 1, 1, 1, 96)"));
+        tr.execute(q("insert into egresos_contabilidad (egre_id, egco_item, cuen_cod, egco_nit, "
+                     "egco_proy, egco_centro, egco_conc, egco_debitos, egco_creditos) values "
+                     "(700, 1, '513530', '860002964', '01', '02', 'Energía', 100, 0)"));
+        tr.commit();
+    }
     QStringList r = contabilice(700).split(q("|"));
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0], q("0")) << errores(700).join(q("\n")).toStdString();

@@ -240,11 +240,12 @@ TEST_F(ImprimirReciboTest, LaCompaniaSeLeeReabriendoLaBaseGeneral) {
 
 // A free receipt (no paid documents) prints its header and no empty document line.
 TEST_F(ImprimirReciboTest, UnReciboLibreImprimeSuEncabezado) {
-    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+    fdm->Talmera.execute(q("execute block as begin "
+                           "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
                            "reca_fecha, terc_nit, reca_conc, reca_monto) values (600, 1, 'CE01', "
-                           "'000046', date '2026-12-13', '890200756', 'Arriendo', 80)"));
-    fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
-                           "rcpa_monto) values (600, 1, 1, 80)"));
+                           "'000046', date '2026-12-13', '890200756', 'Arriendo', 80); "
+                           "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                           "rcpa_monto) values (600, 1, 1, 80); end"));
     const Solicitud s = leer_documento(fuente_recibo(), 600);
     EXPECT_TRUE(s.datos.secciones.value(kSeccionDocumentos).empty());
     const Documento doc = dibujar(600);

@@ -177,13 +177,23 @@ TEST_F(ReciboTest, SavingPaysTheInvoicesAndCreatesTheConsignments) {
 // already saved do not change, since their money is in the register or the bank.
 TEST_F(ReciboTest, SavedPaymentsDoNotChange) {
     guarde();
-    con.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, "
-                  "rcpa_cuenta, rcpa_numero, rcpa_monto) values (500, 4, 2, '01', '77', '9', 50)"));
+    // A payment line more would make the forms of payment add up to more than the receipt.
+    try {
+        con.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_banco, "
+                      "rcpa_cuenta, rcpa_numero, rcpa_monto) values (500, 4, 2, '01', '77', '9', "
+                      "50)"));
+        ADD_FAILURE() << "a payment line was added to a saved receipt";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(q("El Total recibido del recibo de caja 0000-000001 "
+                                           "(700.00) no es igual a la suma de las formas de pago "
+                                           "(750.00).")))
+            << e.message().toStdString();
+    }
     EXPECT_EQ(valor(q("select count(*) from consigna")), q("1"));
-    EXPECT_EQ(valor(q("select cons_monto from consigna")), q("300.00"));
+    EXPECT_EQ(valor(q("select cons_monto from consigna")), q("250.00"));
 
     for (const char *cambio :
-         {"update recibos_caja_pago set rcpa_monto = 40 where reca_id = 500 and rcpa_item = 4",
+         {"update recibos_caja_pago set rcpa_monto = 40 where reca_id = 500 and rcpa_item = 1",
           "delete from recibos_caja_pago where reca_id = 500 and rcpa_item = 2"}) {
         try {
             con.execute(q(cambio));
@@ -195,19 +205,33 @@ TEST_F(ReciboTest, SavedPaymentsDoNotChange) {
                 << e.message().toStdString();
         }
     }
-    EXPECT_EQ(valor(q("select sum(rcpa_monto) from recibos_caja_pago")), q("750.00"));
-    EXPECT_EQ(valor(q("select cons_monto from consigna")), q("300.00"));
+    EXPECT_EQ(valor(q("select sum(rcpa_monto) from recibos_caja_pago")), q("700.00"));
+    EXPECT_EQ(valor(q("select cons_monto from consigna")), q("250.00"));
 }
 
-// Changing or taking out a paid document of a saved receipt changes its application.
+// Changing or taking out a paid document of a saved receipt changes its application; the
+// receipt's total stays the sum of its lines, so the owner changes them together.
 TEST_F(ReciboTest, PaidDocumentLinesCarryTheirChangesToTheLedger) {
     guarde();
-    con.execute(q("update recibos_caja_detalle set rcde_abono = 300 where reca_id = 500 and "
-                  "rcde_item = 1"));
+    {
+        db::Transaction tr(con);
+        tr.execute(q("update recibos_caja_detalle set rcde_abono = 300 where reca_id = 500 and "
+                     "rcde_item = 1"));
+        tr.execute(q("update recibos_caja_detalle set rcde_abono = 400 where reca_id = 500 and "
+                     "rcde_item = 2"));
+        tr.commit();
+    }
     EXPECT_EQ(saldo(9001), q("655.00"));
-    con.execute(q("delete from recibos_caja_detalle where reca_id = 500 and rcde_item = 2"));
+    EXPECT_EQ(saldo(9002), q("100.00"));
+    {
+        db::Transaction tr(con);
+        tr.execute(q("delete from recibos_caja_detalle where reca_id = 500 and rcde_item = 2"));
+        tr.execute(q("update recibos_caja_detalle set rcde_abono = 700 where reca_id = 500 and "
+                     "rcde_item = 1"));
+        tr.commit();
+    }
     EXPECT_EQ(saldo(9002), q("500.00"));
-    EXPECT_EQ(saldo(9001), q("655.00"));
+    EXPECT_EQ(saldo(9001), q("255.00"));
 }
 
 // An unfinished receipt (id 0) changes nothing until it gets its id; then its lines apply.
@@ -402,11 +426,15 @@ TEST_F(ReciboTest, PrintRowsCarryTheHeaderOnEveryLine) {
 
 // A free receipt (no paid documents) prints its header once and credits its whole total.
 TEST_F(ReciboTest, AFreeReceiptPrintsAndPostsItsHeader) {
-    con.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, reca_fecha, "
-                  "terc_nit, reca_conc, reca_monto) values (600, 1, '0000', '000009', "
-                  "date '2026-12-13', '890200756', 'Arriendo', 80)"));
-    con.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) "
-                  "values (600, 1, 1, 80)"));
+    {
+        db::Transaction tr(con);
+        tr.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+                     "reca_fecha, terc_nit, reca_conc, reca_monto) values (600, 1, '0000', "
+                     "'000009', date '2026-12-13', '890200756', 'Arriendo', 80)"));
+        tr.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_monto) "
+                     "values (600, 1, 1, 80)"));
+        tr.commit();
+    }
     EXPECT_EQ(filas(q("select numero, monto, itemdoc, abonodoc from impr_recicaja(600)")),
               QStringList{q("000009|80.00||")});
     const QStringList r = contabilice("contabil_recicaja", 600, interfaz(61, "0000")).split(q("|"));
@@ -416,7 +444,7 @@ TEST_F(ReciboTest, AFreeReceiptPrintsAndPostsItsHeader) {
 }
 
 // A cashier signed in with the user role saves, posts and voids a receipt: everything the
-// triggers and the procedures write is open to that role.
+// triggers and the procedures write is open to that role. Voiding takes the voucher away.
 TEST_F(ReciboTest, ACashierWithTheUserRoleSavesPostsAndVoids) {
     if (TestTarget::serverMode())
         DatabaseTest::serverUser(con, q("CAJERO"), q("cajero"));
@@ -440,7 +468,7 @@ TEST_F(ReciboTest, ACashierWithTheUserRoleSavesPostsAndVoids) {
     EXPECT_EQ(saldo(9001), q("1000.00"));
     EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_tiporef = 61 and "
                       "enco_idref = 500")),
-              q("1"));
+              q("0"));
 }
 
 // Two cashiers consign cheques to the same bank series at once: both receipts are saved and

@@ -376,12 +376,13 @@ TEST_F(RecicajaTest, AutomaticChequeNumbersComeFromTheGenerator) {
     configurar("USAR NUMERACION CONSECUTIVA PARA LAS FORMAS DE PAGO", "SI");
     configurar("PREFIJO DEL BANCO PARA LAS FORMAS DE PAGO AUTOMATICAS", "AU");
     // A number stored before (typed or older) is passed.
-    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+    fdm->Talmera.execute(q("execute block as begin "
+                           "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
                            "reca_fecha, terc_nit, reca_monto, reca_usuario) values (800, 1, "
-                           "'0000', '000900', current_date, '890200756', 5, 'X')"));
-    fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                           "'0000', '000900', current_date, '890200756', 5, 'X'); "
+                           "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
                            "rcpa_banco, rcpa_cuenta, rcpa_numero, rcpa_monto) values (800, 1, 5, "
-                           "'AU', '9999', '000041', 5)"));
+                           "'AU', '9999', '000041', 5); end"));
     abrir();
     escribir(ventana->ETotal, q("100"));
     QStringList numeros;
@@ -685,12 +686,13 @@ namespace {
 // document the register already holds.
 TEST_F(RecicajaTest, PaymentLineChecks) {
     // A transfer of an earlier receipt stays in register 1.
-    fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
+    fdm->Talmera.execute(q("execute block as begin "
+                           "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
                            "reca_fecha, terc_nit, reca_monto, reca_usuario) values (902, 1, "
-                           "'0000', '000009', current_date, '890200756', 10, 'OTRA')"));
-    fdm->Talmera.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
+                           "'0000', '000009', current_date, '890200756', 10, 'OTRA'); "
+                           "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, "
                            "rcpa_banco, rcpa_cuenta, rcpa_numero, rcpa_monto) values (902, 1, 5, "
-                           "'07', '88', '5', 10)"));
+                           "'07', '88', '5', 10); end"));
     abrir();
     escribir(ventana->ETotal, q("100"));
     QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);

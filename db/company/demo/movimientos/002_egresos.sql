@@ -4,7 +4,8 @@
   saves it: internal id from CAMBIE_ID_EGRESO, the next number of its series,
   header and lines together, then posted on its prefix's interface and its
   voucher written. Most pay the oldest open purchase invoices of a supplier
-  (its withholdings and discount still pending taken at once), part in cash
+  (its withholdings and discount still pending taken at once), what is still
+  owed on them counting the supplier payments recorded for later days, part in cash
   and part by cheque of the first bank account, or by cheque alone; the
   CENTRO register pays its own in cash. One brings money from the bank into
   the petty cash register with a withdrawal, one is a free payment of
@@ -103,7 +104,7 @@ BEGIN
          AND NOT EXISTS (SELECT 1 FROM MOVIMIENTO_PROVEEDORES A
                           WHERE A.MVPR_TIPOREF = 21 AND A.MVPR_IDREF = M.MVPR_IDREF
                             AND A.MVPR_TIPOMOV = 62)
-         AND (SELECT SALDO FROM PENDIENTE_DOC_CXPAGAR(21, M.MVPR_IDREF, :FECHA)) > 0
+         AND (SELECT SALDO FROM PENDIENTE_DOC_CXPAGAR(21, M.MVPR_IDREF, DATE '9999-12-31')) > 0
        ORDER BY M.MVPR_FECHA, M.MVPR_IDREF
         INTO :NIT;
       SELECT LEFT(TERC_NOM, 60) FROM TERCEROS WHERE TERC_NIT = :NIT INTO :NOMBRE;
@@ -124,13 +125,14 @@ BEGIN
              AND NOT EXISTS (SELECT 1 FROM MOVIMIENTO_PROVEEDORES A
                               WHERE A.MVPR_TIPOREF = 21 AND A.MVPR_IDREF = M.MVPR_IDREF
                                 AND A.MVPR_TIPOMOV = 62)
-             AND (SELECT SALDO FROM PENDIENTE_DOC_CXPAGAR(21, M.MVPR_IDREF, :FECHA)) > 0
+             AND (SELECT SALDO FROM PENDIENTE_DOC_CXPAGAR(21, M.MVPR_IDREF, DATE '9999-12-31')) > 0
            ORDER BY M.MVPR_FECHA, M.MVPR_IDREF
             INTO :DOC, :DOCNUM
       DO
       BEGIN
-        SELECT SALDO, RTFTE, RTIVA, RTICA, DTOF FROM PENDIENTE_DOC_CXPAGAR(21, :DOC, :FECHA)
-          INTO :SALDO, :RTFTE, :RTIVA, :RTICA, :DTOF;
+        SELECT SALDO, RTFTE, RTIVA, RTICA FROM PENDIENTE_DOC_CXPAGAR(21, :DOC, DATE '9999-12-31')
+          INTO :SALDO, :RTFTE, :RTIVA, :RTICA;
+        SELECT DTOF FROM PENDIENTE_DOC_CXPAGAR(21, :DOC, :FECHA) INTO :DTOF;
         ABONO = SALDO - RTFTE - RTIVA - RTICA - DTOF;
         ITEM = ITEM + 1;
         INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO,
