@@ -383,8 +383,39 @@ TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder)
     ASSERT_EQ(lineas.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lineas[i].endsWith(q(",CAJERO,Programa terminado por la señal ") +
-                                       QLatin1String(senales[i].second)))
+                                       QLatin1String(senales[i].second) +
+                                       q(": se perdió lo que no se había grabado")))
             << lineas[i].toStdString();
+}
+
+TEST_F(ConexionTest, TerminationWithABoxOpenAsksNothing)
+{
+    // A window with unsaved edits and a real error box open over it.
+    QProcess hijo;
+    hijo.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
+    hijo.setProcessEnvironment(env);
+    hijo.start(q(SENAL_HELPER),
+               {dataDir(), companyDatabase(),
+                TestTarget::serverMode() ? TestTarget::adminUser() : q("CAJERO"),
+                TestTarget::adminPassword(), q("caja")});
+    ASSERT_TRUE(hijo.waitForStarted());
+    ASSERT_TRUE(hijo.waitForReadyRead(60000)) << hijo.readAllStandardError().toStdString();
+    ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("ready 1"));
+    ASSERT_EQ(::kill(pid_t(hijo.processId()), SIGTERM), 0);
+    const bool terminado = hijo.waitForFinished(30000);
+    if (!terminado)
+        hijo.kill();
+    ASSERT_TRUE(terminado) << "the program waited for an answer";
+    EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAllStandardError().toStdString();
+    EXPECT_EQ(hijo.readAll().trimmed(), QByteArray("ventana 0 conexion 0"));
+    QFile log(dataDir() + q("/ERRORES.TXT"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .trimmed()
+                    .endsWith(q(",CAJERO,Programa terminado por la señal SIGTERM: se perdió lo que "
+                                "no se había grabado")));
 }
 
 } // namespace
