@@ -19,7 +19,7 @@ public:
 
     // Shows a text in the given state; a duration > 0 starts the timer that clears it.
     void mostrar(const QString &mensaje, Estado estado, int duracionMs = 0);
-    // Raw text of an error in panel 0, without changing the state.
+    // The text of an error in panel 0, without changing the state.
     void poner_texto(const QString &mensaje);
     void limpiar();
 

@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "db/errortext.h"
 #include "db/roles.h"
 #include "escritorio.h"
 #include "instalacion.h"
@@ -28,26 +29,12 @@ const db::DbError *databaseError(const std::exception &error)
     return dynamic_cast<const db::DbError *>(&error);
 }
 
-constexpr long sinPermiso = 335544352; // isc_no_priv: refused by the user's role
-
 // The message of an exception raised in PSQL: the line after "exception N" and the exception's
 // name, before the trigger or procedure and line the engine appends.
 QString textoExcepcion(const QString &message)
 {
     const QStringList lines = message.split(QLatin1Char('\n'));
     return lines.size() >= 3 ? lines[2] : message;
-}
-
-// The text between the quotes that follow `after` (or the first quotes when absent); with no
-// closing quote, the rest of the message.
-QString quoted(const QString &message, const QString &after)
-{
-    int start = after.isEmpty() ? -1 : message.indexOf(after + QLatin1Char('"'));
-    start = start >= 0 ? start + int(after.size()) : message.indexOf(QLatin1Char('"'));
-    if (start < 0)
-        return {};
-    const int end = message.indexOf(QLatin1Char('"'), start + 1);
-    return end < 0 ? message.mid(start + 1) : message.mid(start + 1, end - start - 1);
 }
 
 } // namespace
@@ -217,23 +204,9 @@ QString Tfdm::titulo_campo(db::ClientDataSet *dataSet, const QString &nombre)
 
 QString Tfdm::traducir_error_base(db::ClientDataSet *dataSet, const db::DbError &error)
 {
-    if (error.isLockConflict())
-        return QStringLiteral("Otro usuario está modificando el mismo registro. Espere un momento "
-                              "y grabe de nuevo.");
-    const bool inalcanzable = error.hasCode(db::gds::net_connect_err) ||
-                              error.hasCode(db::gds::net_lookup_err) ||
-                              error.hasCode(db::gds::connect_reject);
-    if (error.hasCode(db::gds::conn_lost) || (error.isConnectionLost() && !inalcanzable))
-        return QStringLiteral("Se perdió la conexión con el servidor de base de datos. Los datos de "
-                              "la ventana se conservan: cuando el servidor vuelva a estar "
-                              "disponible, intente de nuevo.");
-    if (inalcanzable) {
-        if (error.hasCode(db::gds::net_lookup_err))
-            return QStringLiteral("No se encontró el equipo servidor con nombre ") +
-                   quoted(error.message(), QStringLiteral("host "));
-        return QStringLiteral("No se encontró el servidor Interbase/Firebird. Verifique "
-                              "Servidor en panel de control y puerto TCP 3050.");
-    }
+    const QString entorno = db::environmentMessage(error);
+    if (!entorno.isEmpty())
+        return entorno;
     if (error.isValueError()) {
         const QString campo = titulo_campo(dataSet, error.parameter());
         const QString sujeto = campo.isEmpty() ? QStringLiteral("Un valor")
@@ -257,9 +230,6 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     // A rule of the database speaks to the user itself: its text is shown as it came.
     if (dbError && dbError->hasCode(db::gds::exception))
         return textoExcepcion(raw);
-    if (dbError && dbError->hasCode(sinPermiso))
-        return QStringLiteral("Su usuario no tiene permiso para esta operación en la base de "
-                              "datos. Pida al administrador que revise sus derechos.");
     // An error that escaped to the unhandled path still knows its dataset.
     db::ClientDataSet *origen = dataSet ? dataSet : dsError ? dsError->dataSet() : nullptr;
     if (dbError) {
@@ -267,6 +237,9 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
         if (!base.isEmpty())
             return base;
     }
+    if (dbError && dbError->hasCode(db::gds::no_priv))
+        return QStringLiteral("Su usuario no tiene permiso para esta operación en la base de "
+                              "datos. Pida al administrador que revise sus derechos.");
     if (origen && dsError && dsError->kind() == db::DataSetError::Kind::InvalidValue &&
         !dsError->fields().isEmpty()) {
         // The text names the field by its label, which is the column when none was given.
@@ -312,38 +285,27 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
             return raw;
         }
     }
-    if (dbError) {
-        if (dbError->hasCode(db::gds::login))
-            return QStringLiteral("El nombre de Usuario o la clave son incorrectas.");
-        // Checked before the I/O error it comes with: the file is there, another program has it.
-        if (dbError->hasCode(db::gds::already_opened))
-            return QStringLiteral("La base de datos ") + quoted(raw, QStringLiteral("file ")) +
-                   QStringLiteral(" está en uso por otro programa. Ciérrelo e intente de nuevo.");
-        if (dbError->hasCode(db::gds::io_error))
-            return QStringLiteral("No se encontró el archivo o la ruta ") +
-                   quoted(raw, QStringLiteral("file "));
-    }
     return QStringLiteral("Se presento el siguiente error: ") + raw;
 }
 
 void Tfdm::ManejarError(QObject *sender, db::ClientDataSet *dataSet, const std::exception &error)
 {
-    const QString raw = rawMessage(error);
-    ErrorLog(directorio_instalacion).append(usuario, raw);
+    ErrorLog(directorio_instalacion).append(usuario, rawMessage(error));
     // An error while reporting an error is logged, never reported again.
     if (m_enManejador)
         return;
     m_enManejador = true;
     try {
-        m_barra.poner_texto(raw);
+        // The engine's own text stays in the log: the user reads the Spanish sentence only.
+        const QString message = traducir_error(sender, dataSet, error);
+        m_barra.poner_texto(message);
         if (dataSet && !sender) {
             try {
-                mostrar_advertencia(dataSet->objectName() + QStringLiteral(": ") + raw);
+                mostrar_advertencia(dataSet->objectName() + QStringLiteral(": ") + message);
             } catch (const std::exception &inner) {
                 ErrorLog(directorio_instalacion).append(usuario, rawMessage(inner));
             }
         }
-        const QString message = traducir_error(sender, dataSet, error);
         QApplication::beep();
         dialogs().error(message);
     } catch (const std::exception &inner) {

@@ -38,6 +38,8 @@ public:
     int sucursal = 0;
     QString compania; // the company's code in the general database
     bool sin_mensaje = false;
+    // A termination signal is ending the program: windows close without asking anything.
+    bool terminando = false;
     bool administrador = false;
     QString directorio_instalacion;
 

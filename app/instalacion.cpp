@@ -46,6 +46,11 @@ QString leer_directorio_instalacion() {
     return settings.value(QStringLiteral("Directorio")).toString();
 }
 
+QString archivo_configuracion() {
+    return QSettings(QSettings::SystemScope, QStringLiteral("VTQ"), QStringLiteral("Talmera"))
+        .fileName();
+}
+
 TiemposEspera leer_tiempos_espera() {
     const QSettings settings(QSettings::SystemScope, QStringLiteral("VTQ"),
                              QStringLiteral("Talmera"));

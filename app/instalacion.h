@@ -14,6 +14,8 @@ class QSettings;
 // settings VTQ/Talmera (on Linux VTQ/Talmera.conf in the first folder of $XDG_CONFIG_DIRS,
 // /etc/xdg by default). Empty when it is not recorded.
 QString leer_directorio_instalacion();
+// The file those system-wide settings are read from, to name it when "Directorio" is missing.
+QString archivo_configuracion();
 
 // Time-outs of the connections, in seconds, from the same system-wide settings as "Directorio":
 // "EsperaBloqueo", the longest a save waits for a record another user is modifying, and

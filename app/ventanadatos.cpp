@@ -236,7 +236,7 @@ void VentanaDatos::closeEvent(QCloseEvent *event)
     for (auto it = m_datasets.rbegin(); it != m_datasets.rend(); ++it)
         if ((*it)->state() == ClientDataSet::State::Insert && !m_tocados.value(*it))
             (*it)->cancel();
-    if (!m_sin_preguntar && hay_cambios() &&
+    if (!m_sin_preguntar && !fdm->terminando && hay_cambios() &&
         !fdm->dialogs().confirmNo(!m_pregunta.isEmpty()
                                       ? m_pregunta
                                       : QStringLiteral("Hay cambios sin guardar en %1. ¿Desea "

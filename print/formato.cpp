@@ -145,8 +145,7 @@ int siguiente_item(db::Connection &conexion) {
     // A generator outside any transaction: numbers are never handed out twice, even when the
     // save that took them fails.
     return conexion
-        .queryValue(QStringLiteral("select next value for gen_formato_item "
-                                   "from rdb$database"))
+        .queryValue(QStringLiteral("select item from siguiente_item_formato"))
         .toInt();
 }
 

@@ -138,10 +138,16 @@ void terminar_por_senal(int senal)
 {
     terminado = true;
     const char *nombre = senal == SIGTERM ? "SIGTERM" : senal == SIGINT ? "SIGINT" : "SIGHUP";
-    if (fdm)
+    if (fdm) {
+        fdm->terminando = true;
         ErrorLog(fdm->directorio_instalacion)
-            .append(fdm->usuario, QStringLiteral("Programa terminado por la señal %1")
+            .append(fdm->usuario, QStringLiteral("Programa terminado por la señal %1: se perdió "
+                                                 "lo que no se había grabado")
                                       .arg(QLatin1String(nombre)));
+    }
+    // Ending the event loops first also ends a box that is open and any that closing a window
+    // would show: nothing waits for an answer.
+    QCoreApplication::exit(0);
     QApplication::closeAllWindows();
     if (fdm) {
         for (db::Connection *cn : {&fdm->Talmera, &fdm->ConGeneral}) {
@@ -153,5 +159,4 @@ void terminar_por_senal(int senal)
             }
         }
     }
-    QCoreApplication::exit(0);
 }

@@ -44,6 +44,9 @@ int main(int argc, char **argv)
     if (!terminado_por_senal()) {
         principal.showMaximized();
         result = app.exec();
+        // Scripts that start the program learn from its status that the user never got in.
+        if (principal.ingreso() != Tfprincipal::Ingreso::Ingresado && !terminado_por_senal())
+            result = 1;
     }
     fprincipal = nullptr;
     return result;

@@ -2,6 +2,7 @@
 
 #include "clave.h"
 #include "colores.h"
+#include "db/dataseterror.h"
 #include "db/roles.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -187,8 +188,10 @@ QString Tfprincipal::diraplicacion()
 {
     const QString dir = leer_directorio_instalacion();
     if (dir.isEmpty())
-        fdm->dialogs().error(QStringLiteral(
-            "No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\VTQ\\Talmera\\Directorio"));
+        fdm->dialogs().error(QStringLiteral("No se encontró el valor Directorio en el archivo de "
+                                            "configuración %1. Escriba en él la carpeta de "
+                                            "instalación del programa (Directorio=...).")
+                                 .arg(archivo_configuracion()));
     return dir;
 }
 
@@ -200,6 +203,13 @@ QString Tfprincipal::ubicaciondb()
     if (!datos) {
         fdm->dialogs().error(
             QStringLiteral("No se encontró el archivo de conexión con la base de datos."));
+        return {};
+    }
+    if (datos->trimmed().isEmpty()) {
+        const QString archivo = fdm->directorio_instalacion + QStringLiteral("/conexion.cfg");
+        fdm->dialogs().error(QStringLiteral("El archivo de conexión %1 está vacío. Escriba en su "
+                                            "primera línea la carpeta de los datos.")
+                                 .arg(archivo));
         return {};
     }
     return *datos;
@@ -231,7 +241,12 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         if (fdm->directorio_instalacion.isEmpty())
             fdm->directorio_instalacion =
                 directorio_datos.isEmpty() ? diraplicacion() : leer_directorio_instalacion();
+        // Without the data directory there is nothing to attach: the message said why.
+        if (directorio_datos.isEmpty() && fdm->directorio_instalacion.isEmpty())
+            throw db::AbortOperation{};
         const QString datos = ubicaciondb();
+        if (datos.isEmpty())
+            throw db::AbortOperation{};
         fdm->Talmera.detach();
         db::attachWithRole(fdm->Talmera,
                            datos + separador + QStringLiteral("datos") + separador + compania +
@@ -295,10 +310,14 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         if (fdm->configuracion(conf::movimiento_al_entrar) == QLatin1String("SI")) {
             m_entradas->ejecutar(QStringLiteral("ver_movimiento"));
         }
+    } catch (const db::AbortOperation &) {
+        m_ingreso = Ingreso::Fallido; // reported by its own message
     } catch (const std::exception &error) {
-        clave.clear();
         m_ingreso = Ingreso::Fallido;
         fdm->ENoManejada(this, error);
+    }
+    if (m_ingreso == Ingreso::Fallido) {
+        clave.clear();
         // Retry only when the user asks: the error box's own closing must not start it again.
         if (fdm->dialogs().confirm(QStringLiteral("No fue posible ingresar al módulo. ¿Desea intentarlo de nuevo?")))
             QTimer::singleShot(0, this, [this] { ingresar(); });

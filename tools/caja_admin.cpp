@@ -3,6 +3,8 @@
 #include "companysetup.h"
 
 #include "db/dberror.h"
+#include "db/errortext.h"
+#include "instalacion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +78,16 @@ int main(int argc, char **argv)
         for (const QString &line : report)
             std::printf("%s\n", qPrintable(line));
     } catch (const db::DbError &error) {
-        std::fprintf(stderr, "caja-admin: %s\n", qPrintable(error.message()));
+        // The engine's own text goes to the error log; the console gets the cause in Spanish.
+        ErrorLog(leer_directorio_instalacion()).append(setup.user, error.message());
+        QString message = db::environmentMessage(error);
+        if (!message.isEmpty() && error.hasCode(db::gds::login))
+            message += QStringLiteral(" Revise las variables ISC_USER e ISC_PASSWORD.");
+        if (message.isEmpty())
+            message = error.gdscode() ? QStringLiteral("Se presento el siguiente error: ") +
+                                            error.message()
+                                      : error.message();
+        std::fprintf(stderr, "caja-admin: %s\n", message.toUtf8().constData());
         return 1;
     }
     return 0;

@@ -15,6 +15,8 @@
 
 #include <ibase.h>
 
+#include <cerrno>
+
 namespace {
 
 const QString generalScripts = QStringLiteral(":/db/general");
@@ -171,10 +173,43 @@ void CompanySetup::grantUsers(db::Connection &connection, const Users &users)
         db::grantUserRole(connection, code, admin);
 }
 
+void CompanySetup::checkCompany() const
+{
+    if (company.trimmed().isEmpty())
+        throw db::DbError(QStringLiteral("Falta el nombre de la compañía: escriba el nombre de su "
+                                         "carpeta de datos."));
+    if (company.contains(QLatin1Char('/')) || company.startsWith(QLatin1Char('.')) ||
+        company != company.trimmed())
+        throw db::DbError(QStringLiteral("Nombre de compañía no válido: \"%1\"").arg(company));
+}
+
+// Attaches to a database that must already be there: a missing one is named as such.
+void CompanySetup::attachExisting(db::Connection &connection, const QString &path,
+                                  bool general) const
+{
+    try {
+        attach(connection, path);
+    } catch (const db::DbError &error) {
+        // Through a server the system's error number does not travel: a failed open is enough.
+        const bool missing = error.osError()
+                                 ? error.osError() == ENOENT || error.osError() == ENOTDIR
+                                 : error.arguments(db::gds::io_error).value(0) ==
+                                       QLatin1String("open");
+        if (!error.hasCode(db::gds::io_error) || !missing)
+            throw;
+        throw db::DbError(general ? QStringLiteral("No existe la base de datos general %1: cree "
+                                                   "primero una compañía con caja-admin create.")
+                                        .arg(path)
+                                  : QStringLiteral("No existe la compañía %1: no se encontró %2. "
+                                                   "Revise el nombre o créela con caja-admin "
+                                                   "create.")
+                                        .arg(company, path));
+    }
+}
+
 QStringList CompanySetup::create() const
 {
-    if (company.isEmpty() || company.contains(QLatin1Char('/')) || company.startsWith(QLatin1Char('.')))
-        throw db::DbError(QStringLiteral("Nombre de compañía no válido: %1").arg(company));
+    checkCompany();
     QStringList report;
     Undo undo;
 
@@ -295,13 +330,14 @@ QStringList CompanySetup::create() const
 
 QStringList CompanySetup::upgrade() const
 {
+    checkCompany();
     QStringList report;
     Users users;
     const std::pair<QString, bool> targets[] = {{generalPath(), true}, {companyPath(), false}};
     for (const auto &[path, general] : targets) {
         const QString scripts = general ? generalScripts : companyScripts;
         db::Connection connection;
-        attach(connection, path);
+        attachExisting(connection, path, general);
         int applied = db::applyScripts(connection, scripts, schemaVersion, afterStep);
         if (db::schemaVersion(connection, demoVersion) > 0)
             applied += db::applyScripts(connection, scripts + QStringLiteral("/demo"),
@@ -324,13 +360,40 @@ QStringList CompanySetup::upgrade() const
 
 QStringList CompanySetup::grant(const QString &userName, bool admin) const
 {
+    checkCompany();
+    const QString name = userName.trimmed().toUpper();
     QStringList report;
     for (const QString &path : {generalPath(), companyPath()}) {
         db::Connection connection;
-        attach(connection, path);
+        const bool general = path == generalPath();
+        attachExisting(connection, path, general);
+        // A role given to nobody would look like success: the user must be set up first.
+        if (general) {
+            const int known =
+                connection
+                    .queryValue(QStringLiteral("select count(*) from usuario where "
+                                               "upper(trim(usua_cod)) = :usuario"),
+                                {{QStringLiteral("usuario"), name}})
+                    .toInt();
+            if (known == 0)
+                throw db::DbError(QStringLiteral("El usuario %1 no existe en la tabla USUARIO de "
+                                                 "la base de datos general: agréguelo antes de "
+                                                 "darle su rol.")
+                                      .arg(name));
+            if (!server.isEmpty() &&
+                connection
+                        .queryValue(QStringLiteral("select count(*) from sec$users where "
+                                                   "sec$user_name = :usuario"),
+                                    {{QStringLiteral("usuario"), name}})
+                        .toInt() == 0)
+                throw db::DbError(QStringLiteral("El usuario %1 no tiene cuenta en el servidor "
+                                                 "de base de datos: créela (create user) antes "
+                                                 "de darle su rol.")
+                                      .arg(name));
+        }
         db::grantUserRole(connection, userName, admin);
         report << QStringLiteral("%1: %2 recibe el rol %3")
-                      .arg(path, userName.trimmed().toUpper(),
+                      .arg(path, name,
                            admin ? db::adminRole : db::userRole);
     }
     return report;

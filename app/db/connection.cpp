@@ -147,7 +147,9 @@ void Connection::open(const QString &database, const QString &user, const QStrin
                                      short(dpb.bytes().size()), dpb.bytes().constData());
     if (failed) {
         m_handle = 0;
-        throw DbError::fromStatus(status);
+        DbError error = DbError::fromStatus(status);
+        error.setDatabase(database);
+        throw error;
     }
     m_database = database;
     m_user = user;

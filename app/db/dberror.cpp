@@ -21,6 +21,14 @@ bool DbError::hasCode(long code) const
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
+QStringList DbError::arguments(long code) const
+{
+    const auto it = std::find(m_codes.begin(), m_codes.end(), code);
+    if (it == m_codes.end() || size_t(it - m_codes.begin()) >= m_arguments.size())
+        return {};
+    return m_arguments[size_t(it - m_codes.begin())];
+}
+
 bool DbError::isLockConflict() const
 {
     return hasCode(gds::lock_conflict) || hasCode(gds::lock_timeout) ||
@@ -64,8 +72,18 @@ DbError DbError::fromStatus(const intptr_t *status, const QString &context)
     error.m_codes.clear();
     for (const ISC_STATUS *p = sv; *p != isc_arg_end;) {
         const ISC_STATUS arg = *p++;
-        if (arg == isc_arg_gds)
+        if (arg == isc_arg_gds) {
             error.m_codes.push_back(long(*p));
+            error.m_arguments.emplace_back();
+        } else if (!error.m_arguments.empty() &&
+                   (arg == isc_arg_string || arg == isc_arg_interpreted)) {
+            error.m_arguments.back() << QString::fromUtf8(reinterpret_cast<const char *>(*p));
+        } else if (!error.m_arguments.empty() && arg == isc_arg_cstring) {
+            error.m_arguments.back() << QString::fromUtf8(reinterpret_cast<const char *>(p[1]),
+                                                          qsizetype(p[0]));
+        } else if (arg == isc_arg_unix && !error.m_osError) {
+            error.m_osError = int(*p);
+        }
         p += arg == isc_arg_cstring ? 2 : 1;
     }
     return error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 #include <vector>
 
@@ -38,6 +39,14 @@ constexpr long net_read_err = 335544726;
 constexpr long net_write_err = 335544727;
 constexpr long lost_db_connection = 335544741;
 constexpr long att_shutdown = 335544856;
+// The file is not a sound database of this engine.
+constexpr long bad_db_format = 335544323;
+constexpr long bug_check = 335544333; // internal consistency check
+constexpr long db_corrupt = 335544335;
+constexpr long bad_ods = 335544379; // on-disk structure of another engine version
+constexpr long no_crypt_plugin = 335545039;
+constexpr long decrypt_error = 335545043;
+constexpr long no_priv = 335544352; // refused by the user's rights (or a read-only file)
 } // namespace gds
 
 // A failure reported by the Firebird client library, or by this layer for misuse.
@@ -57,6 +66,15 @@ public:
     // A value too long, out of range or not convertible for its column or parameter.
     bool isValueError() const;
 
+    // The text arguments the status vector gave with `code` (the operation and file of an I/O
+    // error, say); empty when the code is not there.
+    QStringList arguments(long code) const;
+    // The operating system's error number (errno) the vector carried; 0 when none.
+    int osError() const { return m_osError; }
+    // The connection string of the attachment that failed; empty for other failures.
+    QString database() const { return m_database; }
+    void setDatabase(const QString &database) { m_database = database; }
+
     // The statement parameter whose value did not fit, upper case; empty when not known.
     QString parameter() const { return m_parameter; }
     void setParameter(const QString &name) { m_parameter = name; }
@@ -69,7 +87,10 @@ private:
     long m_gdscode;
     int m_sqlcode;
     std::vector<long> m_codes;
+    std::vector<QStringList> m_arguments; // per code of m_codes
+    int m_osError = 0;
     QString m_parameter;
+    QString m_database;
 };
 
 } // namespace db

@@ -102,11 +102,29 @@ void grantRoles(Connection &connection, bool generalDatabase) {
                 statements
                     << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, role);
         }
+        // Only the procedures and triggers that hand out ids use generators: a user's own
+        // login could otherwise wind one back (GEN_ID(g, -n)) and have ids handed out twice.
         for (const QString &generator : generators) {
             const QString g = quoted(generator);
-            statements << QStringLiteral("revoke usage on generator %1 from public").arg(g);
-            for (const QString &role : {userRole, adminRole})
-                statements << QStringLiteral("grant usage on generator %1 to role %2").arg(g, role);
+            statements
+                << QStringLiteral("revoke usage on generator %1 from public").arg(g)
+                << QStringLiteral("revoke usage on generator %1 from role %2").arg(g, userRole)
+                << QStringLiteral("grant usage on generator %1 to role %2").arg(g, adminRole);
+        }
+        {
+            // Dependent types of RDB$DEPENDENCIES: 2 trigger, 5 procedure; 14 a generator.
+            Statement users(tr, QStringLiteral("select distinct rdb$dependent_type, "
+                                               "rdb$dependent_name, rdb$depended_on_name from "
+                                               "rdb$dependencies where rdb$depended_on_type = 14 "
+                                               "and rdb$dependent_type in (2, 5)"));
+            users.execute();
+            while (users.next()) {
+                const QString kind = users.value(0).toInt() == 2 ? QStringLiteral("trigger")
+                                                                 : QStringLiteral("procedure");
+                statements << QStringLiteral("grant usage on generator %1 to %2 %3")
+                                  .arg(quoted(users.value(2).toString()), kind,
+                                       quoted(users.value(1).toString()));
+            }
         }
         for (const QString &exception : exceptions) {
             const QString e = quoted(exception);

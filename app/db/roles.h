@@ -25,9 +25,10 @@ QStringList ledgerTables();
 void attachWithRole(Connection &connection, const QString &database, const QString &user,
                     const QString &password);
 
-// Creates the roles when missing, grants them every table, view, procedure, generator and
-// exception of the database, takes back what was granted to PUBLIC, and lets procedures and
-// triggers that use a protected table write it for whoever calls them.
+// Creates the roles when missing, grants them every table, view, procedure and exception of the
+// database, takes back what was granted to PUBLIC, and lets procedures and triggers that use a
+// protected table write it for whoever calls them. Generators are the administrator role's and
+// the procedures' and triggers' that use them, never the user role's.
 void grantRoles(Connection &connection, bool generalDatabase);
 
 // Grants the user the administrator or the user role and takes back the other one.

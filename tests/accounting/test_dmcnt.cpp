@@ -80,6 +80,21 @@ TEST_F(DmcntTest, CentresAndAccountNames)
     dialogos->calls.clear();
     EXPECT_FALSE(fdmcnt->valide_centro(q("01"), q("00002")));
     EXPECT_EQ(dialogos->texts(), QStringList{q("Proyecto-Centro no encontrado.")});
+    // The server answers the same for any length, written into the statement or bound.
+    db::Connection cn;
+    attachCompany(cn);
+    const QString largo(300, QLatin1Char('0'));
+    for (const auto &[proyecto, centro] :
+         {std::pair{q("01"), q("00002")}, std::pair{largo, q("02")}, std::pair{q("01"), largo}}) {
+        SCOPED_TRACE(proyecto.size() + centro.size());
+        EXPECT_EQ(cn.queryValue(q("select ok from existe_centro('%1', '%2')").arg(proyecto, centro))
+                      .toString(),
+                  q("N"));
+        EXPECT_EQ(cn.queryValue(q("select ok from existe_centro(:p, :c)"),
+                                {{q("p"), proyecto}, {q("c"), centro}})
+                      .toString(),
+                  q("N"));
+    }
     EXPECT_EQ(fdmcnt->nom_cuenta(q("110505")), q("CAJA GENERAL"));
     EXPECT_EQ(fdmcnt->nom_cuenta(q("11050")), q(""));
     EXPECT_EQ(fdmcnt->nom_cuenta(q("110505000000000000001")), q(""));

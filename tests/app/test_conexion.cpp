@@ -3,16 +3,19 @@
 #include "db/clientdataset.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "support/disco.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <ibase.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -72,17 +75,42 @@ protected:
     db::ClientDataSet *cajeros = nullptr;
 };
 
-// A status vector as the client library fills it, from its codes.
-db::DbError errorDe(std::initializer_list<long> codes)
+// A code of a status vector with its text arguments and system error number.
+struct Codigo {
+    Codigo(long gds, std::vector<const char *> textos = {}, int so = 0)
+        : gds(gds), textos(std::move(textos)), so(so)
+    {
+    }
+    long gds;
+    std::vector<const char *> textos;
+    int so;
+};
+
+// A status vector as the client library fills it, from its codes; `base` is the connection
+// string of a failed attachment.
+db::DbError errorDe(std::initializer_list<Codigo> codes, const QString &base = {})
 {
     std::vector<ISC_STATUS> sv;
-    for (long code : codes) {
+    for (const Codigo &code : codes) {
         sv.push_back(isc_arg_gds);
-        sv.push_back(code);
+        sv.push_back(code.gds);
+        for (const char *texto : code.textos) {
+            sv.push_back(isc_arg_string);
+            sv.push_back(reinterpret_cast<ISC_STATUS>(texto));
+        }
+        if (code.so) {
+            sv.push_back(isc_arg_unix);
+            sv.push_back(code.so);
+        }
     }
     sv.push_back(isc_arg_end);
-    return db::DbError::fromStatus(reinterpret_cast<const intptr_t *>(sv.data()));
+    db::DbError error = db::DbError::fromStatus(reinterpret_cast<const intptr_t *>(sv.data()));
+    error.setDatabase(base);
+    return error;
 }
+
+const QString danado = q("El archivo /d/talmera.fdb está dañado o no es una base de datos. "
+                         "Restáurelo desde la última copia de seguridad.");
 
 TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption)
 {
@@ -105,6 +133,29 @@ TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption)
         {errorDe({isc_lost_db_connection}), perdida},
         {errorDe({isc_network_error, isc_net_connect_err}), inalcanzable},
         {errorDe({isc_connect_reject}), inalcanzable},
+        // The port tried, not the default one.
+        {errorDe({isc_network_error, isc_net_connect_err}, q("10.0.0.9/3051:/d/talmera.fdb")),
+         q("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de "
+           "control y puerto TCP 3051.")},
+        {errorDe({isc_login}), q("El nombre de Usuario o la clave son incorrectas.")},
+        // The files: missing, damaged, full disk, read-only folder.
+        {errorDe({{isc_io_error, {"open", "/d/talmera.fdb"}}, {isc_io_open_err, {}, ENOENT}}),
+         q("No se encontró el archivo o la ruta /d/talmera.fdb")},
+        {errorDe({{isc_io_error, {"read", "/d/talmera.fdb"}},
+                  {isc_random, {"File size is less than expected"}}}),
+         danado},
+        {errorDe({{isc_bad_db_format, {"/d/talmera.fdb"}}}), danado},
+        {errorDe({isc_no_crypt_plugin}, q("/d/talmera.fdb")), danado},
+        {errorDe({{isc_bug_check, {"cannot find tip page (165)"}}}, q("srv:/d/talmera.fdb")),
+         danado},
+        {errorDe({{isc_io_error, {"write", "/d/talmera.fdb"}}, {isc_io_write_err, {}, ENOSPC},
+                  {isc_random, {"At block line: 1, col: 71"}}}),
+         q("No hay espacio libre en el disco de la base de datos /d/talmera.fdb. Libere espacio "
+           "en ese disco y vuelva a intentarlo.")},
+        {errorDe({{isc_no_priv, {"read-write", "database", "/d/talmera.fdb"}}}),
+         q("No se puede escribir en la carpeta de la base de datos /d/talmera.fdb: es de solo "
+           "lectura o el servidor de base de datos no tiene permiso de escritura en ella. Pida "
+           "al administrador del equipo que le dé ese permiso.")},
         // The form's label, else the display name of the column; a placeholder of an update
         // carries a prefix.
         {named(errorDe({isc_arith_except, isc_string_truncation}), "N_CAJE_NOMBRE"),
@@ -167,6 +218,13 @@ TEST_F(ConexionTest, SaveOnALockedRowEndsWithTheMessageAndCanBeRepeated)
     renombrar(q("ANA MARIA CANO"));
     EXPECT_NE(grabar(), 0);
     EXPECT_EQ(ultimoMensaje(), bloqueado);
+    // The status bar reads the same sentence; the engine's text is only in the log.
+    EXPECT_EQ(fdm->barra().mensaje(), bloqueado);
+    QFile log(dataDir() + q("/ERRORES.TXT"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray registrado = log.readAll();
+    EXPECT_TRUE(registrado.contains("deadlock") || registrado.contains("lock time-out"))
+        << registrado.data();
     EXPECT_TRUE(cajeros->hasChanges());
     EXPECT_EQ(cajeros->field(q("CAJE_NOMBRE")).asString(), q("ANA MARIA CANO"));
 
@@ -197,9 +255,55 @@ TEST_F(ConexionTest, ServerThatNeverAnswersEndsAfterTheConnectTimeOut)
         ADD_FAILURE() << "attached to a server that does not answer";
     } catch (const db::DbError &e) {
         EXPECT_FALSE(cn.isAttached());
-        EXPECT_EQ(fdm->traducir_error(nullptr, nullptr, e), inalcanzable);
+        EXPECT_EQ(fdm->traducir_error(nullptr, nullptr, e),
+                  q("No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel "
+                    "de control y puerto TCP %1.")
+                      .arg(puerto));
     }
     close(mudo);
+}
+
+TEST_F(ConexionTest, SaveOnAFullDiskSaysSoAndKeepsTheEdits)
+{
+    if (TestTarget::serverMode())
+        GTEST_SKIP() << "runs once, on the embedded engine";
+    const QString carpeta = dataDir() + q("/disco");
+    DiscoTemporal disco(carpeta, int(QFileInfo(companyFile()).size() / (1024 * 1024)) + 2);
+    if (!disco.montado())
+        GTEST_SKIP() << "no memory disk can be mounted here: " << disco.error().toStdString();
+    const QString base = carpeta + q("/talmera.fdb");
+    ASSERT_TRUE(QFile::copy(companyFile(), base));
+    disco.llenar();
+    fdm->Talmera.attach(base, TestTarget::adminUser(), TestTarget::adminPassword());
+    abrirCajeros();
+
+    // New cashiers, a few hundred per save, until the file can grow no more.
+    int grabados = 0;
+    int errores = 0;
+    for (int vuelta = 0; vuelta < 200 && errores == 0; ++vuelta) {
+        for (int i = 0; i < 300; ++i) {
+            cajeros->append();
+            cajeros->field(q("CAJE_ID")).setValue(1000 + grabados + i);
+            cajeros->field(q("CAJE_NOMBRE")).setValue(QString(40, QLatin1Char('N')));
+            cajeros->post();
+        }
+        errores = grabar();
+        if (errores == 0)
+            grabados += 300;
+    }
+    ASSERT_NE(errores, 0) << "the disk never filled";
+    EXPECT_EQ(ultimoMensaje(), q("No hay espacio libre en el disco de la base de datos ") + base +
+                                   q(". Libere espacio en ese disco y vuelva a intentarlo."));
+    EXPECT_EQ(fdm->barra().mensaje(), ultimoMensaje());
+    EXPECT_TRUE(cajeros->hasChanges());
+
+    // With room again the same edits are saved.
+    disco.vaciar();
+    EXPECT_EQ(grabar(), 0) << ultimoMensaje().toStdString();
+    EXPECT_EQ(fdm->Talmera.queryValue(q("select count(*) from cajeros where caje_id >= 1000"))
+                  .toInt(),
+              grabados + 300);
+    fdm->Talmera.detach();
 }
 
 // A private server of the test's own, stopped and started again between two saves.
@@ -239,6 +343,7 @@ TEST_F(ConexionTest, SaveAfterTheServerCameBackReattaches)
     renombrar(q("SEGUNDO"));
     EXPECT_NE(grabar(), 0);
     EXPECT_EQ(ultimoMensaje(), perdida);
+    EXPECT_EQ(fdm->barra().mensaje(), perdida);
     EXPECT_EQ(cajeros->field(q("CAJE_NOMBRE")).asString(), q("SEGUNDO"));
 
     ASSERT_TRUE(servidor.run(q("restart")));
@@ -278,8 +383,39 @@ TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder)
     ASSERT_EQ(lineas.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lineas[i].endsWith(q(",CAJERO,Programa terminado por la señal ") +
-                                       QLatin1String(senales[i].second)))
+                                       QLatin1String(senales[i].second) +
+                                       q(": se perdió lo que no se había grabado")))
             << lineas[i].toStdString();
+}
+
+TEST_F(ConexionTest, TerminationWithABoxOpenAsksNothing)
+{
+    // A window with unsaved edits and a real error box open over it.
+    QProcess hijo;
+    hijo.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
+    hijo.setProcessEnvironment(env);
+    hijo.start(q(SENAL_HELPER),
+               {dataDir(), companyDatabase(),
+                TestTarget::serverMode() ? TestTarget::adminUser() : q("CAJERO"),
+                TestTarget::adminPassword(), q("caja")});
+    ASSERT_TRUE(hijo.waitForStarted());
+    ASSERT_TRUE(hijo.waitForReadyRead(60000)) << hijo.readAllStandardError().toStdString();
+    ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("ready 1"));
+    ASSERT_EQ(::kill(pid_t(hijo.processId()), SIGTERM), 0);
+    const bool terminado = hijo.waitForFinished(30000);
+    if (!terminado)
+        hijo.kill();
+    ASSERT_TRUE(terminado) << "the program waited for an answer";
+    EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAllStandardError().toStdString();
+    EXPECT_EQ(hijo.readAll().trimmed(), QByteArray("ventana 0 conexion 0"));
+    QFile log(dataDir() + q("/ERRORES.TXT"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .trimmed()
+                    .endsWith(q(",CAJERO,Programa terminado por la señal SIGTERM: se perdió lo que "
+                                "no se había grabado")));
 }
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish)
     ds->field(q("CONF_CATEGORIA")).displayLabel = q("Categoría");
     EXPECT_THROW(ds->post(), db::AbortOperation);
     EXPECT_EQ(dialogos->calls.back().text, q("Los campos Módulo, Categoría,  son obligatorios."));
-    // The raw error stays in the status bar as a warning.
+    // The error stays in the status bar as a warning.
     EXPECT_EQ(fdm->barra().estado(), BarraEstado::Estado::Advertencia);
 
     // A key already in the database: the provider path names the query without its first letter.

@@ -100,6 +100,47 @@ TEST_F(RolesTest, CashierSignedInSavesWhatTheWindowsWrite) {
               q("María Fernanda Gómez Peña"));
 }
 
+TEST_F(RolesTest, CashierCannotMoveGeneratorsButGetsHisIds) {
+    db::Connection cn;
+    db::attachWithRole(cn, companyDatabase(), q("CAJERO"), q("cajero"));
+    ASSERT_EQ(cn.queryValue(q("select current_role from rdb$database")).toString().trimmed(),
+              db::userRole);
+    for (const char *sql : {"select gen_id(gen_egresos_id, -5) from rdb$database",
+                            "select gen_id(gen_recibos_caja_id, 0) from rdb$database",
+                            "select next value for gen_formato_item from rdb$database"}) {
+        SCOPED_TRACE(sql);
+        try {
+            cn.queryValue(q(sql));
+            ADD_FAILURE() << "the user role used a generator";
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.hasCode(noPermission)) << e.message().toStdString();
+        }
+    }
+    // The procedures that hand out ids and numbers still do it for him, one after another.
+    const auto pedir = [&cn](const char *sql) {
+        db::Transaction tr(cn);
+        db::Statement st(tr, q(sql));
+        st.execute();
+        const QString valor = QString(sql).startsWith(q("execute")) || st.next()
+                                  ? st.value(0).toString()
+                                  : QString();
+        st.close();
+        tr.commit();
+        return valor;
+    };
+    for (const char *sql : {"execute procedure cambie_id_recicaja",
+                            "execute procedure cambie_id_egreso",
+                            "execute procedure cambie_id_traslacaja",
+                            "select item from siguiente_item_formato",
+                            "select numero from numero_forma_pago('01')"}) {
+        SCOPED_TRACE(sql);
+        const QString primero = pedir(sql);
+        const QString segundo = pedir(sql);
+        EXPECT_FALSE(primero.isEmpty());
+        EXPECT_NE(segundo, primero);
+    }
+}
+
 TEST_F(RolesTest, AdministratorChangesRightsAndSettings) {
     db::Connection cn;
     db::attachWithRole(cn, companyDatabase(), q("ADMIN"), q("admin"));

@@ -156,6 +156,15 @@ TEST_F(UpgradeTest, BringsACompanyOfGrantsToPublicOntoTheRolesAndGrantsNewUsers)
     EXPECT_THROW(plain.execute(q("update usuario set sucu_id = 0")), db::DbError);
     expectSignIn(setup);
 
+    // Set up in the general database first, as a new user is; a role for a user who is not
+    // there is refused.
+    EXPECT_THROW(setup.grant(q("pedro"), true), db::DbError);
+    {
+        db::Connection general;
+        attachGeneral(general);
+        general.execute(q("insert into usuario (usua_cod, usua_nombre, usua_admin) "
+                          "values ('PEDRO', 'Pedro', 'S')"));
+    }
     setup.grant(q("pedro"), true);
     for (const QString &database : {companyDatabase(), generalDatabase()}) {
         db::Connection cn;
