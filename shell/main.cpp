@@ -10,6 +10,9 @@
 #include "numbering/consecut.h"
 #include "parties/fterceros.h"
 #include "parties/terceros.h"
+#include "receivables/consdevcheque.h"
+#include "receivables/dmbnc.h"
+#include "print/cuadrodevcheque.h"
 #include "print/formatos.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
@@ -40,9 +43,11 @@ int main(int argc, char **argv)
     registrar_terceros(principal.entradas());
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
+    registrar_bancos(principal.entradas());
     contabiliza::instalar(elegir_tercero, elegir_concepto);
     documentos_caja::imprimir_recibo = imprimir_recibo_caja;
     documentos_caja::imprimir_egreso = imprimir_egreso;
+    bancos::imprimir_devolucion = imprimir_devolucion_cheque;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.
