@@ -13,7 +13,8 @@
   TOME_NUMERO_BANCO hands out the next free number of a series in one step:
   it locks the series row, skips the numbers already stored and leaves the
   series after the number it gave, so two users asking at once get two
-  numbers. REGISTRE_PREFIJO_BANCO creates (or reactivates) the default "0000"
+  numbers. The disbursement's cheques and withdrawals and the receipt's
+  consignments take their automatic numbers from it too. REGISTRE_PREFIJO_BANCO creates (or reactivates) the default "0000"
   series of a type and account.
 
   A returned cheque that affects the receivables (DVCH_CARTERA 'S') is a
@@ -267,6 +268,104 @@ BEGIN
     UPDATE PREFIJOS SET PREF_ACTUAL = LPAD(CAST(:N + 1 AS VARCHAR(6)), 6, '0')
      WHERE TIDO_COD = 77 AND PREF_PRE = :PREFIJO;
   SUSPEND;
+END^
+
+/* The cheque or withdrawal of a disbursement and the consignment of a receipt
+   take their automatic numbers from TOME_NUMERO_BANCO too. A number that a
+   document stored another way (typed) took meanwhile is skipped. */
+ALTER PROCEDURE CREE_DOCUMENTO_BANCO (
+  TIPO INTEGER, EGRESO INTEGER, CUENTA INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(20),
+  FECHA DATE, TERCERO VARCHAR(20), BENEFICIARIO VARCHAR(60), CONCEPTO VARCHAR(60),
+  MONTO DECIMAL(15,2), GMF VARCHAR(1), USUARIO VARCHAR(10))
+RETURNS (USADO VARCHAR(6))
+AS
+DECLARE VARIABLE AUTOMATICO VARCHAR(1);
+DECLARE VARIABLE DOCUMENTO VARCHAR(8);
+DECLARE VARIABLE ID INTEGER;
+DECLARE VARIABLE HECHO SMALLINT = 0;
+BEGIN
+  DOCUMENTO = IIF(TIPO = 72, 'cheque', 'retiro');
+  SELECT PRBA_AUTO FROM PREFIJOS_BANCOS
+   WHERE TIDO_COD = :TIPO AND CUBA_COD = :CUENTA AND PRBA_PREF = :PREFIJO
+    INTO :AUTOMATICO;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION E_EGRESO 'La cuenta de banco ' || COALESCE(CUENTA, 0) || ' no tiene el prefijo ' ||
+      COALESCE(PREFIJO, '') || ' para el ' || DOCUMENTO || '.';
+  NUMERO = NULLIF(TRIM(NUMERO), '');
+  IF (AUTOMATICO = 'S') THEN
+    SELECT NUMERO FROM TOME_NUMERO_BANCO(:TIPO, :CUENTA, :PREFIJO, NULL) INTO :USADO;
+  ELSE IF (NUMERO IS NULL) THEN
+    EXCEPTION E_EGRESO 'Debe indicar el Número del ' || DOCUMENTO || '.';
+  ELSE IF (CHAR_LENGTH(NUMERO) > 6) THEN
+    EXCEPTION E_EGRESO 'El Número del ' || DOCUMENTO || ' no puede tener más de 6 caracteres.';
+  ELSE
+    USADO = NUMERO;
+  ID = IIF(TIPO = 72, GEN_ID(GEN_CHEQUES_ID, 1), GEN_ID(GEN_RETIROS_ID, 1));
+  WHILE (HECHO = 0) DO
+  BEGIN
+    BEGIN
+      -- CHEQUES_AI_PREFIJO / RETIROS_AI_PREFIJO move the series past a typed number.
+      IF (TIPO = 72) THEN
+        INSERT INTO CHEQUES (CHEQ_ID, CUBA_COD, PRBA_PREF, CHEQ_NUMERO, CHEQ_FECHA, TERC_NIT,
+                             CHEQ_BENEF, CHEQ_CONCEPTO, CHEQ_MONTO, CHEQ_GMF, CHEQ_IDEGRESO,
+                             CHEQ_USUARIO)
+          VALUES (:ID, :CUENTA, :PREFIJO, :USADO, :FECHA, :TERCERO, :BENEFICIARIO, :CONCEPTO,
+                  :MONTO, COALESCE(:GMF, 'N'), :EGRESO, :USUARIO);
+      ELSE
+        INSERT INTO RETIROS (RETI_ID, CUBA_COD, PRBA_PREF, RETI_NUMERO, RETI_FECHA, TERC_NIT,
+                             RETI_BENEF, RETI_CONCEPTO, RETI_MONTO, RETI_GMF, RETI_IDEGRESO,
+                             RETI_USUARIO)
+          VALUES (:ID, :CUENTA, :PREFIJO, :USADO, :FECHA, :TERCERO, :BENEFICIARIO, :CONCEPTO,
+                  :MONTO, COALESCE(:GMF, 'N'), :EGRESO, :USUARIO);
+      HECHO = 1;
+      WHEN GDSCODE UNIQUE_KEY_VIOLATION, GDSCODE NO_DUP DO
+      BEGIN
+        IF (AUTOMATICO IS DISTINCT FROM 'S') THEN
+          EXCEPTION E_EGRESO 'Ya existe el documento del banco, verifique cuenta, tipo, ' ||
+            'prefijo y numero del documento.';
+        SELECT NUMERO FROM TOME_NUMERO_BANCO(:TIPO, :CUENTA, :PREFIJO,
+                                             LPAD(CAST(CAST(:USADO AS INTEGER) + 1
+                                                       AS VARCHAR(6)), 6, '0'))
+          INTO :USADO;
+      END
+    END
+  END
+END^
+
+ALTER PROCEDURE CREE_CONSIGNA (CUENTA INTEGER, PREFIJO VARCHAR(4), FECHA DATE, CAJA INTEGER,
+                               TERCERO VARCHAR(20), CONCEPTO VARCHAR(60), USUARIO VARCHAR(10))
+RETURNS (ID INTEGER, NUMERO VARCHAR(6))
+AS
+DECLARE VARIABLE HECHO SMALLINT = 0;
+DECLARE VARIABLE SERIE SMALLINT;
+BEGIN
+  -- A payment form may name a series the account does not have: its consignments start at 1.
+  SERIE = IIF(EXISTS (SELECT 1 FROM PREFIJOS_BANCOS
+                      WHERE TIDO_COD = 71 AND CUBA_COD = :CUENTA AND PRBA_PREF = :PREFIJO), 1, 0);
+  IF (SERIE = 1) THEN
+    SELECT NUMERO FROM TOME_NUMERO_BANCO(71, :CUENTA, :PREFIJO, NULL) INTO :NUMERO;
+  ELSE
+    NUMERO = '000001';
+  ID = GEN_ID(GEN_CONSIGNA_ID, 1);
+  WHILE (HECHO = 0) DO
+  BEGIN
+    WHILE (SERIE = 0 AND EXISTS (SELECT 1 FROM CONSIGNA WHERE CUBA_COD = :CUENTA
+                                 AND PRBA_PREF = :PREFIJO AND CONS_NUMERO = :NUMERO)) DO
+      NUMERO = LPAD(CAST(CAST(NUMERO AS INTEGER) + 1 AS VARCHAR(6)), 6, '0');
+    BEGIN
+      INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, CONS_FECHA, CAJA_ID,
+                            TERC_NIT, CONS_CONCEPTO, CONS_MONTO, CONS_USUARIO)
+        VALUES (:ID, :CUENTA, :PREFIJO, :NUMERO, :FECHA, :CAJA, :TERCERO, :CONCEPTO, 0,
+                :USUARIO);
+      HECHO = 1;
+      WHEN GDSCODE UNIQUE_KEY_VIOLATION, GDSCODE NO_DUP DO
+      BEGIN
+        NUMERO = LPAD(CAST(CAST(NUMERO AS INTEGER) + 1 AS VARCHAR(6)), 6, '0');
+        IF (SERIE = 1) THEN
+          SELECT NUMERO FROM TOME_NUMERO_BANCO(71, :CUENTA, :PREFIJO, :NUMERO) INTO :NUMERO;
+      END
+    END
+  END
 END^
 
 /* The default series "0000" of type TIPO for bank account CUENTA, active and
