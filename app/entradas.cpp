@@ -59,6 +59,7 @@ const Entrada tabla[] = {
     {"consulta_constarjeta", nullptr, "consulta_constarjeta"},
     {"consulta_trascaja", nullptr, "consulta_trascaja"},
     {"consulta_consignacion", nullptr, "consulta_consignacion"},
+    {"consulta_devcheque", nullptr, "consulta_devcheque"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

@@ -46,7 +46,8 @@ public:
         m_contadores.assign(m_d.secciones.size(), 0);
         for (size_t s = 0; s < m_d.secciones.size(); ++s)
             seccion(s);
-        pasada(true, m_contadores.empty() ? 0 : m_contadores.front());
+        if (!m_d.una_pasada)
+            pasada(true, m_contadores.empty() ? 0 : m_contadores.front());
         return std::move(m_r);
     }
 
@@ -143,13 +144,19 @@ private:
               false);
     }
 
+    // Whether an item of the format is drawn by the header pass (liquida false) or the closing
+    // pass; a single-pass document draws everything in its header pass.
+    bool de_pasada(const QString &marca, bool liquida) const {
+        return m_d.una_pasada ? !liquida : (marca == kSi) == liquida;
+    }
+
     // Header pass (liquida false) or closing pass, c rows of the first section down.
     void pasada(bool liquida, int c) {
         const double desplazamiento = double(m_f.entrelinea) * c;
         if (!liquida && m_datos.anulado)
             imagen(m_ctx.sello_anulado, m_r.documento.unidadesX(1), m_r.documento.unidadesY(1));
         for (const LineaFormato &l : m_f.lineas) {
-            if ((l.liquida == kSi) != liquida || l.tipo == QLatin1String("T"))
+            if (!de_pasada(l.liquida, liquida) || l.tipo == QLatin1String("T"))
                 continue;
             const double y = l.posy + desplazamiento;
             if (l.tipo == QLatin1String("G")) {
@@ -167,12 +174,13 @@ private:
             pagina().elementos.push_back(std::move(e));
         }
         for (const LineaFormato &l : m_f.lineas)
-            if ((l.liquida == kSi) == liquida && l.tipo == QLatin1String("T"))
+            if (de_pasada(l.liquida, liquida) && l.tipo == QLatin1String("T"))
                 texto(l.cadena, l.posx, l.posy + desplazamiento, l.fuente, l.tamano, false);
         for (const ItemDato &d : m_encabezado) {
-            if ((d.item->liquida == kSi) != liquida)
+            if (!de_pasada(d.item->liquida, liquida))
                 continue;
-            const double y = d.item->posy + (d.item->posyvar == kSi ? desplazamiento : 0.0);
+            const bool variable = d.item->posyvar == kSi && !m_d.una_pasada;
+            const double y = d.item->posy + (variable ? desplazamiento : 0.0);
             valor(*d.item, *d.def, m_datos.encabezado, y);
         }
     }

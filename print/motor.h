@@ -50,6 +50,10 @@ struct DefinicionSeccion {
 struct Descriptor {
     std::vector<DefinicionSeccion> secciones;
     std::vector<DefinicionDato> datos;
+    // One header pass draws every line and header item at its own place, the closing ones
+    // included, and there is no closing pass (DAFO_LIQUIDA, FOLI_LIQUIDA and DAFO_POSYVAR have
+    // no effect).
+    bool una_pasada = false;
 };
 
 using Fila = QHash<QString, db::Value>; // by upper-case column name

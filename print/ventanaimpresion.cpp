@@ -42,6 +42,7 @@ void VentanaImpresion::imprimir() {
     solicitud.alterna = m_alterna;
     if (impresion::imprimir_documento(solicitud) == impresion::Impresion::Fallido)
         return;
-    if (fdm->configuracion(conf::esperar_copias_documentos) != QLatin1String("SI"))
+    if (!m_config.esperar_copias ||
+        fdm->configuracion(*m_config.esperar_copias) != QLatin1String("SI"))
         terminar(true);
 }

@@ -2,6 +2,8 @@
 
 #include "impresiondocumento.h"
 
+#include "catalogo.h"
+
 #include "ventanadatos.h"
 
 #include <functional>
@@ -21,6 +23,9 @@ public:
         QString texto;
         // Reads the document into a print request; throws on a database error.
         std::function<impresion::Solicitud()> preparar;
+        // The setting that keeps the window open after a print for more copies ("SI"); without
+        // one the window closes after every print.
+        const ClaveConfiguracion *esperar_copias = &conf::esperar_copias_documentos;
     };
 
     explicit VentanaImpresion(Config config, QWidget *parent = nullptr);

@@ -7,7 +7,10 @@
 #include "masters/maestros.h"
 #include "numbering/consecut.h"
 #include "parties/terceros.h"
+#include "print/cuadrodevcheque.h"
 #include "print/formatos.h"
+#include "receivables/consdevcheque.h"
+#include "receivables/dmbnc.h"
 #include "reports/ventanasinformes.h"
 #include "shell/acercade.h"
 #include "shell/aplicacion.h"
@@ -37,7 +40,9 @@ int main(int argc, char **argv)
     registrar_interfaces(principal.entradas());
     registrar_impresion(principal.entradas());
     registrar_informes(principal.entradas());
+    registrar_bancos(principal.entradas());
     contabiliza::instalar();
+    bancos::imprimir_devolucion = imprimir_devolucion_cheque;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.

@@ -73,7 +73,7 @@ TEST_F(ListasTest, PrefixListFollowsTheBankAndCardOfAFormThatConsigns)
 {
     QPointer<Tfformapago> w = mostrar<Tfformapago>();
     const QStringList todos = ordenada(filas("select prba_pref from prefijos_bancos"));
-    ASSERT_EQ(todos.size(), 6);
+    ASSERT_EQ(todos.size(), 7);
     EXPECT_EQ(ordenada(w->prefijos()), todos);
 
     w->CFormapago->append();

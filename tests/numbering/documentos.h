@@ -8,7 +8,7 @@
 #include <QString>
 
 // Stores the identifying columns of a document of a type, as a capture window's save would (a
-// receipt also needs its cash register).
+// receipt also needs its cash register, a returned cheque its bank account and date).
 inline void insertarDocumento(db::Connection &connection, int tipo, int id,
                               const QString &prefijo, const QString &numero)
 {
@@ -18,6 +18,9 @@ inline void insertarDocumento(db::Connection &connection, int tipo, int id,
     if (tipo == 61) {
         tipoColumna += QStringLiteral("caja_id, ");
         tipoValor += QStringLiteral("1, ");
+    } else if (tipo == 77) {
+        tipoColumna += QStringLiteral("cuba_cod, dvch_fecha, ");
+        tipoValor += QStringLiteral("1, current_date, ");
     }
     db::Transaction tr(connection);
     {

@@ -79,6 +79,24 @@ TEST(Motor, CierreSeMueveConLasLineasDeLaUltimaPagina) {
     EXPECT_DOUBLE_EQ(donde(r.documento, q("CLIENTE UNO"), 1).y, 100);
 }
 
+// A single-pass document draws its closing items in the header pass at their own place, on
+// every page, and has no closing pass: the lines do not move them.
+TEST(Motor, UnaPasadaDibujaElCierreEnSuSitio) {
+    Formato f = formato_prueba(10, 40);
+    f.datos.push_back(dato("TOTAL", 1400, 800, "N", "S", "S"));
+    Descriptor d = descriptor_prueba();
+    d.una_pasada = true;
+    Contexto ctx;
+    const Resultado r = imprimir(f, d, datos_prueba(13), ctx);
+    ASSERT_EQ(r.documento.paginas.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        const Dibujado total = donde(r.documento, q("$1,250.50"), p);
+        EXPECT_EQ(total.pagina, p);
+        EXPECT_DOUBLE_EQ(total.y, 800);
+    }
+    EXPECT_EQ(textos(r.documento, 1).count(q("$1,250.50")), 1);
+}
+
 // Posting-like sections start one spacing down, hold N - 1 rows a page and print each row
 // once; after a page break the first section's counter is 0 for the closing pass.
 TEST(Motor, SeccionQueEmpiezaEnUnoImprimeCadaFilaUnaVez) {
