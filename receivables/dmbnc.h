@@ -1,5 +1,7 @@
 #pragma once
 
+#include "idencontrado.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,6 +10,9 @@ class Tfdmbnc : public QObject {
     Q_OBJECT
 public:
     explicit Tfdmbnc(QObject *parent = nullptr);
+
+    // Found documents of the bank types: the last one found or picked of each.
+    IdsEncontrados id_encontrado{{71}, {72}, {73}, {74}, {75}, {76}, {77}};
 
     // Posting (dmbnc_contabilidad.cpp).
     int abre_interfaz(int tipo, int cuenta, const QString &prefijo, bool preguntar);

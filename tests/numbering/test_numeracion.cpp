@@ -7,6 +7,7 @@
 #include "numbering/numeracion.h"
 #include "numbering/tiposdocumento.h"
 #include "parties/dmter.h"
+#include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
 #include "support/modulos.h"
@@ -90,6 +91,7 @@ TEST_F(NumeracionTest, FoundSlotsLiveOnTheAreaModules)
         {fdmcja->id_encontrado, {45, 54, 55, 61, 62, 63, 64, 65, 66}},
         {fdmcxp->id_encontrado, {51, 52, 53}},
         {fdmter->id_encontrado, {85, 86, 87, 88, 89}},
+        {fdmbnc->id_encontrado, {71, 72, 73, 74, 75, 76, 77}},
     };
     for (Caso &c : casos)
         for (int tipo : c.tipos)
@@ -100,7 +102,7 @@ TEST_F(NumeracionTest, FoundSlotsLiveOnTheAreaModules)
         EXPECT_EQ(numeracion::ranura_encontrado(a), numeracion::ranura_encontrado(b)) << a;
     EXPECT_EQ(numeracion::ranura_encontrado(31), &fdmfact->id_encontrado[21]);
     EXPECT_NE(numeracion::ranura_encontrado(61), numeracion::ranura_encontrado(62));
-    EXPECT_EQ(numeracion::ranura_encontrado(77), nullptr);
+    EXPECT_EQ(numeracion::ranura_encontrado(99), nullptr);
 }
 
 // Types outside the table, and bank documents, answer without a statement.
