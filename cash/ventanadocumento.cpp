@@ -454,6 +454,14 @@ QGroupBox *VentanaDocumentoCaja::caja_abierta() const {
 void VentanaDocumentoCaja::mostrar(QGroupBox *caja) {
     for (const Caja &c : m_cajas)
         c.marco->setVisible(c.marco == caja);
+    // A consultation closes the box the focus leaves: the focus starts inside it.
+    if (!m_consulta || !caja)
+        return;
+    for (QWidget *w : caja->findChildren<QWidget *>())
+        if (w->isVisibleTo(caja) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus();
+            break;
+        }
 }
 
 void VentanaDocumentoCaja::acomodar_salas() {

@@ -368,6 +368,12 @@ TEST_F(ConsultasTest, DisbursementBoxesAndItsLiveAccountingLinesWriteNothing) {
     w->SBContinuarCaja->click();
     asentar();
     EXPECT_FALSE(w->PCaja->isVisible());
+    // Leaving a box closes it too.
+    tecla(Qt::Key_F4);
+    ASSERT_TRUE(w->PCaja->isVisible());
+    w->EConcepto->setFocus();
+    asentar();
+    EXPECT_FALSE(w->PCaja->isVisible());
     tecla(Qt::Key_F5);
     ASSERT_TRUE(w->PBanco->isVisible());
     EXPECT_EQ(w->CBClaseBanco->currentText(), q("CHEQUE"));
