@@ -38,21 +38,12 @@
 using db::ClientDataSet;
 using namespace controles_caja;
 
-namespace {
-
-const DefinicionConsulta *de_consulta(const DefinicionDocumentoCaja &d, bool consulta) {
-    Q_ASSERT(!consulta || d.modo_consulta);
-    return consulta ? d.modo_consulta : nullptr;
-}
-
-} // namespace
-
 VentanaDocumentoCaja::VentanaDocumentoCaja(const char *nombre, const QString &titulo,
                                            const DefinicionDocumentoCaja &definicion,
                                            QWidget *parent, Modo modo)
     : VentanaDatos(modo == Modo::Consulta ? definicion.modo_consulta->nombre : nombre,
                    modo == Modo::Consulta ? q(definicion.modo_consulta->titulo) : titulo, parent),
-      m_def(definicion), m_consulta(de_consulta(definicion, modo == Modo::Consulta)) {}
+      m_def(definicion), m_consulta(modo == Modo::Consulta ? definicion.modo_consulta : nullptr) {}
 
 VentanaDocumentoCaja::~VentanaDocumentoCaja() {
     // Closing moves the focus while the dialog goes: the boxes are gone by then.
@@ -436,8 +427,6 @@ void VentanaDocumentoCaja::avanzar_con_enter(std::initializer_list<QWidget *> co
 // --- Boxes -----------------------------------------------------------------------------------
 
 void VentanaDocumentoCaja::agregar_caja(Caja caja) {
-    if (m_consulta)
-        caja.continuar = caja.cancelar = [this] { mostrar(nullptr); };
     caja.marco->installEventFilter(this);
     caja.marco->hide();
     m_cajas.push_back(std::move(caja));
