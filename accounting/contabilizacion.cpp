@@ -382,7 +382,8 @@ bool contabilice_pendiente(const FamiliaInterfaz &familia, const Contabilizador 
 }
 
 void contabilidad_desde_consulta(const FamiliaInterfaz &familia, const Contabilizador &c, int id,
-                                 const QString &prefijo, std::optional<int> cuentaBanco) {
+                                 const QString &prefijo, std::optional<int> cuentaBanco,
+                                 const OpcionAcceso *creacion) {
     db::Value consec;
     try {
         consec = fdm->Talmera.queryValue(q("select enco_consec from comprobante_encabezado where "
@@ -393,8 +394,10 @@ void contabilidad_desde_consulta(const FamiliaInterfaz &familia, const Contabili
         return;
     }
     if (consec.isNull()) {
-        // Posting here makes a voucher: the same right as saving one in accounting.
-        if (!fdm->acceso_editacomproba(fdm->usuario, acceso::grabar_comprobante)) {
+        // Posting here makes a voucher: the right to save the document, which posts it, or to
+        // save vouchers in accounting; consulting it is not enough.
+        if (!(creacion && fdm->valide_acceso(*creacion)) &&
+            !fdm->acceso_editacomproba(fdm->usuario, acceso::grabar_comprobante)) {
             fdm->dialogs().information(accesoNegado);
             return;
         }
@@ -409,7 +412,10 @@ void contabilidad_desde_consulta(const FamiliaInterfaz &familia, const Contabili
     if (editor_comprobantes)
         editor_comprobantes();
     else
-        fdm->dialogs().information(q("Esta opción aún no está disponible."));
+        fdm->dialogs().information(
+            q("El documento ya está contabilizado en el comprobante %1; \"Editar comprobantes "
+              "contables\" aún no está disponible.")
+                .arg(consec.toString()));
 }
 
 } // namespace contabilizacion

@@ -9,6 +9,7 @@
 namespace db {
 class Transaction;
 }
+struct OpcionAcceso;
 
 // Posting documents to accounting, the one mechanism behind the data modules' abre_interfaz and
 // contabilice_* members: the interface choice, the posting call by procedure and document type,
@@ -131,11 +132,13 @@ bool contabilice_pendiente(const FamiliaInterfaz &familia, const Contabilizador 
                            const QString &prefijo, std::optional<int> cuentaBanco = std::nullopt);
 
 // "F11:Contabilidad" of a consultation: a document without voucher is posted (interface choice
-// included) when the user holds the voucher option; one with a voucher opens it in the voucher
-// editor for a user with the editing option, else the access message.
+// included) when the user may post it: he holds the document's creation option `creacion` (when
+// given) or the voucher option; one with a voucher opens it in the voucher editor for a user
+// with the editing option, else the access message.
 void contabilidad_desde_consulta(const FamiliaInterfaz &familia, const Contabilizador &c, int id,
                                  const QString &prefijo,
-                                 std::optional<int> cuentaBanco = std::nullopt);
+                                 std::optional<int> cuentaBanco = std::nullopt,
+                                 const OpcionAcceso *creacion = nullptr);
 
 // Opens the voucher editor on fdmcnt's comprobante_sel; the voucher editor installs it.
 extern std::function<void()> editor_comprobantes;

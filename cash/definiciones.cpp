@@ -8,6 +8,7 @@
 #include "parties/dmter.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
+#include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
 
@@ -15,6 +16,43 @@ const std::vector<contabilizacion::PosteoDerivado> consignaciones{
     {71, &interfaces::bancos, &contabilizadores::consigna},
     {64, &interfaces::caja, &contabilizadores::consignatj},
 };
+
+namespace {
+
+const DefinicionConsulta consulta_recibo{
+    "Consulta de recibos de caja",
+    "fconsrecicaja",
+    acceso::buscar_recicajas,
+    acceso::crear_recicaja,
+    []() -> QString & { return fdmcja->id_encontrado[61]; },
+    "No se encontró el recibo de caja solicitado.",
+    "RECA_ANULADO",
+};
+
+const DefinicionConsulta consulta_egreso{
+    "Consulta de egresos",
+    "fconsegresos",
+    acceso::buscar_egresos,
+    acceso::crear_egreso,
+    []() -> QString & { return fdmcja->id_encontrado[62]; },
+    "No se encontró el comprobante de egreso solicitado.",
+    "EGRE_ANULADO",
+};
+
+// Receipts derive the consignments and post them when they are saved: posting a pending one takes
+// the receipts' option.
+const DefinicionConsulta consulta_consignacion{
+    "Consulta de Consignaciones",
+    "consconsignaban",
+    acceso::consultar_consignacion,
+    acceso::crear_recicaja,
+    []() -> QString & { return fdmbnc->id_encontrado[71]; },
+    "No se encontró la consignación seleccionada.",
+    "CONS_ANULADO",
+    "CUBA_COD",
+};
+
+} // namespace
 
 const DefinicionDocumentoCaja definicion_recibo{
     61,
@@ -29,6 +67,7 @@ const DefinicionDocumentoCaja definicion_recibo{
     "consulta_recicaja",
     &Tfdmcja::id_imprimir_recibo,
     [](int id) { imprimir_recibo_caja(id, fdmcja->cambio); },
+    &consulta_recibo,
 };
 
 const DefinicionDocumentoCaja definicion_egreso{
@@ -44,6 +83,24 @@ const DefinicionDocumentoCaja definicion_egreso{
     "consulta_egreso",
     &Tfdmcja::id_imprimir_egreso,
     imprimir_egreso,
+    &consulta_egreso,
+};
+
+// "Imprimir consignaciones" is not built yet: the consultation's F2 waits for it.
+const DefinicionDocumentoCaja definicion_consignacion{
+    71,
+    DocumentoCaja::Consigna,
+    "PRBA_PREF",
+    "CONS_NUMERO",
+    "CONS_USUARIO",
+    "CONS_FECHA",
+    &interfaces::bancos,
+    &contabilizadores::consigna,
+    nullptr,
+    "consulta_consignacion",
+    nullptr,
+    nullptr,
+    &consulta_consignacion,
 };
 
 const DefinicionPagados pagados_recibo{

@@ -44,6 +44,10 @@ const ConsultaDocumentoCaja consultas[] = {
      "INCJ_ID",
      {QStringLiteral("INTERFAZ_CAJA_CTAS")},
      "CAMBIE_ID_INTERCAJA"},
+    {"SELECT * FROM CONSIGNA WHERE CONS_ID = :ID",
+     "CONS_ID",
+     {QStringLiteral("CONSIGNA_DETALLE")},
+     "CAMBIE_ID_CONSIGNA"},
 };
 
 const QString documentoEnCaja =

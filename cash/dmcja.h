@@ -24,6 +24,7 @@ enum class DocumentoCaja {
     Anticlie,
     Antiprov,
     Intercaja,
+    Consigna, // bank consignments derived by receipts; consulted here
 };
 
 // Where a cash document is read: its header statement (parameter :ID), the tables of its nested

@@ -46,6 +46,9 @@ DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &defini
             entradas->ejecutar(rutina);
         else
             fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
+        // The taken number stays with its document: this one goes back to the series' own.
+        if (!m_propuesto.isEmpty())
+            m_encabezado.field(l(m_def.campo_numero)).setValue(m_propuesto);
     };
     m_encabezado.onNewRecord = [this](db::ClientDataSet &ds) {
         ds.field(m_llave).setValue(0);
@@ -72,6 +75,7 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
     m_numeracion->enlazar(prefijo, m_encabezado.field(l(m_def.campo_numero)));
     prefijo.onChange = [this, numerar = prefijo.onChange](db::Field &f) {
         numerar(f);
+        m_propuesto = m_encabezado.field(l(m_def.campo_numero)).asString();
         // A series without an accounting interface is told at once, not at the save.
         leer_interfaces(true);
     };
@@ -130,6 +134,37 @@ bool DocumentoCajaEnCurso::releer_prefijos() {
     if (!actual.isEmpty())
         prefijos.locate(QStringLiteral("PREF_PRE"), actual);
     return !prefijos.isEmpty();
+}
+
+bool DocumentoCajaEnCurso::consultar(int id) {
+    m_consulta = true;
+    m_encabezado.close();
+    m_encabezado.setCommandText(l(Tfdmcja::consulta(m_def.documento).encabezado));
+    m_encabezado.setParam(QStringLiteral("ID"), id);
+    m_encabezado.open();
+    if (m_encabezado.isEmpty())
+        return false;
+    // In edit, as every bound control shows it; nothing typed is ever applied.
+    m_encabezado.edit();
+    return true;
+}
+
+bool DocumentoCajaEnCurso::anulado_guardado() const {
+    const DefinicionConsulta *c = m_def.modo_consulta;
+    if (!c)
+        return false;
+    return fdm->Talmera
+               .queryValue(QStringLiteral("select %1 from %2 where %3 = :id")
+                               .arg(l(c->anulado), m_encabezado.updateTable(), m_llave),
+                           {{QStringLiteral("id"), id()}})
+               .toString() == QLatin1String("S");
+}
+
+void DocumentoCajaEnCurso::imprimir(int documento) const {
+    if (documentos_caja::imprimir)
+        documentos_caja::imprimir(m_def.tipo, documento);
+    else if (m_def.imprimir)
+        m_def.imprimir(documento);
 }
 
 void DocumentoCajaEnCurso::nuevo() {
@@ -204,6 +239,9 @@ void DocumentoCajaEnCurso::tomar_id(db::Transaction &tr) {
 }
 
 bool DocumentoCajaEnCurso::grabar() {
+    // A consultation shows a saved document: nothing of it is ever written.
+    if (m_consulta)
+        return false;
     const int interfaz = interfaz_de_grabacion();
     if (interfaz == 0)
         return false;
@@ -246,10 +284,7 @@ bool DocumentoCajaEnCurso::grabar() {
     contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);
-    if (documentos_caja::imprimir)
-        documentos_caja::imprimir(m_def.tipo, documento);
-    else if (m_def.imprimir)
-        m_def.imprimir(documento);
+    imprimir(documento);
     return true;
 }
 

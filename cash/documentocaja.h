@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/contabilizacion.h"
+#include "catalogo.h"
 #include "dmcja.h"
 
 #include <QObject>
@@ -23,6 +24,21 @@ namespace documentos_caja {
 extern std::function<void(int tipo, int id)> imprimir;
 } // namespace documentos_caja
 
+// How a saved document of one kind is consulted: the window's caption and name, who may open it
+// and who may post it from there, the slot its id arrives in, what is said when it is gone, and
+// the header column that marks it voided ("S").
+struct DefinicionConsulta {
+    const char *titulo;
+    const char *nombre;
+    OpcionAcceso acceso;
+    // Posting from the consultation also takes this option (or the accounting voucher option).
+    OpcionAcceso creacion;
+    QString &(*ranura)();
+    const char *no_encontrado;
+    const char *anulado;
+    const char *cuenta = nullptr; // header column of the bank account, for the bank family
+};
+
 // What makes one kind of cash document: its type, where it is read and numbered, how it is
 // posted and printed. Names come from the program's constant tables only.
 struct DefinicionDocumentoCaja {
@@ -38,13 +54,16 @@ struct DefinicionDocumentoCaja {
     // posted; none: the save derives nothing to post.
     const std::vector<contabilizacion::PosteoDerivado> *derivados = nullptr;
     const char *consulta = nullptr; // routine of the consultation a number already taken opens
-    QString Tfdmcja::*ranura_impresion = nullptr; // the id_imprimir_* slot other modules read
-    void (*imprimir)(int id) = nullptr;          // its print window, modally
+    QString Tfdmcja::*ranura_impresion = nullptr;      // the id_imprimir_* slot other modules read
+    void (*imprimir)(int id) = nullptr;                // its print window, modally
+    const DefinicionConsulta *modo_consulta = nullptr; // its consultation; none: not yet built
 };
 
 // The cash documents (definiciones.cpp).
 extern const DefinicionDocumentoCaja definicion_recibo;
 extern const DefinicionDocumentoCaja definicion_egreso;
+// The bank consignments receipts derive: consulted only, their capture is the banks' module.
+extern const DefinicionDocumentoCaja definicion_consignacion;
 // The consignments a receipt derives: 71 with the bank's interfaces of its account, 64 (cards)
 // with the cash interfaces.
 extern const std::vector<contabilizacion::PosteoDerivado> consignaciones;
@@ -79,6 +98,14 @@ public:
     // Reads the series again, so that ones created meanwhile appear, without a word and keeping
     // the one in use; false when none is left.
     bool releer_prefijos();
+    // Reads the saved document of internal id `id` for consultation: any user's, never written
+    // (grabar refuses). False when there is none.
+    bool consultar(int id);
+    bool consultando() const { return m_consulta; }
+    // Whether the stored document is voided now, whatever the screen shows.
+    bool anulado_guardado() const;
+    // Hands the saved document to its print window (or to the tests' hook).
+    void imprimir(int id) const;
     // Starts a new document (onNewRecord of the header then runs al_nuevo).
     void nuevo();
     // The new document takes `prefijo` when it is listed, else the first one.
@@ -110,6 +137,7 @@ private:
     db::ClientDataSet &m_encabezado;
     ProtocoloNumeracion *m_numeracion;
     QString m_llave;
-    QString m_propuesto; // the number the series proposed, not one the user typed
+    QString m_propuesto;           // the number the series proposed, not one the user typed
     std::vector<int> m_interfaces; // of the current series, read when it changes
+    bool m_consulta = false;
 };

@@ -28,8 +28,10 @@ namespace egresos {
 std::function<std::optional<int>()> elegir_clase;
 }
 
-Tfegresos::Tfegresos(QWidget *parent)
-    : VentanaDocumentoCaja("fegresos", q("Egresos"), definicion_egreso, parent) {
+Tfegresos::Tfegresos(QWidget *parent) : Tfegresos(parent, Modo::Captura) {}
+
+Tfegresos::Tfegresos(QWidget *parent, Modo modo)
+    : VentanaDocumentoCaja("fegresos", q("Egresos"), definicion_egreso, parent, modo) {
     CEgresos = dataset("CEgresos");
     CEgresodetalle = dataset("CEgresodetalle");
     CEgrecaja = dataset("CEgrecaja");
@@ -39,7 +41,11 @@ Tfegresos::Tfegresos(QWidget *parent)
     CTipos = lista("CTipos", "select * from tipo_documento where tido_cxp = 'S'", "tido_cod");
     CClases = lista("CClases", "select * from clase_egreso", "cleg_id");
     CFormas = lista("CFormas", "select * from formas_pago", "fopa_id");
-    CCuentas = lista("CCuentas", "select * from cuentas_banco where cuba_estado = 'N'", "cuba_cod");
+    // A consultation names the account of its cheque even when it is closed.
+    CCuentas = lista("CCuentas",
+                     consultando() ? "select * from cuentas_banco where 1 = 1"
+                                   : "select * from cuentas_banco where cuba_estado = 'N'",
+                     "cuba_cod");
     m_reglas = std::make_unique<ReglasEgreso>(*CEgresos, *CEgresodetalle, *CEgrecaja, *CEgreconta,
                                               *CEgrebanco);
     documentos_pagados(&m_reglas->pagados, CEgresodetalle);
@@ -74,6 +80,10 @@ Tfegresos::Tfegresos(QWidget *parent)
         return m_reglas->pagados.hay_lineas() || m_reglas->caja.hay_lineas();
     });
     const QString nit = CEgresos->field(q("TERC_NIT")).asString();
+    if (consultando()) {
+        SBVerPago->setEnabled(fdmter->valide_proveedor(nit) == QLatin1String("S"));
+        vivos_en_consulta({SBVerPago, SBPagoCaja, SBPagoBanco, GConta, NConta});
+    }
     montos_editables(recuperado() &&
                      (nit.isEmpty() || fdmter->valide_proveedor(nit) != QLatin1String("S")));
     terminar_apertura(ETercero);
@@ -134,11 +144,13 @@ void Tfegresos::tercero_cambiado() {
 }
 
 void Tfegresos::tipo_cambiado() {
-    intentar([this] { m_reglas->tipo_cambiado(); }, CEgrecaja);
+    if (!consultando())
+        intentar([this] { m_reglas->tipo_cambiado(); }, CEgrecaja);
     const bool traslado = CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("2");
-    CBCajaDestino->setVisible(traslado);
+    // A consultation names the document's register whatever its kind.
+    CBCajaDestino->setVisible(traslado || consultando());
     if (QWidget *etiqueta = findChild<QWidget *>(q("LCajaDestino")))
-        etiqueta->setVisible(traslado);
+        etiqueta->setVisible(traslado || consultando());
     // A transfer or a free disbursement types its amounts.
     if (CEgresos->field(q("EGRE_TIPO")).asString() != QLatin1String("1"))
         montos_editables(true);
@@ -182,6 +194,11 @@ bool Tfegresos::puede_pagar() {
 }
 
 void Tfegresos::SBPagoCajaClick() {
+    if (consultando()) {
+        if (!caja_abierta() && SBPagoCaja->isEnabled())
+            mostrar(PCaja);
+        return;
+    }
     if (!puede_pagar() || CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("2"))
         return;
     mostrar(PCaja);
@@ -208,6 +225,13 @@ void Tfegresos::SBCancelarCajaClick() {
 }
 
 void Tfegresos::SBPagoBancoClick() {
+    if (consultando()) {
+        if (!caja_abierta() && SBPagoBanco->isEnabled()) {
+            mostrar_banco_guardado();
+            mostrar(PBanco);
+        }
+        return;
+    }
     if (!puede_pagar())
         return;
     if (CCuentas->isEmpty()) {
@@ -245,6 +269,8 @@ void Tfegresos::SBQuitarBancoClick() {
 }
 
 void Tfegresos::SBPlantillasClick() {
+    if (consultando())
+        return;
     const std::optional<int> plantilla = elegir_plantilla(QString());
     if (!plantilla)
         return;
@@ -272,6 +298,8 @@ void Tfegresos::FormKeyDownF6() {
 }
 
 void Tfegresos::GCajaDblClick() {
+    if (consultando())
+        return;
     m_docencaja = true;
     fdm->fopa_docpago_sel.clear();
     fdm->caja_docpago = CEgrecaja->field(q("CAJA_ID")).asString();
@@ -282,7 +310,7 @@ void Tfegresos::GCajaDblClick() {
 }
 
 void Tfegresos::SBClasesClick() {
-    if (!egresos::elegir_clase)
+    if (!egresos::elegir_clase || consultando())
         return;
     const std::optional<int> clase = egresos::elegir_clase();
     releer_listas();

@@ -81,6 +81,7 @@ public:
     void GCajaDblClick();
 
 protected:
+    Tfegresos(QWidget *parent, Modo modo);
     // The series and classes again, as other windows may have created some.
     void releer_listas() override;
     // A payment document picked in "Documentos en caja", then the documents picked.
@@ -109,8 +110,19 @@ private:
     void mostrar_clases_banco();
     void mostrar_series_banco();
     void mostrar_nombres_linea();
+    // A consultation's bank box: the kind ("CHEQUE" or "RETIRO") and series of the row stored.
+    void mostrar_banco_guardado();
 
     std::unique_ptr<ReglasEgreso> m_reglas;
     bool m_tercero = false;   // the third party rule is running
     bool m_docencaja = false; // "Documentos en caja" was opened from the cash grid
+};
+
+// "Consulta de egresos": the disbursement window on a saved disbursement, reading only. "Ver
+// pago" (suppliers only), F4 and F5 show its documents, cash and bank boxes; its accounting lines
+// stay live on screen, with their checks, and are never stored.
+class Tfconsegresos : public Tfegresos {
+    Q_OBJECT
+public:
+    explicit Tfconsegresos(QWidget *parent = nullptr) : Tfegresos(parent, Modo::Consulta) {}
 };

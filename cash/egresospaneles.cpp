@@ -78,13 +78,18 @@ void Tfegresos::crear_controles() {
     agregar_caja({PDocumentos,
                   [this] { SBContinuarDocsClick(); },
                   [this] { SBCancelarDocsClick(); },
-                  {GConta, NConta}});
-    agregar_caja(
-        {PBanco, [this] { SBContinuarBancoClick(); }, [this] { SBCancelarBancoClick(); }, {}});
+                  {GConta, NConta},
+                  SBContinuarDocs});
+    agregar_caja({PBanco,
+                  [this] { SBContinuarBancoClick(); },
+                  [this] { SBCancelarBancoClick(); },
+                  {},
+                  SBContinuarBanco});
     agregar_caja({PCaja,
                   [this] { SBContinuarCajaClick(); },
                   [this] { SBCancelarCajaClick(); },
-                  {GConta, NConta}});
+                  {GConta, NConta},
+                  SBContinuarCaja});
     auto *nombres = new QHBoxLayout;
     SBPlantillas = boton(nombres, q("Plantillas"), 0, [this] { SBPlantillasClick(); });
     ENomCuenta = edicion(this, "ENomCuenta");
@@ -288,6 +293,20 @@ void Tfegresos::mostrar_clases_banco() {
             CBClaseBanco->setCurrentIndex(i);
     CHGmf->setChecked(CEgrebanco->field(q("EGBC_GMF")).asString() == QLatin1String("S"));
     mostrar_series_banco();
+}
+
+void Tfegresos::mostrar_banco_guardado() {
+    CBClaseBanco->clear();
+    if (CEgrebanco->isEmpty())
+        return;
+    CBClaseBanco->addItem(CEgrebanco->field(q("EGBC_TIPOBCO")).asInteger() == 72 ? q("CHEQUE")
+                                                                                 : q("RETIRO"));
+    const QString prefijo = CEgrebanco->field(q("PRBA_PREF")).asString();
+    if (auto *binder = CBPrefijoBanco->findChild<ComboBoxBinder *>())
+        binder->setItems({{prefijo, prefijo}});
+    CHGmf->setChecked(CEgrebanco->field(q("EGBC_GMF")).asString() == QLatin1String("S"));
+    CBClaseBanco->setEnabled(false);
+    CHGmf->setEnabled(false);
 }
 
 void Tfegresos::mostrar_series_banco() {

@@ -28,16 +28,21 @@
 using db::ClientDataSet;
 using namespace controles_caja;
 
-Tfrecicaja::Tfrecicaja(QWidget *parent)
-    : VentanaDocumentoCaja("frecicaja", q("Recibos de caja"), definicion_recibo, parent) {
+Tfrecicaja::Tfrecicaja(QWidget *parent) : Tfrecicaja(parent, Modo::Captura) {}
+
+Tfrecicaja::Tfrecicaja(QWidget *parent, Modo modo)
+    : VentanaDocumentoCaja("frecicaja", q("Recibos de caja"), definicion_recibo, parent, modo) {
     CRecicaja = dataset("CRecicaja");
     CPago = dataset("CPago");
     CDetalle = dataset("CDetalle");
     CCajas = lista("CCajas", "select * from cajas where 1 = 1", "caja_id", true);
     CTipos = lista("CTipos", "select * from tipo_documento where tido_cart = 'S'", "tido_cod");
     CFormas = lista("CFormas", "select * from formas_pago", "fopa_id");
-    CCobradores =
-        lista("CCobradores", "select * from cobradores where cobr_estado = 'S'", "cobr_cod", true);
+    // A consultation names the receipt's collector even when he is no longer active.
+    CCobradores = lista("CCobradores",
+                        consultando() ? "select * from cobradores where 1 = 1"
+                                      : "select * from cobradores where cobr_estado = 'S'",
+                        "cobr_cod", true);
     CSucursales = dataset("CSucursales", q("select * from cliente_sucursales where terc_nit = "
                                            ":nit order by clcu_cod"));
     m_reglas = std::make_unique<ReglasRecibo>(*CRecicaja, *CDetalle, *CPago);
@@ -57,6 +62,19 @@ Tfrecicaja::Tfrecicaja(QWidget *parent)
     crear_controles();
     CRecicaja->field(q("TERC_NIT")).onChange = [this](db::Field &) { tercero_cambiado(); };
     CRecicaja->field(q("COBR_COD")).onChange = [this](db::Field &) { cobrador_cambiado(); };
+    if (consultando()) {
+        const bool provisional =
+            !CRecicaja->field(q("RECA_PROVISIONAL")).asString().trimmed().isEmpty();
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{LProvisional, EProvisional, SBProvisional})
+            w->setVisible(provisional);
+        EProvisional->setEnabled(true);
+        EProvisional->setToolTip(QString());
+        SBVerPago->setEnabled(
+            fdmter->valide_solocliente(CRecicaja->field(q("TERC_NIT")).asString()) ==
+            QLatin1String("S"));
+        vivos_en_consulta({SBVerPago});
+    }
     if (recuperado()) {
         // A recovered customer receipt keeps the amounts its documents gave it.
         const QString nit = CRecicaja->field(q("TERC_NIT")).asString();
@@ -89,7 +107,8 @@ void Tfrecicaja::crear_controles() {
     connect(SBVerPago, &QPushButton::clicked, this, [this] { SBVerPagoClick(); });
     arriba->addWidget(etiqueta(this, "Caja:", CBCaja), 2, 0);
     arriba->addWidget(CBCaja, 2, 1);
-    arriba->addWidget(etiqueta(this, "Provisional:", EProvisional), 2, 2);
+    LProvisional = etiqueta(this, "Provisional:", EProvisional);
+    arriba->addWidget(LProvisional, 2, 2);
     arriba->addWidget(EProvisional, 2, 3);
     arriba->addWidget(SBProvisional, 2, 4);
     arriba->addWidget(SBVerPago, 2, 6);
@@ -114,10 +133,13 @@ void Tfrecicaja::crear_controles() {
     avanzar_con_enter({CBCaja});
     // The customer's documents and the payment forms are typed one after the other: each takes
     // the room of the other, so neither grid is squeezed to a sliver.
-    agregar_caja(
-        {PCliente, [this] { SBContinuarClick(); }, [this] { SBCancelarDocsClick(); }, {GBFormas}});
+    agregar_caja({PCliente,
+                  [this] { SBContinuarClick(); },
+                  [this] { SBCancelarDocsClick(); },
+                  {GBFormas},
+                  SBContinuar});
     teclas().al(Qt::Key_F5, [this] {
-        if (panel_activo())
+        if (panel_activo() && !consultando())
             FormKeyDownF5();
     });
     resize(900, 640);

@@ -24,6 +24,7 @@ public:
     db::ClientDataSet *CCajas, *CTipos, *CFormas, *CCobradores, *CSucursales;
 
     QLineEdit *EProvisional;
+    QLabel *LProvisional;
     LookupCombo *CBCaja, *CBCobrador;
     QComboBox *CBSucursal;
     QGroupBox *PCliente;
@@ -44,6 +45,7 @@ public:
     void FormKeyDownF5();
 
 protected:
+    Tfrecicaja(QWidget *parent, Modo modo);
     void tomar_ranuras() override;
 
 private:
@@ -59,4 +61,13 @@ private:
 
     std::unique_ptr<ReglasRecibo> m_reglas;
     bool m_tercero = false; // the third party rule is running
+};
+
+// "Consulta de recibos de caja": the receipt window on a saved receipt, reading only. The
+// receipt's documents show in "Pago de Cliente" through "Ver pago" (customers only), its forms
+// of payment below; "Provisional:" only when it crossed one.
+class Tfconsrecicaja : public Tfrecicaja {
+    Q_OBJECT
+public:
+    explicit Tfconsrecicaja(QWidget *parent = nullptr) : Tfrecicaja(parent, Modo::Consulta) {}
 };

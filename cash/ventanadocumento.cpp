@@ -1,5 +1,6 @@
 #include "ventanadocumento.h"
 
+#include "accounting/contabilizacion.h"
 #include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
@@ -10,9 +11,11 @@
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
 #include "ui/datagrid.h"
+#include "ui/datanavigator.h"
 #include "ui/dateedit.h"
 #include "ui/fieldbinder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,10 +40,15 @@ using namespace controles_caja;
 
 VentanaDocumentoCaja::VentanaDocumentoCaja(const char *nombre, const QString &titulo,
                                            const DefinicionDocumentoCaja &definicion,
-                                           QWidget *parent)
-    : VentanaDatos(nombre, titulo, parent), m_def(definicion) {}
+                                           QWidget *parent, Modo modo)
+    : VentanaDatos(modo == Modo::Consulta ? definicion.modo_consulta->nombre : nombre,
+                   modo == Modo::Consulta ? q(definicion.modo_consulta->titulo) : titulo, parent),
+      m_def(definicion), m_consulta(modo == Modo::Consulta ? definicion.modo_consulta : nullptr) {}
 
-VentanaDocumentoCaja::~VentanaDocumentoCaja() = default;
+VentanaDocumentoCaja::~VentanaDocumentoCaja() {
+    // Closing moves the focus while the dialog goes: the boxes are gone by then.
+    disconnect(m_dejar_caja);
+}
 
 db::Field &VentanaDocumentoCaja::campo(const char *nombre) const {
     return m_encabezado->field(q(nombre));
@@ -48,7 +56,7 @@ db::Field &VentanaDocumentoCaja::campo(const char *nombre) const {
 
 ClientDataSet *VentanaDocumentoCaja::lista(const char *nombre, const char *sql, const char *orden,
                                            bool por_sucursal) {
-    const bool filtrada = por_sucursal && fdm->sucursal != 0;
+    const bool filtrada = por_sucursal && fdm->sucursal != 0 && !consultando();
     ClientDataSet *ds =
         dataset(nombre, q(sql) + (filtrada ? q(" and sucu_id = :sucursal") : QString()) +
                             q(" order by ") + q(orden));
@@ -68,8 +76,15 @@ void VentanaDocumentoCaja::abrir_listas(std::initializer_list<ClientDataSet *> l
 
 bool VentanaDocumentoCaja::abrir(Apertura apertura) {
     m_encabezado = apertura.encabezado;
+    m_lineas = apertura.lineas;
     m_documento = new DocumentoCajaEnCurso(m_def, *m_encabezado, apertura.lineas, this);
     preparar();
+    if (m_consulta) {
+        m_abierta = abrir_consulta(apertura);
+        if (!m_abierta)
+            QTimer::singleShot(0, this, [this] { terminar(); });
+        return m_abierta;
+    }
     m_abierta = intentar([&] {
         apertura.preparar();
         m_documento->al_nuevo = [this, al_nuevo = apertura.al_nuevo] {
@@ -89,7 +104,33 @@ bool VentanaDocumentoCaja::abrir(Apertura apertura) {
     return m_abierta;
 }
 
+bool VentanaDocumentoCaja::abrir_consulta(Apertura &apertura) {
+    // The id is taken once, whatever follows.
+    QString &ranura = m_consulta->ranura();
+    const int id = ranura.toInt();
+    ranura.clear();
+    if (!fdm->valide_acceso(m_consulta->acceso)) {
+        rechazar_acceso(Rechazo::MensajeMinuscula);
+        return false;
+    }
+    bool hallado = false;
+    if (!intentar([&] {
+            apertura.preparar();
+            hallado = id != 0 && m_documento->consultar(id);
+            if (hallado)
+                apertura.enlazar();
+        }))
+        return false;
+    if (!hallado)
+        fdm->dialogs().information(q(m_consulta->no_encontrado));
+    return hallado;
+}
+
 void VentanaDocumentoCaja::terminar_apertura(QWidget *foco) {
+    if (m_consulta) {
+        terminar_consulta(foco);
+        return;
+    }
     if (!m_recuperado)
         intentar([this] { m_documento->tomar_prefijo(); }, m_encabezado);
     habilitar_prefijo();
@@ -112,6 +153,114 @@ void VentanaDocumentoCaja::terminar_apertura(QWidget *foco) {
         teclas().al(Qt::Key_F6, [this] { FormKeyDownF6(); });
     al_activar([this] { FormActivate(); });
     poner_foco_inicial(foco);
+}
+
+void VentanaDocumentoCaja::vivos_en_consulta(std::initializer_list<QWidget *> vivos) {
+    for (QWidget *w : vivos)
+        m_vivos.insert(w);
+}
+
+void VentanaDocumentoCaja::terminar_consulta(QWidget *foco) {
+    solo_lectura();
+    auto cerrar_caja = [this] {
+        if (!caja_abierta())
+            return false;
+        mostrar(nullptr);
+        return true;
+    };
+    teclas()
+        .al(Qt::Key_F2,
+            [this, cerrar_caja] {
+                if (!cerrar_caja())
+                    SBImprimirClick();
+            })
+        .al(Qt::Key_Escape,
+            [this, cerrar_caja] {
+                if (!cerrar_caja())
+                    terminar();
+            })
+        .al(Qt::Key_F11, [this] { SBContabilidadClick(); });
+    if (ETercero)
+        teclas().al(Qt::Key_F6, [this] { FormKeyDownF6(); });
+    // Leaving a box closes it.
+    m_dejar_caja =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
+            QGroupBox *caja = caja_abierta();
+            if (caja && ahora && isAncestorOf(ahora) && !caja->isAncestorOf(ahora))
+                mostrar(nullptr);
+        });
+    mostrar_anulado(campo(m_consulta->anulado).asString() == QLatin1String("S"));
+    poner_foco_inicial(foco);
+}
+
+void VentanaDocumentoCaja::solo_lectura() {
+    QSet<db::ClientDataSet *> vivos;
+    for (DataGrid *g : findChildren<DataGrid *>()) {
+        if (m_vivos.contains(g))
+            vivos.insert(&g->dataSet());
+        else
+            g->setReadOnly(true);
+    }
+    std::vector<ClientDataSet *> datasets{m_encabezado};
+    datasets.insert(datasets.end(), m_lineas.begin(), m_lineas.end());
+    for (ClientDataSet *ds : datasets)
+        if (!vivos.contains(ds))
+            for (int i = 0; i < ds->fieldCount(); ++i)
+                ds->field(i).readOnly = true;
+    for (FieldBinder *b : findChildren<FieldBinder *>())
+        b->refresh();
+    for (DataNavigator *n : findChildren<DataNavigator *>())
+        if (!m_vivos.contains(n))
+            n->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
+                                 DataNavigator::Last);
+    // The boxes only show: their "Continuar" closes them, their other buttons go.
+    QSet<QPushButton *> continuar;
+    for (const Caja &c : m_cajas) {
+        for (QPushButton *b : c.marco->findChildren<QPushButton *>()) {
+            if (b != c.boton_continuar) {
+                b->hide();
+                continue;
+            }
+            disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+            connect(b, &QPushButton::clicked, this, [this] { mostrar(nullptr); });
+            continuar.insert(b);
+        }
+    }
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (!m_vivos.contains(b) && !continuar.contains(b) && b != SBImprimir && b != SBSalir &&
+            b != SBContabilidad)
+            b->setEnabled(false);
+}
+
+void VentanaDocumentoCaja::mostrar_anulado(bool anulado) {
+    PAnulado->setVisible(anulado);
+    SBContabilidad->setEnabled(!anulado && m_def.contabilizador);
+}
+
+void VentanaDocumentoCaja::SBImprimirClick() {
+    if (SBImprimir->isEnabled())
+        m_documento->imprimir(m_documento->id());
+}
+
+void VentanaDocumentoCaja::SBContabilidadClick() {
+    if (!SBContabilidad || !SBContabilidad->isEnabled())
+        return;
+    confirmar_edicion();
+    // Voided meanwhile by another user: a voided document is never posted.
+    bool anulado = true;
+    if (!intentar([&] { anulado = m_documento->anulado_guardado(); }))
+        return;
+    if (anulado) {
+        mostrar_anulado(true);
+        fdm->dialogs().information(q("El documento está anulado: no se contabiliza."));
+        return;
+    }
+    std::optional<int> cuenta;
+    if (m_consulta->cuenta)
+        cuenta = campo(m_consulta->cuenta).asInteger();
+    contabilizacion::contabilidad_desde_consulta(*m_def.familia, *m_def.contabilizador,
+                                                 m_documento->id(), m_documento->prefijo(), cuenta,
+                                                 &m_consulta->creacion);
 }
 
 void VentanaDocumentoCaja::olvidar_ranuras() {
@@ -211,9 +360,27 @@ VentanaDocumentoCaja::crear_montos(QVBoxLayout *columna,
 
 void VentanaDocumentoCaja::crear_pie(QVBoxLayout *columna) {
     auto *pie = new QHBoxLayout;
+    if (m_consulta) {
+        PAnulado = new QLabel(q("ANULADO"), this);
+        PAnulado->setObjectName(q("PAnulado"));
+        PAnulado->setStyleSheet(q("color: white; background: #c00000; font-weight: bold; "
+                                  "padding: 2px 12px;"));
+        PAnulado->hide();
+        pie->addWidget(PAnulado);
+    }
     pie->addStretch(1);
-    SBGrabar = boton(pie, q("F2: Grabar"), 0, [this] { SBGrabarClick(); });
-    SBCancelar = boton(pie, q("ESC:Cancelar"), 0, [this] { SBCancelarClick(); });
+    if (m_consulta) {
+        // F2 and Esc act on the open box first (terminar_consulta binds them).
+        SBImprimir = boton(pie, q("F2: Imprimir"), 0, [this] { SBImprimirClick(); });
+        SBSalir = boton(pie, q("Esc: Salir"), 0, [this] { terminar(); });
+        SBContabilidad = boton(pie, q("F11:Contabilidad"), 0, [this] { SBContabilidadClick(); });
+        if (!m_def.imprimir)
+            en_espera(SBImprimir);
+        SBContabilidad->setVisible(m_def.contabilizador != nullptr);
+    } else {
+        SBGrabar = boton(pie, q("F2: Grabar"), 0, [this] { SBGrabarClick(); });
+        SBCancelar = boton(pie, q("ESC:Cancelar"), 0, [this] { SBCancelarClick(); });
+    }
     columna->addLayout(pie);
 }
 
@@ -276,6 +443,14 @@ QGroupBox *VentanaDocumentoCaja::caja_abierta() const {
 void VentanaDocumentoCaja::mostrar(QGroupBox *caja) {
     for (const Caja &c : m_cajas)
         c.marco->setVisible(c.marco == caja);
+    // A consultation closes the box the focus leaves: the focus starts inside it.
+    if (!m_consulta || !caja)
+        return;
+    for (QWidget *w : caja->findChildren<QWidget *>())
+        if (w->isVisibleTo(caja) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus();
+            break;
+        }
 }
 
 void VentanaDocumentoCaja::acomodar_salas() {
@@ -351,6 +526,8 @@ bool VentanaDocumentoCaja::tomar_documentos_elegidos() {
 }
 
 void VentanaDocumentoCaja::FormKeyDownF6() {
+    if (m_consulta)
+        return;
     fdm->solo_consulta = false;
     const std::optional<QString> nit = elegir_tercero();
     fdmter->tercero_sel.clear();
@@ -382,7 +559,9 @@ void VentanaDocumentoCaja::habilitar_prefijo() {
 
 void VentanaDocumentoCaja::mostrar_prefijos() {
     QList<QPair<QString, QString>> lista;
-    for (const QString &p : m_documento->numeracion().prefijos())
+    const QStringList prefijos =
+        m_consulta ? QStringList{m_documento->prefijo()} : m_documento->numeracion().prefijos();
+    for (const QString &p : prefijos)
         lista.append({p, p});
     if (auto *binder = CBPrefijo->findChild<ComboBoxBinder *>())
         binder->setItems(lista);
@@ -391,7 +570,7 @@ void VentanaDocumentoCaja::mostrar_prefijos() {
 void VentanaDocumentoCaja::montos_editables(bool editables) {
     for (QLineEdit *e : {EDescuento, ERetefuente, EReteIVA, EReteICA, ETotal})
         if (e)
-            e->setReadOnly(!editables);
+            e->setReadOnly(!editables || m_consulta);
 }
 
 // --- Cancel and close ------------------------------------------------------------------------
@@ -408,6 +587,12 @@ void VentanaDocumentoCaja::descartar_y_cerrar() {
 }
 
 void VentanaDocumentoCaja::closeEvent(QCloseEvent *evento) {
+    // What a consultation shows was never to be kept: it goes without a question.
+    if (m_consulta) {
+        descartar();
+        QDialog::closeEvent(evento);
+        return;
+    }
     // Answering No keeps the window and what was typed in it.
     if (!m_sin_preguntar && m_hay_lineas && m_hay_lineas()) {
         if (!fdm->dialogs().confirm(m_pregunta_lineas)) {

@@ -17,6 +17,7 @@ class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,9 +37,14 @@ class Field;
 // header, the hand-over slots read once on each activation and the cancel and close policy.
 // A document window declares its datasets, its rules, its own controls and its boxes.
 //
-// A consultation (the same window opened on a saved document by its id, reading only) would be
-// a second way of opening here, beside abrir(), that loads that document and leaves the keys to
-// print, post and leave.
+// The same window is also the consultation of a saved document (Modo::Consulta, configured by
+// the definition's modo_consulta): opened by the id its found-document slot holds (taken and
+// cleared whatever happens), after its access check, with every control reading only but the
+// ones the window keeps live; "F2: Imprimir", "Esc: Salir", "F11:Contabilidad" and the voided
+// mark take the place of saving, the boxes only show, and what is changed on screen is
+// discarded: a consultation never writes the document.
+struct DefinicionConsulta;
+
 class VentanaDocumentoCaja : public VentanaDatos {
     Q_OBJECT
 public:
@@ -65,8 +71,19 @@ public:
     QPlainTextEdit *EObservaciones = nullptr;
     QPushButton *SBGrabar = nullptr, *SBCancelar = nullptr;
 
+    // A consultation's footer and voided mark.
+    QPushButton *SBImprimir = nullptr, *SBSalir = nullptr, *SBContabilidad = nullptr;
+    QLabel *PAnulado = nullptr;
+
+    // Whether the window shows a saved document for consultation.
+    bool consultando() const { return m_consulta != nullptr; }
+
     virtual void SBGrabarClick() = 0;
     virtual void SBCancelarClick() = 0;
+    // "F2: Imprimir": the document's print window, modally.
+    void SBImprimirClick();
+    // "F11:Contabilidad": posts a document without voucher, or opens its voucher.
+    void SBContabilidadClick();
     // F6: the search of third parties as a picker; its choice becomes the party.
     virtual void FormKeyDownF6();
     // Each time the window becomes active: what other windows left in the hand-over slots,
@@ -74,11 +91,15 @@ public:
     void FormActivate();
 
 protected:
+    enum class Modo { Captura, Consulta };
+    // In a consultation the caption and name are the consultation's.
     VentanaDocumentoCaja(const char *nombre, const QString &titulo,
-                         const DefinicionDocumentoCaja &definicion, QWidget *parent);
+                         const DefinicionDocumentoCaja &definicion, QWidget *parent,
+                         Modo modo = Modo::Captura);
 
     // A list the window reads whole when it opens (`sql` without its order); with
-    // `por_sucursal`, only the rows of the user's branch when he has one.
+    // `por_sucursal`, only the rows of the user's branch when he has one (a consultation shows
+    // any branch's document, so it reads them all).
     db::ClientDataSet *lista(const char *nombre, const char *sql, const char *orden,
                              bool por_sucursal = false);
     void abrir_listas(std::initializer_list<db::ClientDataSet *> listas);
@@ -92,13 +113,18 @@ protected:
         std::function<bool()> verificar_encabezado;
         std::function<void()> enlazar; // ties the rules, once the document is open
     };
-    // Opens the document. False when the window cannot open: it closes itself once shown.
+    // Opens the document (a consultation: the one its slot names). False when the window cannot
+    // open: it closes itself once shown.
     bool abrir(Apertura apertura);
     // Whether the document on screen is the user's unfinished one, recovered.
     bool recuperado() const { return m_recuperado; }
     // After the controls exist: the series' number proposed (unless recovered), the keys, the
-    // activation and the first focus.
+    // activation and the first focus. A consultation: every control reads only but the live
+    // ones, its keys and its voided mark.
     void terminar_apertura(QWidget *foco);
+    // What stays live in a consultation beside its footer and the boxes' "Continuar": buttons
+    // that show boxes, and grids (with their navigators) whose lines may be typed on screen.
+    void vivos_en_consulta(std::initializer_list<QWidget *> vivos);
 
     // Header controls, bound to the header's fields. The first row: "Número:" with series and
     // number, "Fecha:" and the search button (waiting for its window).
@@ -112,7 +138,8 @@ protected:
     QGridLayout *crear_montos(QVBoxLayout *columna,
                               const std::vector<std::pair<const char *, const char *>> &montos,
                               const char *observaciones);
-    // "F2: Grabar" and "ESC:Cancelar".
+    // "F2: Grabar" and "ESC:Cancelar"; in a consultation "F2: Imprimir", "Esc: Salir",
+    // "F11:Contabilidad" and the voided mark.
     void crear_pie(QVBoxLayout *columna);
     // The grid of the documents paid, with the type's short names, sums and the withholdings
     // read-only when they were discounted at causation; `extra` comes after the number.
@@ -126,11 +153,13 @@ protected:
     void avanzar_con_enter(std::initializer_list<QWidget *> controles);
 
     // A box that takes its turn in the window's room: F2 and Esc continue or cancel it while it
-    // is open; the widgets it displaces give up their room meanwhile. Hidden at first.
+    // is open; the widgets it displaces give up their room meanwhile. Hidden at first. In a
+    // consultation it only shows: its "Continuar" button, F2, Esc or leaving it close it.
     struct Caja {
         QGroupBox *marco;
         std::function<void()> continuar, cancelar;
         std::vector<QWidget *> desplaza;
+        QPushButton *boton_continuar = nullptr;
     };
     void agregar_caja(Caja caja);
     // Shows that box alone (none: nullptr).
@@ -167,14 +196,22 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
     db::ClientDataSet *m_encabezado = nullptr;
+    std::vector<db::ClientDataSet *> m_lineas;
     DocumentoCajaEnCurso *m_documento = nullptr;
 
 private:
     db::Field &campo(const char *nombre) const;
     void acomodar_salas();
     void olvidar_ranuras();
+    bool abrir_consulta(Apertura &apertura);
+    void terminar_consulta(QWidget *foco);
+    void solo_lectura();
+    void mostrar_anulado(bool anulado);
 
     const DefinicionDocumentoCaja &m_def;
+    const DefinicionConsulta *m_consulta = nullptr;
+    QSet<QWidget *> m_vivos;
+    QMetaObject::Connection m_dejar_caja;
     std::vector<Caja> m_cajas;
     QSet<QObject *> m_avance;
     QSet<db::ClientDataSet *> m_por_sucursal;

@@ -1,10 +1,26 @@
 #include "ventanascaja.h"
 
 #include "chequeosaldos.h"
+#include "consconsignaban.h"
 #include "egresos.h"
 #include "entradas.h"
 #include "movcaja.h"
 #include "recicaja.h"
+
+namespace {
+
+// A consultation refused or without its document has said so and opens nothing.
+template <typename W> FabricaVentana consulta() {
+    return [](QWidget *parent) -> QWidget * {
+        auto *ventana = new W(parent);
+        if (ventana->abierta())
+            return ventana;
+        delete ventana;
+        return nullptr;
+    };
+}
+
+} // namespace
 
 void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
@@ -18,4 +34,10 @@ void registrar_caja(Entradas &entradas) {
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });
+    entradas.registrar_ventana(QStringLiteral("consulta_recicaja"), consulta<Tfconsrecicaja>(),
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_egreso"), consulta<Tfconsegresos>(),
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_consignacion"),
+                               consulta<Tconsconsignaban>());
 }

@@ -2,6 +2,7 @@
 
 class Entradas;
 
-// Registers the cash position windows the main window's entries open: "Movimiento de caja" and
-// "Recálculo de saldos".
+// Registers the cash windows the main window's entries open: "Movimiento de caja",
+// "Recálculo de saldos", the receipt and the disbursement, and the consultations of receipts,
+// disbursements and bank consignments.
 void registrar_caja(Entradas &entradas);

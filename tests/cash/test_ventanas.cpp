@@ -187,11 +187,13 @@ TEST_F(VentanasCajaTest, MovementFollowsRegisterAndDatesFromItsOpeningBalance) {
 }
 
 // The sign-in setting and the button open the window; F4 opens the consultation of
-// the row's document once the program has it, and says so while it has not.
+// the row's document (the test's stand-in for receipts), and says so while it is not built.
 TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments) {
     configurar("CONSULTA DE MOVIMIENTOS MENSUAL O DIARIA", "MENSUAL");
     configurar("MOSTRAR EL MOVIMIENTO POR CAJA AL ENTRAR AL MODULO", "SI");
     movimiento_del_mes();
+    caja.registre(63, 503, 1, primero, "000030");
+    caja.saque_efectivo(63, 503, 1, "100");
     fdm->Talmera.execute(q("execute procedure caja_saldo_inicial(1, :fecha, 1000)"),
                          {{q("fecha"), primero}});
     ASSERT_NO_FATAL_FAILURE(ingresar());
@@ -217,9 +219,19 @@ TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments) 
     asentar();
     ASSERT_EQ(activa(), w.data());
 
+    // The disbursement's consultation finds no stored disbursement behind the movement row: it
+    // says so and nothing opens.
     dialogos->calls.clear();
     ASSERT_TRUE(ds.locate(q("NUMERO"), q("000020")));
     w->DBGrid1->view()->setFocus();
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("No se encontró el comprobante de egreso solicitado.")});
+    EXPECT_EQ(activa(), w.data());
+    EXPECT_TRUE(fdmcja->id_encontrado[62].isEmpty());
+    // The document exchange's is not built yet.
+    dialogos->calls.clear();
+    ASSERT_TRUE(ds.locate(q("NUMERO"), q("000030")));
     tecla(Qt::Key_F4);
     EXPECT_EQ(dialogos->texts(), QStringList{q("Esta opción aún no está disponible.")});
     EXPECT_EQ(activa(), w.data());

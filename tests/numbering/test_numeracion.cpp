@@ -7,8 +7,8 @@
 #include "numbering/numeracion.h"
 #include "numbering/tiposdocumento.h"
 #include "parties/dmter.h"
-#include "receivables/dmcar.h"
 #include "receivables/dmbnc.h"
+#include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
 #include "support/modulos.h"
 #include "support/texto.h"
@@ -102,6 +102,7 @@ TEST_F(NumeracionTest, FoundSlotsLiveOnTheAreaModules)
         EXPECT_EQ(numeracion::ranura_encontrado(a), numeracion::ranura_encontrado(b)) << a;
     EXPECT_EQ(numeracion::ranura_encontrado(31), &fdmfact->id_encontrado[21]);
     EXPECT_NE(numeracion::ranura_encontrado(61), numeracion::ranura_encontrado(62));
+    EXPECT_EQ(numeracion::ranura_encontrado(99), nullptr);
 }
 
 // Types outside the table, and bank documents, answer without a statement.
