@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -144,13 +145,16 @@ std::optional<CondicionLista> VentanaBusquedaDocumento::condicion_busqueda() con
         return condicion_documento(m_b.busqueda.at(p->elegida()), p->texto()->text(),
                                    p->cualquierPosicion()->isChecked());
     } catch (const BusquedaInvalida &e) {
-        fdm->dialogs().warning(e.mensaje);
+        // Said when searching; an activation (the box closing is one) keeps the list as it is.
+        if (!m_activando)
+            fdm->dialogs().warning(e.mensaje);
         throw db::AbortOperation{};
     }
 }
 
 void VentanaBusquedaDocumento::recomponer() {
     const int id = actual().id;
+    const QScopedValueRollback activando(m_activando, true);
     abrir(m_orden);
     if (id != 0 && lista()->isActive())
         lista()->locate(QString::fromLatin1(m_b.tabla.campo_id).toUpper(), id);

@@ -78,6 +78,7 @@ private:
 
     Descriptor m_b;
     QString m_orden; // the activation's order
+    bool m_activando = false;
 };
 
 // The members of the family.

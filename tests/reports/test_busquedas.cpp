@@ -10,15 +10,18 @@
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
+#include "ui/qtdialogs.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +482,52 @@ TEST_F(BusquedaTest, ConsultingGoesThroughTheConsultationEntry) {
     EXPECT_EQ(consultados, (QStringList{q("500"), q("500"), q("500")}));
     ventana.reset();
     establecer_escritorio({});
+}
+
+// Qt's own boxes, offscreen: the question of the void answered Yes, the refusal of a voided
+// document and the warning of a date that is none each open, are answered and leave the list
+// working, on the document it was on.
+TEST_F(BusquedaTest, RealMessageBoxesLeaveTheSearchWorking) {
+    recibo_libre(101, "0000", "000119", "2026-03-01", "890200756", "SURTIDORA", "Arriendo");
+    recibo_libre(102, "0000", "000120", "2026-03-02", "890200756", "D'COSTA", "Abono");
+    configurar_razon("NO");
+    fdm->setDialogs(std::make_unique<QtDialogs>());
+    dialogos = nullptr;
+    QStringList textos;
+    QTimer contestador;
+    contestador.setInterval(1);
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        textos << caja->text();
+        if (QAbstractButton *si = caja->button(QMessageBox::Yes))
+            si->click();
+        else
+            caja->accept();
+    });
+    contestador.start();
+    auto *w = abrir<Tfbuscrecicaja>();
+    ir_a(*w, 101);
+    tecla(*w, Qt::Key_F3);
+    fdm->administrador = false;
+    fdm->Talmera.execute(q("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, "
+                           "acus_si) values ('ADMIN', 'CAJA', 22, 'S')"));
+    tecla(*w, Qt::Key_F3);
+    w->panel()->opcion(1)->setChecked(true);
+    w->panel()->texto()->setText(q("2026/02/30"));
+    w->panel()->botonBuscar()->click();
+    asentar();
+    contestador.stop();
+    EXPECT_EQ(textos, (QStringList{q("Esta seguro de anular el RECIBO 0000-000119?"),
+                                   q("Este documento ya está anulado. Solo un administrador del "
+                                     "sistema puede eliminarlo completamente."),
+                                   q("\"2026/02/30\" no es una fecha válida para buscar por "
+                                     "Fecha: escríbala como aaaa/mm/dd o dd/mm/aaaa.")}));
+    EXPECT_EQ(valor(q("select reca_anulado from recibos_caja where reca_id = 101")), q("S"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lista()->field(q("RECA_ID")).asInteger(), 101);
+    EXPECT_EQ(listados(*w), (QStringList{q("0000-000120"), q("0000-000119")}));
 }
 
 } // namespace
