@@ -1,4 +1,6 @@
 #include "cash/dmcja.h"
+#include "cash/egresos.h"
+#include "cash/recicaja.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -481,6 +484,26 @@ TEST_F(BusquedaTest, ConsultingGoesThroughTheConsultationEntry) {
     QTest::mouseDClick(celdas, Qt::LeftButton, {}, celda);
     EXPECT_EQ(consultados, (QStringList{q("500"), q("500"), q("500")}));
     ventana.reset();
+
+    // The search buttons of the document windows open their searches.
+    mdi.show();
+    {
+        Tfrecicaja recibo;
+        Tfegresos egreso;
+        ASSERT_TRUE(recibo.abierta() && egreso.abierta())
+            << dialogos->texts().join(q(" | ")).toStdString();
+        for (QPushButton *b : {recibo.SBBuscar, egreso.SBBuscar}) {
+            EXPECT_TRUE(b->isEnabled());
+            b->click();
+        }
+    }
+    QStringList abiertas;
+    for (QMdiSubWindow *sub : mdi.subWindowList())
+        abiertas << sub->widget()->windowTitle();
+    EXPECT_TRUE(abiertas.contains(q("Búsqueda de recibos de caja")))
+        << abiertas.join(q(", ")).toStdString();
+    EXPECT_TRUE(abiertas.contains(q("Búsqueda de egresos")))
+        << abiertas.join(q(", ")).toStdString();
     establecer_escritorio({});
 }
 
