@@ -10,11 +10,11 @@
 #include <QRadioButton>
 
 PanelBusqueda::PanelBusqueda(std::vector<OpcionBusqueda> opciones, int elegida, QWidget *parent,
-                             const QString &titulo)
+                             const QString &titulo, const QString &etiqueta)
     : QWidget(parent), m_columnas(std::move(opciones)) {
     auto *rejilla = new QGridLayout(this);
     rejilla->setContentsMargins(4, 4, 4, 4);
-    rejilla->addWidget(new QLabel(QStringLiteral("Buscar:"), this), 0, 0);
+    rejilla->addWidget(new QLabel(etiqueta, this), 0, 0);
     m_texto = new QLineEdit(this);
     m_texto->setObjectName(QStringLiteral("EBuscar"));
     rejilla->addWidget(m_texto, 0, 1, 1, 2);

@@ -33,7 +33,8 @@ class PanelBusqueda : public QWidget {
     Q_OBJECT
 public:
     PanelBusqueda(std::vector<OpcionBusqueda> opciones, int elegida, QWidget *parent = nullptr,
-                  const QString &titulo = QStringLiteral("Buscar en:"));
+                  const QString &titulo = QStringLiteral("Buscar en:"),
+                  const QString &etiqueta = QStringLiteral("Buscar:"));
     // The two-column panel of the account lists.
     PanelBusqueda(const QString &tituloCodigo, const QString &columnaCodigo,
                   const QString &tituloNombre, const QString &columnaNombre, bool porNombre,

@@ -37,7 +37,8 @@ VentanaLista::VentanaLista(const Descriptor &descriptor, Modo modo, QWidget *par
       m_lista(dataset(descriptor.dataset)), m_orden(descriptor.orden) {
     auto *columna = new QVBoxLayout(this);
     if (!m_d.busqueda.empty()) {
-        m_panel = new PanelBusqueda(m_d.busqueda, m_d.busqueda_inicial, this, m_d.titulo_busqueda);
+        m_panel = new PanelBusqueda(m_d.busqueda, m_d.busqueda_inicial, this, m_d.titulo_busqueda,
+                                    m_d.etiqueta_busqueda);
         columna->addWidget(m_panel);
         connect(m_panel, &PanelBusqueda::buscar, this, &VentanaLista::buscar);
         teclas().al(Qt::SHIFT | Qt::Key_F12, [this] { m_panel->texto()->setFocus(); });
@@ -115,13 +116,16 @@ void VentanaLista::abrir(const QString &orden) {
         if (!c.valor.isNull())
             condiciones.push_back(std::move(c));
     }
-    if (m_panel)
-        if (std::optional<CondicionLista> c = m_panel->condicion_lista())
-            condiciones.push_back(std::move(*c));
     intentar([&] {
+        if (std::optional<CondicionLista> c = condicion_busqueda())
+            condiciones.push_back(std::move(*c));
         componer_lista(*m_lista, m_d.sql, condiciones, orden);
         m_lista->open();
     });
+}
+
+std::optional<CondicionLista> VentanaLista::condicion_busqueda() const {
+    return m_panel ? m_panel->condicion_lista() : std::nullopt;
 }
 
 void VentanaLista::buscar() {

@@ -56,6 +56,7 @@ public:
         std::vector<OpcionBusqueda> busqueda = {};
         int busqueda_inicial = 0;
         QString titulo_busqueda = QStringLiteral("Buscar en:");
+        QString etiqueta_busqueda = QStringLiteral("Buscar:"); // caption of the search text
         // Captions of the buttons of Enter and Esc.
         QString boton_elegir = QStringLiteral("Enter:Seleccionar");
         QString boton_salir = QStringLiteral("Esc: Salir");
@@ -110,13 +111,16 @@ protected:
     virtual void al_elegir(const Fila &fila) { Q_UNUSED(fila); }
     // A double click on the grid; Enter by default.
     virtual void doble_click() { seleccionar(); }
+    // What the search panel adds to the statement; the panel's own condition by default.
+    virtual std::optional<CondicionLista> condicion_busqueda() const;
+    // Reads the list with the filters and the search, ordered by `orden`.
+    void abrir(const QString &orden);
 
 private:
     struct Filtro {
         CondicionLista condicion;
         std::function<db::Value()> valor;
     };
-    void abrir(const QString &orden);
     void ir_a_columna_buscada();
 
     Descriptor m_d;

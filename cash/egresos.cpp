@@ -6,6 +6,8 @@
 #include "dm.h"
 #include "docencaja.h"
 #include "documentocaja.h"
+#include "entradas.h"
+#include "escritorio.h"
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
 #include "reglasegreso.h"
@@ -62,6 +64,9 @@ Tfegresos::Tfegresos(QWidget *parent, Modo modo)
                 [this] { m_reglas->enlazar(); }}))
         return;
     crear_controles();
+    // The search of saved documents opens through its entry, enabled once it is registered.
+    if (Entradas *entradas = escritorio().entradas)
+        entradas->enlazar(SBBuscar, q("buscar_egresos"));
     CEgresos->field(q("TERC_NIT")).onChange = [this](db::Field &) { tercero_cambiado(); };
     CEgresos->field(q("EGRE_TIPO")).onChange = [this](db::Field &) { tipo_cambiado(); };
     CEgresos->field(q("EGRE_MONTO")).onChange = [this](db::Field &) { habilitar_pagos(); };

@@ -6,6 +6,8 @@
 #include "dm.h"
 #include "dmcja.h"
 #include "documentocaja.h"
+#include "entradas.h"
+#include "escritorio.h"
 #include "parties/dmter.h"
 #include "reglasrecibo.h"
 #include "ui/datagrid.h"
@@ -60,6 +62,9 @@ Tfrecicaja::Tfrecicaja(QWidget *parent, Modo modo)
                 [this] { m_reglas->enlazar(); }}))
         return;
     crear_controles();
+    // The search of saved documents opens through its entry, enabled once it is registered.
+    if (Entradas *entradas = escritorio().entradas)
+        entradas->enlazar(SBBuscar, q("buscar_recicajas"));
     CRecicaja->field(q("TERC_NIT")).onChange = [this](db::Field &) { tercero_cambiado(); };
     CRecicaja->field(q("COBR_COD")).onChange = [this](db::Field &) { cobrador_cambiado(); };
     if (consultando()) {

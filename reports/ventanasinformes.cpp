@@ -1,8 +1,13 @@
 #include "ventanasinformes.h"
 
+#include "busquedadocumento.h"
 #include "entradas.h"
 
 void registrar_informes(Entradas &entradas) {
-    // No search, consultation or report window is built yet.
-    Q_UNUSED(entradas);
+    entradas.registrar_ventana(
+        QStringLiteral("buscar_egresos"), [](QWidget *parent) { return new Tfbuscegreso(parent); },
+        ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("buscar_recicajas"),
+        [](QWidget *parent) { return new Tfbuscrecicaja(parent); }, ventanas::Colocacion::Cascada);
 }

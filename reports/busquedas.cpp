@@ -1,0 +1,93 @@
+#include "busquedadocumento.h"
+
+// The members of the document search family: what differs between them.
+
+namespace {
+
+using Columna = DataSetModel::Column;
+using Clase = ColumnaBuscada::Clase;
+
+Columna dinero(const char *campo, const char *titulo, int ancho) {
+    Columna c(QLatin1String(campo), QString::fromUtf8(titulo), ancho);
+    c.displayFormat = QStringLiteral("#,###.00");
+    return c;
+}
+
+Columna casilla(const char *campo, const char *titulo) {
+    Columna c(QLatin1String(campo), QString::fromUtf8(titulo), 45);
+    c.checkBox = true;
+    return c;
+}
+
+} // namespace
+
+VentanaBusquedaDocumento::Descriptor descriptor_buscegreso() {
+    return {
+        .nombre = "fbuscegreso",
+        .titulo = QStringLiteral("Búsqueda de egresos"),
+        .dataset = "CBusccomp",
+        .tabla = {62, "egresos", "egre_id", "egre_anulado", "egre_usuario"},
+        .sql = QStringLiteral(
+            "select e.egre_id, e.pref_pre, e.egre_numero, e.egre_fecha, e.egre_nomterc, "
+            "e.egre_anulado, e.egre_conc, (coalesce(e.egre_rtftemonto, 0) + "
+            "coalesce(e.egre_rtivamonto, 0) + coalesce(e.egre_rticamonto, 0)) egre_reten, "
+            "e.egre_monto, c.cleg_nombre from egresos e "
+            "left join clase_egreso c on c.cleg_id = e.cleg_id"),
+        .alias = "e",
+        .campo_prefijo = "PREF_PRE",
+        .campo_numero = "EGRE_NUMERO",
+        .campo_fecha = "EGRE_FECHA",
+        .busqueda = {{QStringLiteral("Nú&mero"), QStringLiteral("e.egre_numero")},
+                     {QStringLiteral("&Fecha"), QStringLiteral("e.egre_fecha"), Clase::Fecha},
+                     {QStringLiteral("&Tercero"), QStringLiteral("e.egre_nomterc")},
+                     {QStringLiteral("&Concepto"), QStringLiteral("e.egre_conc")}},
+        .ordenar_por_busqueda = false,
+        .columnas = {Columna(QStringLiteral("PREF_PRE"), QStringLiteral("Prefijo"), 50),
+                     Columna(QStringLiteral("EGRE_NUMERO"), QStringLiteral("Número"), 60),
+                     Columna(QStringLiteral("EGRE_FECHA"), QStringLiteral("Fecha"), 75),
+                     Columna(QStringLiteral("EGRE_NOMTERC"), QStringLiteral("Tercero"), 170),
+                     Columna(QStringLiteral("CLEG_NOMBRE"), QStringLiteral("Clase"), 100),
+                     Columna(QStringLiteral("EGRE_CONC"), QStringLiteral("Concepto"), 150),
+                     dinero("EGRE_MONTO", "Monto", 90), dinero("EGRE_RETEN", "Retenciones", 80),
+                     casilla("EGRE_ANULADO", "Anulado")},
+        .acceso_anular = acceso::anular_egreso,
+        .cerrar_sin_acceso = true,
+        .documento = QStringLiteral("el EGRESO "),
+        .consulta = "consulta_egreso",
+        .documento_banco = true,
+    };
+}
+
+VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja() {
+    return {
+        .nombre = "fbuscrecicaja",
+        .titulo = QStringLiteral("Búsqueda de recibos de caja"),
+        .dataset = "CBuscrecicaja",
+        .tabla = {61, "recibos_caja", "reca_id", "reca_anulado", "reca_usuario"},
+        .sql = QStringLiteral(
+            "select r.reca_id, r.pref_pre, r.reca_numero, r.reca_fecha, r.reca_nomterc, "
+            "r.reca_anulado, r.reca_conc, (coalesce(r.reca_rtftemonto, 0) + "
+            "coalesce(r.reca_rtivamonto, 0) + coalesce(r.reca_rticamonto, 0)) reca_reten, "
+            "r.reca_monto from recibos_caja r"),
+        .alias = "r",
+        .campo_prefijo = "PREF_PRE",
+        .campo_numero = "RECA_NUMERO",
+        .campo_fecha = "RECA_FECHA",
+        .busqueda = {{QStringLiteral("Nú&mero"), QStringLiteral("r.reca_numero")},
+                     {QStringLiteral("&Fecha"), QStringLiteral("r.reca_fecha"), Clase::Fecha},
+                     {QStringLiteral("&Tercero"), QStringLiteral("r.reca_nomterc")},
+                     {QStringLiteral("Conce&pto"), QStringLiteral("r.reca_conc")}},
+        .ordenar_por_busqueda = true,
+        .columnas = {Columna(QStringLiteral("PREF_PRE"), QStringLiteral("Pref."), 50),
+                     Columna(QStringLiteral("RECA_NUMERO"), QStringLiteral("Número"), 60),
+                     Columna(QStringLiteral("RECA_FECHA"), QStringLiteral("Fecha"), 75),
+                     Columna(QStringLiteral("RECA_NOMTERC"), QStringLiteral("Tercero"), 190),
+                     Columna(QStringLiteral("RECA_CONC"), QStringLiteral("Concepto"), 170),
+                     dinero("RECA_RETEN", "Retenciones", 80), dinero("RECA_MONTO", "Monto", 90),
+                     casilla("RECA_ANULADO", "Anul")},
+        .acceso_anular = acceso::anular_recicaja,
+        .cerrar_sin_acceso = false,
+        .documento = QStringLiteral("el RECIBO "),
+        .consulta = "consulta_recicaja",
+    };
+}
