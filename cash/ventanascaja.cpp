@@ -5,6 +5,7 @@
 #include "entradas.h"
 #include "movcaja.h"
 #include "recicaja.h"
+#include "traslados.h"
 
 void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
@@ -15,6 +16,9 @@ void registrar_caja(Entradas &entradas) {
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(
         QStringLiteral("crear_egreso"), [](QWidget *parent) { return new Tfegresos(parent); },
+        ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_trascaja"), [](QWidget *parent) { return new Tftraslados(parent); },
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });
