@@ -9,6 +9,9 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
+#include "print/formato.h"
+#include "print/imprtraslado.h"
+#include "print/traslado.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
@@ -259,6 +262,46 @@ TEST_F(TrasladosTest, RecoveryCancelAndNumberTakenMeanwhile) {
     EXPECT_EQ(valor(q("select gen_id(gen_traslados_caja_id, 0) from rdb$database")).toInt(),
               generador + 1);
     EXPECT_EQ(impresos.size(), 1u);
+}
+
+// The hand-over opens "Imprimir traslados"; the saved transfer read for print draws on the
+// demo format of its series: both registers, every line, the posting, the total and the page.
+TEST_F(TrasladosTest, PrintsOnTheDemoFormat) {
+    attachGeneral(fdm->ConGeneral);
+    fdm->compania = q("empresa1");
+    abrir();
+    destino(2);
+    efectivo("400");
+    cheque("CH-1");
+    documentos_caja::imprimir = nullptr;
+    QStringList ventanas;
+    dialogos->onModal = [&](QWidget *w) {
+        ventanas << w->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    ventana->SBGrabar->setFocus();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventanas, QStringList{q("Imprimir traslados")}) << textos().toStdString();
+    const int id = valor(q("select trcj_id from traslados_caja")).toInt();
+    ASSERT_GT(id, 0);
+
+    const impresion::Solicitud s = impresion::leer_documento(impresion::fuente_traslado(), id);
+    EXPECT_EQ(s.titulo, q("Traslado entre cajas No. 0000000001"));
+    EXPECT_EQ(s.datos.secciones.value(impresion::kSeccionTraslado).size(), 2u);
+    const std::optional<impresion::Formato> f =
+        impresion::cargar_formato(fdm->Talmera, 66, s.prefijo);
+    ASSERT_TRUE(f);
+    const impresion::Resultado r =
+        impresion::imprimir(*f, *s.descriptor, s.datos, impresion::contexto_impresion(s.titulo));
+    EXPECT_EQ(r.filas_omitidas, 0);
+    QStringList textos_impresos;
+    for (const impresion::Pagina &p : r.documento.paginas)
+        for (const impresion::Elemento &e : p.elementos)
+            textos_impresos << e.texto;
+    for (const char *t : {"CAJA GENERAL", "CAJA MENOR", "EFECTIVO", "CHEQUE", "CH-1", "400.00",
+                          "300.00", "700.00", "110505", "110510", "000001", "1"})
+        EXPECT_TRUE(textos_impresos.contains(q(t)))
+            << t << ": " << textos_impresos.join(q("|")).toStdString();
 }
 
 } // namespace
