@@ -16,14 +16,13 @@
       the destination from then on, with its own amount and date. A document
       another save is moving at the same moment is refused with a message;
     - the audit trail gets an 'I' row.
-  The header needs two different registers. Voiding (TRCJ_ANULADO 'N' to
+  A transfer that moves something needs two different registers. Voiding (TRCJ_ANULADO 'N' to
   'S') gives everything back (the documents it brought into the destination
   must still be there), deletes its voucher and writes an 'A' row; deleting
   a valid one does the same with a 'D' row. The lines, registers and date of
   a saved transfer do not change: it is voided instead. Under the user role a
   saved transfer is not deleted and keeps its series and number. A transfer
   with id 0 is an unfinished one: it changes nothing until it gets its id.
-  A saved transfer has at least one line, checked at the commit.
 */
 
 CREATE EXCEPTION E_TRASLADO 'El traslado no se pudo grabar.';
@@ -114,6 +113,8 @@ BEGIN
                      :NOMDESTINO, :CONCEPTO;
   IF (VIGENTE = 0) THEN
     EXIT;
+  IF (COALESCE(ORIGEN, 0) = 0 OR COALESCE(DESTINO, 0) = 0) THEN
+    EXCEPTION E_TRASLADO 'Debe indicar las cajas de origen y destino.';
   EXECUTE PROCEDURE CAJA_REGISTRE_DOCUMENTO (66, ID, ORIGEN, FECHA, PREFIJO, NUMDOC, NOMDESTINO,
                                              CONCEPTO);
   EXECUTE PROCEDURE CAJA_REGISTRE_DOCUMENTO (66, ID, DESTINO, FECHA, PREFIJO, NUMDOC, NOMORIGEN,
@@ -158,13 +159,11 @@ BEGIN
                                           FECHADOC, HELD);
 END^
 
--- Refuses a header without two different registers.
+-- Refuses one register at both ends (a transfer without registers is refused by its lines).
 CREATE TRIGGER TRASLADOS_CAJA_BIU FOR TRASLADOS_CAJA
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
-  IF (COALESCE(NEW.CAJA_ID, 0) = 0 OR COALESCE(NEW.TRCJ_DESTINO, 0) = 0) THEN
-    EXCEPTION E_TRASLADO 'Debe indicar las cajas de origen y destino.';
   IF (NEW.CAJA_ID = NEW.TRCJ_DESTINO) THEN
     EXCEPTION E_TRASLADO 'Las cajas de origen y destino deben ser diferentes.';
   IF (UPDATING) THEN
@@ -210,7 +209,6 @@ AS
 BEGIN
   IF (INSERTING OR OLD.TRCJ_ID = 0) THEN
     EXECUTE PROCEDURE ANOTE_GRABACION (66, NEW.TRCJ_ID);
-  EXECUTE PROCEDURE ANOTE_REVISION (66, NEW.TRCJ_ID);
 END^
 
 CREATE TRIGGER TRASLADOS_CAJA_AI FOR TRASLADOS_CAJA
@@ -293,30 +291,6 @@ BEGIN
     EXIT;
   EXECUTE PROCEDURE TRASLADE_LINEA (NEW.TRCJ_ID, NEW.TRCD_ITEM, NEW.FOPA_ID, NEW.TRCD_BANCO,
                                     NEW.TRCD_CUENTA, NEW.TRCD_NUMERO, NEW.TRCD_MONTO);
-END^
-
-CREATE TRIGGER TRASLADOS_CAJA_DET_REVISION FOR TRASLADOS_CAJA_DET
-ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20
-AS
-BEGIN
-  EXECUTE PROCEDURE ANOTE_REVISION (66, IIF(DELETING, OLD.TRCJ_ID, NEW.TRCJ_ID));
-END^
-
--- A saved, valid transfer moves something: one without lines is refused at the commit.
-CREATE TRIGGER REVISE_TRASLADOS
-ACTIVE ON TRANSACTION COMMIT POSITION 1
-AS
-DECLARE VARIABLE ID INTEGER;
-DECLARE VARIABLE NOMBRE VARCHAR(20);
-BEGIN
-  FOR SELECT R.REDO_ID, T.PREF_PRE || '-' || T.TRCJ_NUMERO
-        FROM REVISION_DOCUMENTOS R JOIN TRASLADOS_CAJA T ON T.TRCJ_ID = R.REDO_ID
-       WHERE R.TIDO_COD = 66 AND R.REDO_ID <> 0 AND T.TRCJ_ANULADO = 'N'
-        INTO :ID, :NOMBRE
-  DO
-    IF (NOT EXISTS (SELECT 1 FROM TRASLADOS_CAJA_DET WHERE TRCJ_ID = :ID)) THEN
-      EXCEPTION E_TRASLADO 'El traslado ' || NOMBRE ||
-        ' no tiene líneas: no puede grabar un documento en cero.';
 END^
 
 /* ------------------------------------------------------------------- posting */

@@ -64,7 +64,7 @@ protected:
                    {{q("id"), id},
                     {q("numero"), q(numero)},
                     {q("origen"), origen},
-                    {q("destino"), destino}});
+                    {q("destino"), destino ? db::Value(destino) : db::Value()}});
         int item = 0;
         for (const Linea &l : lineas)
             tr.execute(q("insert into traslados_caja_det (trcj_id, trcd_item, fopa_id, "
@@ -201,7 +201,7 @@ TEST_F(TrasladoTest, SavingMovesCashAndChequesAndVoidingUndoesIt) {
 // What a save is refused for, whichever program writes: cash the origin does not have when
 // the validation is on (an empty register too), one register at both ends or a missing one, a
 // cheque the origin does not hold or with another amount, a line of no amount, and a saved
-// transfer's lines. Nothing of a refused save stays.
+// transfer's lines and registers. Nothing of a refused save stays.
 TEST_F(TrasladoTest, WhatTheServerRefuses) {
     validar_efectivo("SI");
     struct Caso {
@@ -245,7 +245,6 @@ TEST_F(TrasladoTest, WhatTheServerRefuses) {
              guarde(606, {{1, nullptr, "0"}});
          },
          "debe ser mayor que cero"},
-        {"no lines", [&] { guarde(607, {}); }, "no puede grabar un documento en cero"},
     };
     for (const Caso &c : casos)
         EXPECT_NE(rechazo(c.hacer).indexOf(q(c.mensaje)), -1) << c.nombre;
