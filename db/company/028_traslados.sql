@@ -16,10 +16,10 @@
       the destination from then on, with its own amount and date. A document
       another save is moving at the same moment is refused with a message;
     - the audit trail gets an 'I' row.
-  A transfer that moves something needs two different registers. Voiding (TRCJ_ANULADO 'N' to
-  'S') gives everything back (the documents it brought into the destination
-  must still be there), deletes its voucher and writes an 'A' row; deleting
-  a valid one does the same with a 'D' row. The lines, registers and date of
+  A transfer that moves something needs two different registers. Voiding
+  (TRCJ_ANULADO 'N' to 'S') gives everything back (the documents it brought
+  into the destination must still be there), deletes its voucher and writes
+  an 'A' row; deleting a valid one does the same with a 'D' row. The lines, registers and date of
   a saved transfer do not change: it is voided instead. Under the user role a
   saved transfer is not deleted and keeps its series and number. A transfer
   with id 0 is an unfinished one: it changes nothing until it gets its id.
