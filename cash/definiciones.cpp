@@ -8,9 +8,12 @@
 #include "parties/dmter.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
+#include "print/imprtraslado.h"
 #include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
+#include "reglastraslado.h"
+#include "traslados.h"
 
 const std::vector<contabilizacion::PosteoDerivado> consignaciones{
     {71, &interfaces::bancos, &contabilizadores::consigna},
@@ -103,6 +106,21 @@ const DefinicionDocumentoCaja definicion_consignacion{
     &consulta_consignacion,
 };
 
+const DefinicionDocumentoCaja definicion_traslado{
+    66,
+    DocumentoCaja::Traslacaja,
+    "PREF_PRE",
+    "TRCJ_NUMERO",
+    "TRCJ_USUARIO",
+    "TRCJ_FECHA",
+    &interfaces::caja,
+    &contabilizadores::trascaja,
+    nullptr,
+    "consulta_trascaja",
+    &Tfdmcja::id_imprimir_traslado,
+    imprimir_traslado,
+};
+
 const DefinicionPagados pagados_recibo{
     "RCDE_ITEM",
     "RCDE_TIPODOC",
@@ -187,4 +205,22 @@ const DefinicionPagos pagos_egreso{
     DefinicionPagos::Sentido::Sale,
     "Debe indicar un monto para la forma de pago",
     "El Monto Doc. de la línea %1 del pago de caja debe ser mayor que cero.",
+};
+
+// Cash, or a payment document the origin holds, leaving the origin (the header's register).
+const DefinicionPagos pagos_traslado{
+    "TRCD_ITEM",
+    "FOPA_ID",
+    "TRCD_BANCO",
+    "TRCD_CUENTA",
+    "TRCD_NUMERO",
+    "TRCD_FECHA",
+    "TRCD_MONTO",
+    {{"TRCD_ANULADO", "N"}, {"TRCD_TRANSMIT", "N"}},
+    nullptr,
+    "CAJA_ID",
+    "TRCJ_FECHA",
+    DefinicionPagos::Sentido::Sale,
+    "Debe indicar un monto para la forma de pago.",
+    "El monto de la línea %1 del traslado debe ser mayor que cero.",
 };

@@ -6,6 +6,7 @@
 #include "entradas.h"
 #include "movcaja.h"
 #include "recicaja.h"
+#include "traslados.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ void registrar_caja(Entradas &entradas) {
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(
         QStringLiteral("crear_egreso"), [](QWidget *parent) { return new Tfegresos(parent); },
+        ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_trascaja"), [](QWidget *parent) { return new Tftraslados(parent); },
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });

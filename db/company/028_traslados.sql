@@ -1,0 +1,396 @@
+/*
+  Company database (talmera.fdb): the transfer between cash registers (type
+  66), what its save changes in the registers, and its posting and printing
+  procedures.
+
+  A transfer is one unit: header and lines are written in one transaction,
+  and the triggers below do the rest inside it:
+    - the transfer enters the movement of both registers: the origin's with
+      what left it (credits), the destination's with what came in (debits);
+    - a cash line (form 1) takes its cash out of the origin and brings it into
+      the destination; with "VALIDAR EFECTIVO EN CAJA" the origin is held
+      (BLOQUEE_CAJA) and its cash at the end of the day may not fall below
+      zero, so two transfers or disbursements at once never overdraw it;
+    - any other line moves the payment document (cheque, voucher ...) the
+      origin holds: it leaves the origin through the transfer and is held by
+      the destination from then on, with its own amount and date. A document
+      another save is moving at the same moment is refused with a message;
+    - the audit trail gets an 'I' row.
+  A transfer that moves something needs two different registers. Voiding
+  (TRCJ_ANULADO 'N' to 'S') gives everything back (the documents it brought
+  into the destination must still be there), deletes its voucher and writes
+  an 'A' row; deleting a valid one does the same with a 'D' row. The lines, registers and date of
+  a saved transfer do not change: it is voided instead. Under the user role a
+  saved transfer is not deleted and keeps its series and number. A transfer
+  with id 0 is an unfinished one: it changes nothing until it gets its id.
+*/
+
+CREATE EXCEPTION E_TRASLADO 'El traslado no se pudo grabar.';
+
+ALTER TABLE TRASLADOS_CAJA
+  ADD TRCJ_FECHA    DATE DEFAULT CURRENT_DATE NOT NULL,
+  ADD TRCJ_CONC     VARCHAR(60),
+  ADD TRCJ_ANULADO  VARCHAR(1) DEFAULT 'N' NOT NULL,
+  ADD TRCJ_TRANSMIT VARCHAR(1) DEFAULT 'N',
+  ADD CAJA_ID       INTEGER,
+  ADD TRCJ_DESTINO  INTEGER,
+  ADD NUMOK         VARCHAR(1) DEFAULT 'N',
+  ADD TRCJ_USUARIO  VARCHAR(10),
+  ADD CONSTRAINT FK_TRASLADOS_CAJA_ORIGEN FOREIGN KEY (CAJA_ID) REFERENCES CAJAS (CAJA_ID),
+  ADD CONSTRAINT FK_TRASLADOS_CAJA_DESTINO FOREIGN KEY (TRCJ_DESTINO) REFERENCES CAJAS (CAJA_ID),
+  ADD CONSTRAINT CK_TRASLADOS_CAJA_ANULADO CHECK (TRCJ_ANULADO IN ('S', 'N'));
+CREATE INDEX IX_TRASLADOS_CAJA_FECHA ON TRASLADOS_CAJA (TRCJ_FECHA);
+-- The unfinished transfers of a user (id 0) are found by user.
+CREATE INDEX IX_TRASLADOS_CAJA_USUARIO ON TRASLADOS_CAJA (TRCJ_USUARIO);
+
+-- What moves: cash (form 1) or a payment document the origin holds. The lines go with their
+-- transfer.
+CREATE TABLE TRASLADOS_CAJA_DET (
+  TRCJ_ID       INTEGER NOT NULL,
+  TRCD_ITEM     INTEGER NOT NULL,
+  FOPA_ID       INTEGER NOT NULL,
+  TRCD_BANCO    VARCHAR(2),
+  TRCD_CUENTA   VARCHAR(20),
+  TRCD_NUMERO   VARCHAR(20),
+  TRCD_FECHA    DATE,
+  TRCD_MONTO    DECIMAL(15,2) DEFAULT 0 NOT NULL,
+  TRCD_ANULADO  VARCHAR(1) DEFAULT 'N',
+  TRCD_TRANSMIT VARCHAR(1) DEFAULT 'N',
+  CONSTRAINT PK_TRASLADOS_CAJA_DET PRIMARY KEY (TRCJ_ID, TRCD_ITEM),
+  CONSTRAINT FK_TRASLADOS_CAJA_DET FOREIGN KEY (TRCJ_ID) REFERENCES TRASLADOS_CAJA (TRCJ_ID)
+    ON DELETE CASCADE ON UPDATE CASCADE,
+  CONSTRAINT FK_TRASLADOS_CAJA_DET_FORMA FOREIGN KEY (FOPA_ID) REFERENCES FORMAS_PAGO (FOPA_ID)
+);
+
+SET TERM ^ ;
+
+/* Whether transfer ID takes part in the books: saved (id not 0) and not
+   voided; with the header's figures its lines need and the registers' names
+   each movement shows as the other side. */
+CREATE PROCEDURE TRASLADO_VIGENTE (ID INTEGER)
+RETURNS (VIGENTE SMALLINT, FECHA DATE, PREFIJO VARCHAR(4), NUMERO VARCHAR(6),
+         ORIGEN INTEGER, DESTINO INTEGER, NOMORIGEN VARCHAR(60), NOMDESTINO VARCHAR(60),
+         CONCEPTO VARCHAR(60))
+AS
+DECLARE VARIABLE ANULADO VARCHAR(1);
+BEGIN
+  VIGENTE = 0;
+  SELECT T.TRCJ_ANULADO, T.TRCJ_FECHA, T.PREF_PRE, T.TRCJ_NUMERO, T.CAJA_ID, T.TRCJ_DESTINO,
+         O.CAJA_NOMBRE, D.CAJA_NOMBRE, T.TRCJ_CONC
+    FROM TRASLADOS_CAJA T
+    LEFT JOIN CAJAS O ON O.CAJA_ID = T.CAJA_ID
+    LEFT JOIN CAJAS D ON D.CAJA_ID = T.TRCJ_DESTINO
+   WHERE T.TRCJ_ID = :ID
+    INTO :ANULADO, :FECHA, :PREFIJO, :NUMERO, :ORIGEN, :DESTINO, :NOMORIGEN, :NOMDESTINO,
+         :CONCEPTO;
+  IF (ID <> 0 AND ANULADO = 'N') THEN
+    VIGENTE = 1;
+END^
+
+/* Line ITEM of transfer ID moves its money from the origin to the
+   destination: cash, or the payment document the origin holds, which goes on
+   with its own amount and date. */
+CREATE PROCEDURE TRASLADE_LINEA (ID INTEGER, ITEM INTEGER, FORMA INTEGER, BANCO VARCHAR(2),
+                                 CUENTA VARCHAR(20), NUMERO VARCHAR(20), MONTO DECIMAL(15,2))
+AS
+DECLARE VARIABLE VIGENTE SMALLINT;
+DECLARE VARIABLE FECHA DATE;
+DECLARE VARIABLE PREFIJO VARCHAR(4);
+DECLARE VARIABLE NUMDOC VARCHAR(6);
+DECLARE VARIABLE ORIGEN INTEGER;
+DECLARE VARIABLE DESTINO INTEGER;
+DECLARE VARIABLE NOMORIGEN VARCHAR(60);
+DECLARE VARIABLE NOMDESTINO VARCHAR(60);
+DECLARE VARIABLE CONCEPTO VARCHAR(60);
+DECLARE VARIABLE SALDO DECIMAL(15,2);
+DECLARE VARIABLE HELD DECIMAL(15,2);
+DECLARE VARIABLE FECHADOC DATE;
+DECLARE VARIABLE DPCA INTEGER;
+DECLARE VARIABLE DOCUMENTO VARCHAR(200);
+BEGIN
+  EXECUTE PROCEDURE TRASLADO_VIGENTE (ID)
+    RETURNING_VALUES :VIGENTE, :FECHA, :PREFIJO, :NUMDOC, :ORIGEN, :DESTINO, :NOMORIGEN,
+                     :NOMDESTINO, :CONCEPTO;
+  IF (VIGENTE = 0) THEN
+    EXIT;
+  IF (COALESCE(ORIGEN, 0) = 0 OR COALESCE(DESTINO, 0) = 0) THEN
+    EXCEPTION E_TRASLADO 'Debe indicar las cajas de origen y destino.';
+  EXECUTE PROCEDURE CAJA_REGISTRE_DOCUMENTO (66, ID, ORIGEN, FECHA, PREFIJO, NUMDOC, NOMDESTINO,
+                                             CONCEPTO);
+  EXECUTE PROCEDURE CAJA_REGISTRE_DOCUMENTO (66, ID, DESTINO, FECHA, PREFIJO, NUMDOC, NOMORIGEN,
+                                             CONCEPTO);
+  IF (FORMA = 1) THEN
+  BEGIN
+    IF (EXISTS (SELECT 1 FROM CONFIGURACION
+                 WHERE CONF_MODULO = 'CAJA' AND CONF_CATEGORIA = 'EGRESOS'
+                   AND CONF_PROPIEDAD = 'VALIDAR EFECTIVO EN CAJA' AND CONF_VALOR = 'SI')) THEN
+    BEGIN
+      EXECUTE PROCEDURE BLOQUEE_CAJA (ORIGEN);
+      SELECT SALDO FROM SALDO_EN_EFECTIVO (:ORIGEN, :FECHA + 1) INTO :SALDO;
+      IF (COALESCE(SALDO, 0) < MONTO) THEN
+        EXCEPTION E_TRASLADO 'El saldo de efectivo es insuficiente.';
+    END
+    EXECUTE PROCEDURE CAJA_SAQUE_EFECTIVO (66, ID, ORIGEN, MONTO);
+    EXECUTE PROCEDURE CAJA_ENTRE_EFECTIVO (66, ID, DESTINO, MONTO);
+    EXIT;
+  END
+  DOCUMENTO = 'El documento de pago ' || COALESCE(NUMERO, '') || ' del banco ' ||
+    COALESCE(BANCO, '') || ', cuenta ' || COALESCE(CUENTA, '');
+  SELECT FIRST 1 DPCA_ID, DPCA_MONTO, DPCA_FECHA FROM DOCUMENTOS_PAGO_CAJA
+   WHERE CAJA_ID = :ORIGEN AND DPCA_TIPOSAL = 0 AND DPCA_NUMERO = :NUMERO
+     AND FOPA_ID = :FORMA AND DPCA_BANCO = :BANCO AND DPCA_CUENTA = :CUENTA
+    INTO :DPCA, :HELD, :FECHADOC;
+  IF (DPCA IS NULL) THEN
+    EXCEPTION E_TRASLADO DOCUMENTO || ', no está en la caja ' || COALESCE(NOMORIGEN, ORIGEN) ||
+      '.';
+  IF (MONTO IS DISTINCT FROM HELD) THEN
+    EXCEPTION E_TRASLADO 'El monto de la línea ' || ITEM || ' (' || MONTO ||
+      ') no es el del documento de pago en la caja (' || COALESCE(HELD, 0) || ').';
+  BEGIN
+    EXECUTE PROCEDURE CAJA_SAQUE_DOCUMENTO (66, ID, ORIGEN, FORMA, BANCO, CUENTA, NUMERO);
+    -- Another save took the same document out of the origin at the same moment.
+    WHEN GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE LOCK_CONFLICT DO
+      EXCEPTION E_TRASLADO DOCUMENTO || ', acaba de salir de la caja ' ||
+        COALESCE(NOMORIGEN, ORIGEN) || ' con otro documento: no se puede trasladar.';
+    WHEN GDSCODE LOCK_TIMEOUT DO
+      EXCEPTION E_TRASLADO DOCUMENTO || ', lo está moviendo otro usuario; intente de nuevo.';
+  END
+  EXECUTE PROCEDURE CAJA_ENTRE_DOCUMENTO (66, ID, DESTINO, FORMA, BANCO, CUENTA, NUMERO,
+                                          FECHADOC, HELD);
+END^
+
+-- Refuses one register at both ends (a transfer without registers is refused by its lines).
+CREATE TRIGGER TRASLADOS_CAJA_BIU FOR TRASLADOS_CAJA
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.CAJA_ID = NEW.TRCJ_DESTINO) THEN
+    EXCEPTION E_TRASLADO 'Las cajas de origen y destino deben ser diferentes.';
+  IF (UPDATING) THEN
+  BEGIN
+    IF (OLD.TRCJ_ANULADO = 'S' AND NEW.TRCJ_ANULADO = 'N') THEN
+      EXCEPTION E_TRASLADO 'El traslado ' || OLD.PREF_PRE || '-' || OLD.TRCJ_NUMERO ||
+        ' está anulado y no se puede volver a activar.';
+    -- The money already moved between these registers on that day.
+    IF (OLD.TRCJ_ID <> 0 AND OLD.TRCJ_ANULADO = 'N' AND
+        (NEW.CAJA_ID IS DISTINCT FROM OLD.CAJA_ID OR
+         NEW.TRCJ_DESTINO IS DISTINCT FROM OLD.TRCJ_DESTINO OR
+         NEW.TRCJ_FECHA IS DISTINCT FROM OLD.TRCJ_FECHA)) THEN
+      EXCEPTION E_TRASLADO 'El traslado ' || OLD.PREF_PRE || '-' || OLD.TRCJ_NUMERO ||
+        ' ya está grabado: sus cajas y su fecha no se pueden cambiar; anule el traslado.';
+  END
+END^
+
+-- A saved transfer under the user role: not deleted, and its series and number stay.
+CREATE TRIGGER TRASLADOS_CAJA_BUD_GRABADO FOR TRASLADOS_CAJA
+ACTIVE BEFORE UPDATE OR DELETE POSITION 1
+AS
+DECLARE VARIABLE ABIERTO SMALLINT;
+BEGIN
+  IF (CURRENT_ROLE IS DISTINCT FROM 'CAJA_USUARIO') THEN
+    EXIT;
+  EXECUTE PROCEDURE DOCUMENTO_ABIERTO (66, OLD.TRCJ_ID) RETURNING_VALUES :ABIERTO;
+  IF (ABIERTO = 1) THEN
+    EXIT;
+  IF (DELETING) THEN
+    EXCEPTION E_DOCUMENTO_GRABADO 'Solo el administrador puede borrar el traslado ' ||
+      OLD.PREF_PRE || '-' || OLD.TRCJ_NUMERO || '.';
+  IF (NEW.TRCJ_ID IS DISTINCT FROM OLD.TRCJ_ID OR NEW.PREF_PRE IS DISTINCT FROM OLD.PREF_PRE OR
+      NEW.TRCJ_NUMERO IS DISTINCT FROM OLD.TRCJ_NUMERO OR
+      NEW.TRCJ_FECHA IS DISTINCT FROM OLD.TRCJ_FECHA OR NEW.CAJA_ID IS DISTINCT FROM OLD.CAJA_ID OR
+      NEW.TRCJ_DESTINO IS DISTINCT FROM OLD.TRCJ_DESTINO) THEN
+    EXCEPTION E_DOCUMENTO_GRABADO 'El traslado ' || OLD.PREF_PRE || '-' || OLD.TRCJ_NUMERO ||
+      ' ya está grabado: su número, fecha y cajas no se pueden cambiar; anule el traslado.';
+END^
+
+CREATE TRIGGER TRASLADOS_CAJA_AIU_GRABACION FOR TRASLADOS_CAJA
+ACTIVE AFTER INSERT OR UPDATE POSITION 40
+AS
+BEGIN
+  IF (INSERTING OR OLD.TRCJ_ID = 0) THEN
+    EXECUTE PROCEDURE ANOTE_GRABACION (66, NEW.TRCJ_ID);
+END^
+
+CREATE TRIGGER TRASLADOS_CAJA_AI FOR TRASLADOS_CAJA
+ACTIVE AFTER INSERT POSITION 1
+AS
+BEGIN
+  IF (NEW.TRCJ_ID <> 0) THEN
+    EXECUTE PROCEDURE AUDITE_DOCUMENTO (66, NEW.TRCJ_ID, 'I', NEW.TRCJ_USUARIO);
+END^
+
+/* Voiding takes everything back and the voucher with it. A transfer that gets
+   its id (an unfinished one, saved) is registered then; its lines follow the
+   new id through the cascade and move themselves. */
+CREATE TRIGGER TRASLADOS_CAJA_AU FOR TRASLADOS_CAJA
+ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  IF (OLD.TRCJ_ID = 0 AND NEW.TRCJ_ID <> 0) THEN
+    EXECUTE PROCEDURE AUDITE_DOCUMENTO (66, NEW.TRCJ_ID, 'I', NEW.TRCJ_USUARIO);
+  IF (NEW.TRCJ_ID <> 0 AND OLD.TRCJ_ANULADO = 'N' AND NEW.TRCJ_ANULADO = 'S') THEN
+  BEGIN
+    EXECUTE PROCEDURE CAJA_ANULE_DOCUMENTO (66, NEW.TRCJ_ID);
+    EXECUTE PROCEDURE ANULE_CONTABILIZACION (66, NEW.TRCJ_ID);
+    EXECUTE PROCEDURE AUDITE_DOCUMENTO (66, NEW.TRCJ_ID, 'A', NEW.TRCJ_USUARIO);
+  END
+END^
+
+CREATE TRIGGER TRASLADOS_CAJA_BD FOR TRASLADOS_CAJA
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  IF (OLD.TRCJ_ID = 0) THEN
+    EXIT;
+  IF (OLD.TRCJ_ANULADO = 'N') THEN
+    EXECUTE PROCEDURE CAJA_ANULE_DOCUMENTO (66, OLD.TRCJ_ID);
+  EXECUTE PROCEDURE ANULE_CONTABILIZACION (66, OLD.TRCJ_ID);
+  EXECUTE PROCEDURE AUDITE_DOCUMENTO (66, OLD.TRCJ_ID, 'D', CURRENT_USER);
+END^
+
+/* A line is written only while its transfer is being saved (or is an
+   unfinished one): the money of a saved transfer has moved, and the transfer
+   is voided instead. A line moves an amount above 0; a payment document is
+   named in full. */
+CREATE TRIGGER TRASLADOS_CAJA_DET_BIUD FOR TRASLADOS_CAJA_DET
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE VARIABLE ABIERTO SMALLINT;
+DECLARE VARIABLE ID INTEGER;
+DECLARE VARIABLE NOMBRE VARCHAR(20);
+BEGIN
+  IF (NOT DELETING) THEN
+  BEGIN
+    IF (COALESCE(NEW.TRCD_MONTO, 0) <= 0) THEN
+      EXCEPTION E_TRASLADO 'El monto de la línea ' || NEW.TRCD_ITEM ||
+        ' del traslado debe ser mayor que cero.';
+    IF (NEW.FOPA_ID <> 1 AND (COALESCE(TRIM(NEW.TRCD_BANCO), '') = '' OR
+                              COALESCE(TRIM(NEW.TRCD_CUENTA), '') = '' OR
+                              COALESCE(TRIM(NEW.TRCD_NUMERO), '') = '')) THEN
+      EXCEPTION E_TRASLADO 'Debe digitar los datos completos de la forma de pago';
+  END
+  IF (UPDATING AND OLD.TRCJ_ID = 0) THEN
+    EXIT;
+  ID = IIF(INSERTING, NEW.TRCJ_ID, OLD.TRCJ_ID);
+  EXECUTE PROCEDURE DOCUMENTO_ABIERTO (66, ID) RETURNING_VALUES :ABIERTO;
+  IF (ABIERTO = 1) THEN
+    EXIT;
+  -- The lines of a deleted transfer go with it.
+  SELECT PREF_PRE || '-' || TRCJ_NUMERO FROM TRASLADOS_CAJA WHERE TRCJ_ID = :ID INTO :NOMBRE;
+  IF (NOMBRE IS NOT NULL) THEN
+    EXCEPTION E_DOCUMENTO_GRABADO 'Las líneas del traslado ' || NOMBRE ||
+      ' ya están grabadas y no se pueden cambiar; anule el traslado.';
+END^
+
+CREATE TRIGGER TRASLADOS_CAJA_DET_AIU FOR TRASLADOS_CAJA_DET
+ACTIVE AFTER INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  -- Only an unfinished transfer's lines move, when it gets its id.
+  IF (UPDATING AND OLD.TRCJ_ID = NEW.TRCJ_ID) THEN
+    EXIT;
+  EXECUTE PROCEDURE TRASLADE_LINEA (NEW.TRCJ_ID, NEW.TRCD_ITEM, NEW.FOPA_ID, NEW.TRCD_BANCO,
+                                    NEW.TRCD_CUENTA, NEW.TRCD_NUMERO, NEW.TRCD_MONTO);
+END^
+
+/* ------------------------------------------------------------------- posting */
+
+/* Posting of a transfer: each line debited to the destination register's
+   account (the cash part, source F) and credited to the origin's (the base
+   part, source F), the debits first; a payment document carries its number.
+   No third party, withholdings or discount. */
+CREATE PROCEDURE CONTABIL_TRASLACAJA (ID INTEGER, INTERFAZ INTEGER)
+RETURNS (ERRORES INTEGER, REVISAR VARCHAR(1), IDCNT INTEGER)
+AS
+DECLARE VARIABLE PREFIJO VARCHAR(4);
+DECLARE VARIABLE NUMERO VARCHAR(6);
+DECLARE VARIABLE FECHA DATE;
+DECLARE VARIABLE CONCEPTO VARCHAR(60);
+DECLARE VARIABLE ANULADO VARCHAR(1);
+DECLARE VARIABLE CTAORIGEN VARCHAR(20);
+DECLARE VARIABLE CTADESTINO VARCHAR(20);
+DECLARE VARIABLE ULTIMA INTEGER;
+DECLARE VARIABLE TEXTO_FECHA VARCHAR(8);
+BEGIN
+  SELECT T.PREF_PRE, T.TRCJ_NUMERO, T.TRCJ_FECHA, T.TRCJ_CONC, T.TRCJ_ANULADO, O.CAJA_CUENTA,
+         D.CAJA_CUENTA
+    FROM TRASLADOS_CAJA T
+    LEFT JOIN CAJAS O ON O.CAJA_ID = T.CAJA_ID
+    LEFT JOIN CAJAS D ON D.CAJA_ID = T.TRCJ_DESTINO
+   WHERE T.TRCJ_ID = :ID
+    INTO :PREFIJO, :NUMERO, :FECHA, :CONCEPTO, :ANULADO, :CTAORIGEN, :CTADESTINO;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    EXECUTE PROCEDURE NO_CONTABILIZABLE (66, ID, 'DOCUMENTO',
+      'El traslado entre cajas ' || ID || ' no existe.')
+      RETURNING_VALUES :ERRORES, :REVISAR, :IDCNT;
+    SUSPEND;
+    EXIT;
+  END
+  IF (ANULADO = 'S') THEN
+  BEGIN
+    EXECUTE PROCEDURE NO_CONTABILIZABLE (66, ID, 'ANULADO',
+      'El traslado entre cajas ' || PREFIJO || '-' || NUMERO || ' está anulado.')
+      RETURNING_VALUES :ERRORES, :REVISAR, :IDCNT;
+    SUSPEND;
+    EXIT;
+  END
+  DELETE FROM CONTABILIZA_PARTES;
+  SELECT COALESCE(MAX(TRCD_ITEM), 0) FROM TRASLADOS_CAJA_DET WHERE TRCJ_ID = :ID INTO :ULTIMA;
+  INSERT INTO CONTABILIZA_PARTES (PART_ITEM, PART_CLASE, PART_DB, PART_VALOR, PART_CTAFORMA,
+                                  PART_DOCNUMERO)
+    SELECT TRCD_ITEM, 'CAJA', 'S', TRCD_MONTO, :CTADESTINO,
+           IIF(FOPA_ID = 1, NULL, LEFT(TRCD_NUMERO, 10))
+      FROM TRASLADOS_CAJA_DET WHERE TRCJ_ID = :ID;
+  INSERT INTO CONTABILIZA_PARTES (PART_ITEM, PART_CLASE, PART_DB, PART_VALOR, PART_CTAFORMA,
+                                  PART_DOCNUMERO)
+    SELECT :ULTIMA + TRCD_ITEM, 'BASE', 'N', TRCD_MONTO, :CTAORIGEN,
+           IIF(FOPA_ID = 1, NULL, LEFT(TRCD_NUMERO, 10))
+      FROM TRASLADOS_CAJA_DET WHERE TRCJ_ID = :ID;
+  EXECUTE PROCEDURE FECHA_CONTABLE (FECHA) RETURNING_VALUES :TEXTO_FECHA;
+  FOR SELECT ERRORES, REVISAR, IDCNT
+        FROM CONTABILICE_DOCUMENTO(66, :ID, :INTERFAZ, :PREFIJO, :NUMERO, :TEXTO_FECHA, NULL,
+                                   :CONCEPTO, 'C')
+        INTO :ERRORES, :REVISAR, :IDCNT
+  DO
+    SUSPEND;
+END^
+
+/* ------------------------------------------------------------------ printing */
+
+-- The rows a printed transfer reads: one per line, each with the header's columns.
+CREATE PROCEDURE IMPR_TRASLACAJA (ID INTEGER)
+RETURNS (PREFIJO VARCHAR(4), NUMERO VARCHAR(6), FECHA DATE, NOMCAJAORI VARCHAR(60),
+         NOMCAJADES VARCHAR(60), CONCEPTO VARCHAR(60), ITEM INTEGER, FORPAGO VARCHAR(30),
+         BCOPAGO VARCHAR(2), CTAPAGO VARCHAR(20), NUMPAGO VARCHAR(20), FECPAGO DATE,
+         MONTOPAGO DECIMAL(15,2))
+AS
+BEGIN
+  FOR SELECT T.PREF_PRE, T.TRCJ_NUMERO, T.TRCJ_FECHA, O.CAJA_NOMBRE, D.CAJA_NOMBRE, T.TRCJ_CONC,
+             L.TRCD_ITEM, F.FOPA_NOM, L.TRCD_BANCO, L.TRCD_CUENTA, L.TRCD_NUMERO, L.TRCD_FECHA,
+             L.TRCD_MONTO
+        FROM TRASLADOS_CAJA T
+        JOIN TRASLADOS_CAJA_DET L ON L.TRCJ_ID = T.TRCJ_ID
+        LEFT JOIN CAJAS O ON O.CAJA_ID = T.CAJA_ID
+        LEFT JOIN CAJAS D ON D.CAJA_ID = T.TRCJ_DESTINO
+        LEFT JOIN FORMAS_PAGO F ON F.FOPA_ID = L.FOPA_ID
+       WHERE T.TRCJ_ID = :ID ORDER BY L.TRCD_ITEM
+        INTO :PREFIJO, :NUMERO, :FECHA, :NOMCAJAORI, :NOMCAJADES, :CONCEPTO, :ITEM, :FORPAGO,
+             :BCOPAGO, :CTAPAGO, :NUMPAGO, :FECPAGO, :MONTOPAGO
+  DO
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+-- Display names of the columns users meet.
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCJ_ID', 'Traslado') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCJ_NUMERO', 'Número') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCJ_FECHA', 'Fecha') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCJ_CONC', 'Concepto') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCJ_DESTINO', 'Caja destino') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCD_BANCO', 'Banco') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCD_CUENTA', 'Cuenta') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCD_NUMERO', 'Número') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCD_FECHA', 'Fecha') MATCHING (NOMBRE);
+UPDATE OR INSERT INTO NOMBRES_CAMPOS (NOMBRE, DESCRIPCION) VALUES ('TRCD_MONTO', 'Monto') MATCHING (NOMBRE);
