@@ -44,14 +44,33 @@ Fila compania_del_usuario() {
 
 } // namespace
 
+std::vector<int> buscar_documento(db::Connection &empresa, const FuenteDocumento &fuente,
+                                  const QString &prefijo, const QString &numero) {
+    std::vector<int> ids;
+    db::Transaction tr(empresa, db::Transaction::Mode::ReadOnly);
+    const std::vector<Fila> r =
+        filas(tr,
+              QStringLiteral("select %1 from %2 where %3 = :prefijo and %4 = :numero order by 1")
+                  .arg(QLatin1String(fuente.columna_id), QLatin1String(fuente.tabla),
+                       QLatin1String(fuente.columna_prefijo), QLatin1String(fuente.columna_numero)),
+              {{QStringLiteral("prefijo"), prefijo}, {QStringLiteral("numero"), numero}});
+    tr.commit();
+    for (const Fila &f : r)
+        ids.push_back(f.begin().value().toInt());
+    return ids;
+}
+
 Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extra) {
     Solicitud s;
+    s.fuente = &fuente;
+    s.id = id;
     s.tipo = fuente.tipo;
     s.descriptor = fuente.descriptor;
     DatosDocumento &d = s.datos;
     const db::Params porId{{QStringLiteral("id"), id}};
     const db::Params porTipo{{QStringLiteral("tipo"), fuente.tipo}, {QStringLiteral("id"), id}};
     bool existe = false;
+    const bool contar = fdm->configuracion(conf::control_impresiones) == QLatin1String("SI");
     {
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
         const std::vector<Fila> anulado =
@@ -88,6 +107,22 @@ Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extr
                                "where tido_cod = :tipo and audi_oper = 'I' and audi_iddoc = :id "
                                "order by audi_id desc"),
                 porTipo);
+            if (contar) {
+                const int previas =
+                    filas(tr,
+                          QStringLiteral("select count(*) from impresiones_documento "
+                                         "where tido_cod = :tipo and imdo_iddoc = :id"),
+                          porTipo)
+                        .front()
+                        .begin()
+                        .value()
+                        .toInt();
+                // The first print is the original; every later one is a copy.
+                if (previas > 0)
+                    d.encabezado.insert(QStringLiteral("COPIA"), QStringLiteral("COPIA"));
+                d.encabezado.insert(QStringLiteral("NUMERO_IMPRESION"),
+                                    QString::number(previas + 1));
+            }
             if (!registro.empty()) {
                 d.encabezado.insert(QStringLiteral("FECHA_REGISTRO"),
                                     registro.front().value(QStringLiteral("AUDI_FECHA")));

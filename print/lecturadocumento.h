@@ -2,7 +2,13 @@
 
 #include "impresiondocumento.h"
 
+#include "catalogo.h"
+
 #include <functional>
+
+namespace db {
+class Connection;
+}
 
 namespace impresion {
 
@@ -13,13 +19,30 @@ struct FuenteSeccion {
     const char *procedimiento;
 };
 
-// Where the print rows of a saved document come from. Every name here is an identifier of the
-// program's own constant descriptors, never a value.
+// A member of the family of printed documents: its print window, where its print rows come
+// from and how it prints. Every name here is an identifier of the program's own constant
+// descriptors, never a value.
 struct FuenteDocumento {
     int tipo = 0;
     const Descriptor *descriptor = nullptr;
+    // The print window: its class and caption.
+    const char *ventana = nullptr;
+    QString caption;
+    // The slot that names the document to print (cleared once read).
+    const char *ranura = nullptr;
+    // F10 prints on the type's alternative format "0000".
+    bool alterna = false;
+    // The window stays open for more copies while this setting is "SI"; without one it closes
+    // after every print.
+    const ClaveConfiguracion *esperar = nullptr;
+    // A second printer (a printer code of the setting) that also gets every print.
+    const ClaveConfiguracion *segunda_impresora = nullptr;
     // Job title, followed by the document's prefix and number.
     QString titulo;
+    // A document by its series and number: "select COLUMNA_ID from TABLA where
+    // COLUMNA_PREFIJO = :prefijo and COLUMNA_NUMERO = :numero".
+    const char *columna_prefijo = "pref_pre";
+    const char *columna_numero = nullptr;
     // The voided flag: "select ANULADO from TABLA where COLUMNA_ID = id" ("S" is voided).
     const char *tabla = nullptr;
     const char *columna_id = nullptr;
@@ -34,6 +57,11 @@ struct FuenteDocumento {
     // Computed header columns, once every section is read.
     std::function<void(DatosDocumento &)> totalizar;
 };
+
+// The saved documents of a member with that series and number (several only when the series
+// belongs to more than one bank account). Throws on a database error.
+std::vector<int> buscar_documento(db::Connection &empresa, const FuenteDocumento &fuente,
+                                  const QString &prefijo, const QString &numero);
 
 // Reads the document `id` into a print request with the header columns every print shares: the
 // company's (or the user's branch's), the signed-in user's (USUARIO, NOMBRE_USUARIO) and the

@@ -40,8 +40,9 @@ public:
             doc.papel = QSizeF(m_f.papelAncho, m_f.papelAlto);
         doc.titulo = m_ctx.titulo;
         doc.paginas.emplace_back();
-        for (const DatoFormato *item : m_logos)
-            logo(*item);
+        if (m_d.logo)
+            for (const DatoFormato *item : m_logos)
+                logo(*item);
         pasada(false, 0);
         m_contadores.assign(m_d.secciones.size(), 0);
         for (size_t s = 0; s < m_d.secciones.size(); ++s)

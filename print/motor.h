@@ -50,6 +50,8 @@ struct DefinicionSeccion {
 struct Descriptor {
     std::vector<DefinicionSeccion> secciones;
     std::vector<DefinicionDato> datos;
+    // "LOGO COMPANIA" is drawn on the first page; documents that go to the bank draw none.
+    bool logo = true;
 };
 
 using Fila = QHash<QString, db::Value>; // by upper-case column name

@@ -2,6 +2,7 @@
 
 #include "catalogo.h"
 #include "dm.h"
+#include "ventanas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,14 @@ VentanaImpresion::VentanaImpresion(Config config, QWidget *parent)
         .al(Qt::Key_F10, [this] { SBAlternoClick(); });
 }
 
+VentanaImpresion::VentanaImpresion(const impresion::FuenteDocumento &miembro, int id,
+                                   QWidget *parent)
+    : VentanaImpresion(
+          {miembro.ventana + 1, miembro.caption,
+           QStringLiteral("Prepare la impresora y presione Imprimir para generar el documento"),
+           [&miembro, id] { return impresion::leer_documento(miembro, id); }},
+          parent) {}
+
 void VentanaImpresion::SBImprimirClick() {
     imprimir();
 }
@@ -39,9 +48,17 @@ void VentanaImpresion::imprimir() {
     impresion::Solicitud solicitud;
     if (!intentar([&] { solicitud = m_config.preparar(); }))
         return;
-    solicitud.alterna = m_alterna;
+    solicitud.alterna = m_alterna && (!solicitud.fuente || solicitud.fuente->alterna);
     if (impresion::imprimir_documento(solicitud) == impresion::Impresion::Fallido)
         return;
-    if (fdm->configuracion(conf::esperar_copias_documentos) != QLatin1String("SI"))
+    const ClaveConfiguracion *esperar =
+        solicitud.fuente ? solicitud.fuente->esperar : &conf::esperar_copias_documentos;
+    if (!esperar || fdm->configuracion(*esperar) != QLatin1String("SI"))
         terminar(true);
+}
+
+void imprimir_miembro(const impresion::FuenteDocumento &miembro, int id) {
+    VentanaImpresion ventana(miembro, id, ventanas::activa());
+    ventanas::centrar_dialogo(&ventana);
+    fdm->dialogs().showModal(&ventana);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "impresiondocumento.h"
+#include "lecturadocumento.h"
 
 #include "ventanadatos.h"
 
@@ -9,9 +9,10 @@
 
 // The print windows of the saved documents: a short text and "F2: Imprimir" / "ESC: Salir".
 // F2 or Enter prints on the format of the document's prefix, F10 on the type's alternative
-// format (and keeps using it); after a print the window closes unless the company waits for more
-// copies. When the document could not be read or drawn, the error is shown and the window stays.
-// One mechanism; each document gives its caption, its text and how its rows are read.
+// format (and keeps using it) where the document has one; after a print the window closes unless
+// the document's setting for more copies says to wait. When the document could not be read or
+// drawn, the error is shown and the window stays. One mechanism; each document gives its
+// caption, its text and how its rows are read, or its member of the family (lecturadocumento.h).
 class VentanaImpresion : public VentanaDatos {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     };
 
     explicit VentanaImpresion(Config config, QWidget *parent = nullptr);
+    // The print window of a member of the family for the document `id`.
+    VentanaImpresion(const impresion::FuenteDocumento &miembro, int id, QWidget *parent = nullptr);
 
     void SBImprimirClick();
     void SBAlternoClick();
@@ -34,3 +37,7 @@ private:
     Config m_config;
     bool m_alterna = false;
 };
+
+// Prints a saved document of a member of the family: its print window, modally over the window
+// the user is in.
+void imprimir_miembro(const impresion::FuenteDocumento &miembro, int id);

@@ -29,6 +29,8 @@ struct CompanySetup {
 
     QString generalPath() const;
     QString companyPath() const;
+    // What the client attaches to for a database path: the path, or "server:path".
+    QString connectionString(const QString &path) const;
 
     // Creates what is missing; refuses when the company database already exists. Each database
     // is built under a temporary name and takes its own only when complete; a failure removes
@@ -44,7 +46,6 @@ private:
     using Users = std::vector<std::pair<QString, bool>>; // code, administrator
 
     bool local() const;
-    QString connectionString(const QString &path) const;
     void attach(db::Connection &connection, const QString &path) const;
     State state(const QString &path) const;
     void drop(const QString &path) const;
