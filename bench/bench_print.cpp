@@ -201,8 +201,8 @@ void printRange(benchmark::State &state) {
         }
         QFile f(pdf);
         f.open(QIODevice::ReadOnly);
-        paginas = int(QString::fromLatin1(f.readAll())
-                          .count(QRegularExpression(q("/Type\\s*/Page[^s]"))));
+        paginas = int(
+            QString::fromLatin1(f.readAll()).count(QRegularExpression(q("/Type\\s*/Page[^s]"))));
         state.SetIterationTime(s.count());
         porPagina.push_back(s.count() * 1000 / std::max(paginas, 1));
     }

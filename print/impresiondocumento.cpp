@@ -49,24 +49,20 @@ Contexto contexto_impresion(const QString &titulo) {
     return ctx;
 }
 
-Dibujo dibujar_documento(db::Connection &empresa, const Solicitud &s) {
-    Dibujo d;
-    d.formato = cargar_formato(empresa, s.tipo, s.alterna ? QStringLiteral("0000") : s.prefijo);
-    if (d.formato)
-        d.resultado = imprimir(*d.formato, *s.descriptor, s.datos, contexto_impresion(s.titulo));
-    return d;
-}
-
-void registre_impresion(const Solicitud &s) {
-    if (!s.fuente || fdm->configuracion(conf::control_impresiones) != QLatin1String("SI"))
+void registre_impresiones(const std::vector<const Solicitud *> &solicitudes) {
+    if (solicitudes.empty() || fdm->configuracion(conf::control_impresiones) != QLatin1String("SI"))
         return;
     db::Transaction tr(fdm->Talmera);
     db::Statement st(tr, QStringLiteral("insert into impresiones_documento (tido_cod, imdo_iddoc, "
                                         "imdo_usuario) values (:tipo, :id, :usuario)"));
-    st.bind({{QStringLiteral("tipo"), s.fuente->tipo},
-             {QStringLiteral("id"), s.id},
-             {QStringLiteral("usuario"), fdm->usuario}});
-    st.execute();
+    for (const Solicitud *s : solicitudes) {
+        if (!s->fuente)
+            continue;
+        st.bind({{QStringLiteral("tipo"), s->fuente->tipo},
+                 {QStringLiteral("id"), s->id},
+                 {QStringLiteral("usuario"), fdm->usuario}});
+        st.execute();
+    }
     tr.commit();
 }
 
@@ -81,7 +77,7 @@ QString mensaje_no_cabe(int omitidas) {
 Impresion imprimir_documento(const Solicitud &s) {
     Dibujo dibujo;
     try {
-        dibujo = dibujar_documento(fdm->Talmera, s);
+        dibujo = LectorDocumentos().dibujar(s);
     } catch (const std::exception &e) {
         fdm->ManejarError(nullptr, nullptr, e);
         return Impresion::Fallido;
@@ -111,19 +107,8 @@ Impresion imprimir_documento(const Solicitud &s) {
         fdm->dialogs().error(error);
         return Impresion::Fallido;
     }
-    // The invoices also go to a second printer when the company names one.
-    if (s.fuente && s.fuente->segunda_impresora && trabajo.destino == Trabajo::Destino::Impresora) {
-        const QString codigo = fdm->configuracion(*s.fuente->segunda_impresora).trimmed();
-        const QString segunda = codigo.isEmpty() ? QString() : fdm->nombre_impresora(codigo);
-        if (QPrinterInfo::availablePrinterNames().contains(segunda)) {
-            Trabajo copia = trabajo;
-            copia.impresora = segunda;
-            if (!enviar(dibujo.resultado.documento, copia, &error))
-                fdm->dialogs().error(error);
-        }
-    }
     try {
-        registre_impresion(s);
+        registre_impresiones({&s});
     } catch (const std::exception &e) {
         fdm->ManejarError(nullptr, nullptr, e);
     }

@@ -4,10 +4,6 @@
 
 #include <optional>
 
-namespace db {
-class Connection;
-}
-
 namespace impresion {
 
 struct FuenteDocumento;
@@ -44,10 +40,9 @@ struct Dibujo {
     std::optional<Formato> formato;
     Resultado resultado;
 };
-// Loads the format of the request and draws the document on it. Throws on a database error.
-Dibujo dibujar_documento(db::Connection &empresa, const Solicitud &solicitud);
-// Counts a print sent, when the company keeps the count of prints (configuration).
-void registre_impresion(const Solicitud &solicitud);
+// Counts the prints sent, when the company keeps the count of prints (configuration). Throws on
+// a database error.
+void registre_impresiones(const std::vector<const Solicitud *> &solicitudes);
 // The message for a one-page format that cannot hold the document, `omitidas` lines left out.
 QString mensaje_no_cabe(int omitidas);
 

@@ -5,10 +5,14 @@
 #include "catalogo.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
-}
+class Transaction;
+} // namespace db
 
 namespace impresion {
 
@@ -35,8 +39,6 @@ struct FuenteDocumento {
     // The window stays open for more copies while this setting is "SI"; without one it closes
     // after every print.
     const ClaveConfiguracion *esperar = nullptr;
-    // A second printer (a printer code of the setting) that also gets every print.
-    const ClaveConfiguracion *segunda_impresora = nullptr;
     // Job title, followed by the document's prefix and number.
     QString titulo;
     // A document by its series and number: "select COLUMNA_ID from TABLA where
@@ -58,10 +60,34 @@ struct FuenteDocumento {
     std::function<void(DatosDocumento &)> totalizar;
 };
 
-// The saved documents of a member with that series and number (several only when the series
-// belongs to more than one bank account). Throws on a database error.
-std::vector<int> buscar_documento(db::Connection &empresa, const FuenteDocumento &fuente,
-                                  const QString &prefijo, const QString &numero);
+// The saved documents of a member with that series and each of the numbers, in their order
+// (several for a number only when the series belongs to more than one bank account). Throws on
+// a database error.
+std::vector<std::vector<int>> buscar_documentos(db::Connection &empresa,
+                                                const FuenteDocumento &fuente,
+                                                const QString &prefijo,
+                                                const std::vector<QString> &numeros);
+
+// Reads saved documents into print requests and draws them. What the documents of one run share
+// is read once: the company's columns, whether prints are counted, the formats.
+class LectorDocumentos {
+public:
+    LectorDocumentos();
+    ~LectorDocumentos();
+
+    // See leer_documento.
+    Solicitud leer(const FuenteDocumento &fuente, int id, const Fila &extra = {});
+    // Loads the format of the request and draws the document on it. Throws on a database
+    // error.
+    Dibujo dibujar(const Solicitud &solicitud);
+
+private:
+    // Read-only: ending it without a commit loses nothing.
+    std::unique_ptr<db::Transaction> m_lectura;
+    std::optional<Fila> m_compania;
+    std::optional<bool> m_contar;
+    std::map<std::pair<int, QString>, std::optional<Formato>> m_formatos;
+};
 
 // Reads the document `id` into a print request with the header columns every print shares: the
 // company's (or the user's branch's), the signed-in user's (USUARIO, NOMBRE_USUARIO) and the

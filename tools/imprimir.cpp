@@ -148,9 +148,9 @@ QString archivo_separado(const QString &archivo, const QString &prefijo, const Q
 }
 
 // Reads and draws one document. False with the reason on stderr.
-bool dibujar(const Opciones &o, const FuenteDocumento &m, const QString &numero, Solicitud &s,
+bool dibujar(LectorDocumentos &lector, const Opciones &o, const FuenteDocumento &m,
+             const QString &numero, const std::vector<int> &ids, Solicitud &s,
              Documento &documento) {
-    const std::vector<int> ids = buscar_documento(fdm->Talmera, m, o.prefijo, numero);
     const QString nombre = QStringLiteral("%1 %2-%3").arg(o.tipo).arg(o.prefijo, numero);
     if (ids.empty()) {
         fallo(QStringLiteral("No existe el documento %1.").arg(nombre));
@@ -163,13 +163,13 @@ bool dibujar(const Opciones &o, const FuenteDocumento &m, const QString &numero,
                 .arg(nombre));
         return false;
     }
-    s = leer_documento(m, ids.front());
+    s = lector.leer(m, ids.front());
     if (o.tipo == 62)
         elija_formato_egreso(s, false,
                              fdm->configuracion(conf::formato_cheque) == QLatin1String("SI"));
     if (!o.formato.isEmpty())
         s.prefijo = o.formato;
-    const Dibujo d = dibujar_documento(fdm->Talmera, s);
+    const Dibujo d = lector.dibujar(s);
     if (!d.formato) {
         fallo(QStringLiteral("No se encontró el formato de impresión (tipo %1, prefijo %2).")
                   .arg(s.tipo)
@@ -201,8 +201,11 @@ int imprimir(const Opciones &o) {
     // Every document of a range is read and drawn before anything is written.
     std::vector<Solicitud> solicitudes(o.numeros.size());
     std::vector<Documento> documentos(o.numeros.size());
+    LectorDocumentos lector;
+    const std::vector<std::vector<int>> ids =
+        buscar_documentos(fdm->Talmera, *m, o.prefijo, o.numeros);
     for (size_t i = 0; i < o.numeros.size(); ++i)
-        if (!dibujar(o, *m, o.numeros[i], solicitudes[i], documentos[i]))
+        if (!dibujar(lector, o, *m, o.numeros[i], ids[i], solicitudes[i], documentos[i]))
             return 1;
     if (o.separados || documentos.size() == 1 || o.trabajo.destino == Trabajo::Destino::Impresora) {
         for (size_t i = 0; i < documentos.size(); ++i) {
@@ -211,7 +214,7 @@ int imprimir(const Opciones &o) {
                 t.archivo = archivo_separado(t.archivo, o.prefijo, o.numeros[i]);
             if (!enviar_trabajo(documentos[i], t))
                 return 1;
-            registre_impresion(solicitudes[i]);
+            registre_impresiones({&solicitudes[i]});
         }
         return 0;
     }
@@ -227,8 +230,10 @@ int imprimir(const Opciones &o) {
     }
     if (!enviar_trabajo(todo, o.trabajo))
         return 1;
+    std::vector<const Solicitud *> impresas;
     for (const Solicitud &s : solicitudes)
-        registre_impresion(s);
+        impresas.push_back(&s);
+    registre_impresiones(impresas);
     return 0;
 }
 

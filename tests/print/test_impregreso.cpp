@@ -306,7 +306,7 @@ TEST_F(ImprimirEgresoTest, LoImpresoSumaElTotal) {
     for (const char *prefijo : {"CE01", "0000"}) {
         Solicitud s = leer_documento(fuente_egreso(), 500);
         s.prefijo = q(prefijo);
-        const Dibujo d = dibujar_documento(fdm->Talmera, s);
+        const Dibujo d = LectorDocumentos().dibujar(s);
         ASSERT_TRUE(d.formato) << prefijo;
         const QString ruta = dataDir() + q("/suma.pdf");
         ASSERT_TRUE(escribir_pdf(d.resultado.documento, ruta));
