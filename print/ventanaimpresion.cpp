@@ -2,7 +2,6 @@
 
 #include "catalogo.h"
 #include "dm.h"
-#include "ventanas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,14 +26,6 @@ VentanaImpresion::VentanaImpresion(Config config, QWidget *parent)
         .al(Qt::Key_F10, [this] { SBAlternoClick(); });
 }
 
-VentanaImpresion::VentanaImpresion(const impresion::FuenteDocumento &miembro, int id,
-                                   QWidget *parent)
-    : VentanaImpresion(
-          {miembro.ventana + 1, miembro.caption,
-           QStringLiteral("Prepare la impresora y presione Imprimir para generar el documento"),
-           [&miembro, id] { return impresion::leer_documento(miembro, id); }},
-          parent) {}
-
 void VentanaImpresion::SBImprimirClick() {
     imprimir();
 }
@@ -55,10 +46,4 @@ void VentanaImpresion::imprimir() {
         solicitud.fuente ? solicitud.fuente->esperar : &conf::esperar_copias_documentos;
     if (!esperar || fdm->configuracion(*esperar) != QLatin1String("SI"))
         terminar(true);
-}
-
-void imprimir_miembro(const impresion::FuenteDocumento &miembro, int id) {
-    VentanaImpresion ventana(miembro, id, ventanas::activa());
-    ventanas::centrar_dialogo(&ventana);
-    fdm->dialogs().showModal(&ventana);
 }

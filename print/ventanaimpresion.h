@@ -12,7 +12,8 @@
 // format (and keeps using it) where the document has one; after a print the window closes unless
 // the document's setting for more copies says to wait. When the document could not be read or
 // drawn, the error is shown and the window stays. One mechanism; each document gives its
-// caption, its text and how its rows are read, or its member of the family (lecturadocumento.h).
+// caption, its text and how its rows are read; the member of the family it prints
+// (lecturadocumento.h) says whether it has F10 and which setting keeps it open.
 class VentanaImpresion : public VentanaDatos {
     Q_OBJECT
 public:
@@ -25,8 +26,6 @@ public:
     };
 
     explicit VentanaImpresion(Config config, QWidget *parent = nullptr);
-    // The print window of a member of the family for the document `id`.
-    VentanaImpresion(const impresion::FuenteDocumento &miembro, int id, QWidget *parent = nullptr);
 
     void SBImprimirClick();
     void SBAlternoClick();
@@ -37,7 +36,3 @@ private:
     Config m_config;
     bool m_alterna = false;
 };
-
-// Prints a saved document of a member of the family: its print window, modally over the window
-// the user is in.
-void imprimir_miembro(const impresion::FuenteDocumento &miembro, int id);
