@@ -81,6 +81,14 @@ inline constexpr ClaveConfiguracion retencion_iva_simplificado{
     "COMPRAS", "FACTURAS", "PORCENTAJE DE RETENCION DE IVA PARA REGIMEN SIMPLIFICADO"};
 inline constexpr ClaveConfiguracion puntos_por_vendedor{"FACTURACION", "FACTURAS",
                                                         "ACUMULAR PUNTOS DE VENTAS POR VENDEDOR"};
+inline constexpr ClaveConfiguracion esperar_copias_facturacion{
+    "FACTURACION", "DOCUMENTOS", "ESPERAR PARA IMPRIMIR VARIAS COPIAS DE LOS DOCUMENTOS"};
+inline constexpr ClaveConfiguracion cantidades_en_cero{"FACTURACION", "DOCUMENTOS",
+                                                       "IMPRIMIR CANTIDADES Y PRECIOS EN CERO"};
+inline constexpr ClaveConfiguracion control_impresiones{
+    "FACTURACION", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO."};
+inline constexpr ClaveConfiguracion segunda_impresora{"FACTURACION", "FACTURAS",
+                                                      "CODIGO DE LA SEGUNDA IMPRESORA"};
 
 // CONTABILIDAD
 inline constexpr ClaveConfiguracion fecha_bloqueo{"CONTABILIDAD", "GENERAL", "FECHA DE BLOQUEO"};

@@ -1,16 +1,24 @@
 // A cash receipt of 300 paid documents on a letter format of 8 lines a page (the demo's
 // layout: company header, customer block, column headings, boxes and signature lines), drawn by
 // the print engine and written to PDF; the figure is the time per page of both together.
+// And a range of 300 saved receipts of the demo company printed into one PDF by
+// "caja-admin imprimir", end to end (process start, reading, drawing, writing), per page.
 
 #include "benchsupport.h"
+#include "companysetup.h"
 #include "print/motor.h"
 #include "print/recibo.h"
 #include "print/renderizadores.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "db/connection.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +29,7 @@ using namespace impresion;
 
 constexpr int kDocumentos = 300;
 double g_pageMs = -1;
+double g_rangeMs = -1;
 
 DatoFormato item(const char *nombre, int x, int y, int lon, const char *repite = "N",
                  const char *liquida = "N") {
@@ -144,6 +153,64 @@ void pdfPage(benchmark::State &state) {
     state.counters["ms_per_page"] = g_pageMs;
 }
 
+QString q(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+// 300 free receipts of series CE01 of the demo company, each paid in cash and printed on its
+// letter format, one page each.
+const char *const kRecibos =
+    "execute block as declare n integer = 1; begin while (n <= 300) do begin "
+    "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, reca_fecha, terc_nit, "
+    "reca_nomterc, reca_conc, reca_monto, reca_usuario) values (1000 + :n, 1, 'CE01', "
+    "lpad(:n, 6, '0'), current_date, '890200756', 'CLIENTE ' || :n, 'Ingreso ' || :n, "
+    "1000 * :n, 'ADMIN'); "
+    "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_fecha, rcpa_monto) "
+    "values (1000 + :n, 1, 1, current_date, 1000 * :n); n = n + 1; end end";
+
+void printRange(benchmark::State &state) {
+    QTemporaryDir dir(bench::scratchFolder() + QStringLiteral("/rango-XXXXXX"));
+    CompanySetup setup;
+    setup.dataDir = dir.path();
+    setup.company = q("bench");
+    setup.user = q("SYSDBA");
+    setup.demo = true;
+    try {
+        setup.create();
+        db::Connection con;
+        con.attach(setup.companyPath(), q("SYSDBA"), QString());
+        con.execute(q(kRecibos));
+        con.detach();
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const QString pdf = dir.filePath(q("rango.pdf"));
+    std::vector<double> porPagina;
+    int paginas = 0;
+    for (auto _ : state) {
+        QProcess p;
+        const auto t0 = std::chrono::steady_clock::now();
+        p.start(q(CAJA_ADMIN), {q("imprimir"), dir.path(), q("bench"), q("61"), q("CE01"),
+                                q("--desde"), q("1"), q("--hasta"), q("300"), q("--pdf"), pdf});
+        p.waitForFinished(600000);
+        const std::chrono::duration<double> s = std::chrono::steady_clock::now() - t0;
+        if (p.exitCode() != 0) {
+            state.SkipWithError(p.readAllStandardError().constData());
+            return;
+        }
+        QFile f(pdf);
+        f.open(QIODevice::ReadOnly);
+        paginas = int(
+            QString::fromLatin1(f.readAll()).count(QRegularExpression(q("/Type\\s*/Page[^s]"))));
+        state.SetIterationTime(s.count());
+        porPagina.push_back(s.count() * 1000 / std::max(paginas, 1));
+    }
+    g_rangeMs = bench::median(porPagina);
+    state.counters["pages"] = paginas;
+    state.counters["ms_per_page"] = g_rangeMs;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -157,9 +224,15 @@ int main(int argc, char **argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(9);
+    benchmark::RegisterBenchmark("print_range/300", printRange)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_pageMs >= 0)
         std::printf("HEADLINE pdf_page_ms: %.2f\n", g_pageMs);
+    if (g_rangeMs >= 0)
+        std::printf("HEADLINE print_range_ms_per_page: %.2f\n", g_rangeMs);
     return 0;
 }

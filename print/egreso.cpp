@@ -21,57 +21,43 @@ const Descriptor &descriptor_egreso() {
     static const Descriptor d = [] {
         Descriptor r;
         // Document lines start one spacing down on the first page only.
-        r.secciones = {{kSeccionDocumentos, 1, 0}, {kSeccionPagos, 1}, {kSeccionContable, 1}};
-        r.datos = {
-            enc("PREFIJO", "PREFIJO"),
-            enc("NUMERO", "NUMERO"),
-            enc("FECHA", "FECHA", Clase::Fecha),
-            enc("FECHA LETRAS", "FECHA", Clase::FechaLetras),
-            enc("NIT", "NIT"),
-            enc("TERCERO NOMBRE", "NOMBRE"),
-            enc("TERCERO DIRECCION", "DIR"),
-            enc("TERCERO CIUDAD", "CIU"),
-            enc("TERCERO TELEFONO", "TEL"),
-            enc("OBSERVACIONES", "OBS"),
-            enc("CONCEPTO", "CONCEPTO"),
-            enc("SALDO PROVEEDOR", "SALDOPROV", Clase::MontoMoneda),
-            enc("TOTAL EGRESO", "MONTO", Clase::MontoMoneda),
-            enc("TOTAL DESCUENTO", "DSCTO", Clase::MontoMoneda),
-            enc("TOTAL RETEFUENTE", "RTFTE", Clase::MontoMoneda),
-            enc("TOTAL RETENCION IVA", "RTIVA", Clase::MontoMoneda),
-            enc("TOTAL RETENCION ICA", "RTICA", Clase::MontoMoneda),
-            enc("TOTAL SALDO ANTERIOR", "TOTALANTERDOC", Clase::MontoMoneda),
-            enc("TOTAL NUEVO SALDO", "TOTALSALDODOC", Clase::MontoMoneda),
-            enc("TOTAL LETRAS", "MONTO", Clase::Letras),
-            enc("TOTAL FORMA 1", "TOTALFORMA1", Clase::Monto),
-            enc("TOTAL FORMA 2", "TOTALFORMA2", Clase::Monto),
-            enc("TOTAL FORMA 3", "TOTALFORMA3", Clase::Monto),
-            enc("TOTAL FORMA 4", "TOTALFORMA4", Clase::Monto),
-            enc("TOTAL MONTO CAJA", "TOTALMONTOPAGO", Clase::Monto),
-            enc("TOTAL FORMA PAGO 1", "TOTALFORMA1", Clase::Monto),
-            enc("TOTAL FORMA PAGO 2", "TOTALFORMA2", Clase::Monto),
-            enc("TOTAL FORMA PAGO 3", "TOTALFORMA3", Clase::Monto),
-            enc("TOTAL FORMA PAGO 4", "TOTALFORMA4", Clase::Monto),
-            enc("NUMERO PAGINA", "", Clase::Pagina),
-            enc("NOMBRE USUARIO", "NOMBRE_USUARIO"),
-            enc("CODIGO USUARIO", "USUARIO"),
-            enc("FECHA REGISTRO", "FECHA_REGISTRO", Clase::Fecha),
-            enc("HORA REGISTRO", "HORA_REGISTRO"),
-            enc("USUARIO REGISTRO", "USUARIO_REGISTRO"),
-            enc("NOMBRE COMPANIA", "COM_NOMBRE"),
-            enc("DIR COMPANIA", "COMP_DIR"),
-            enc("TELS COMPANIA", "COMP_TELS"),
-            enc("NIT COMPANIA", "COMP_NIT"),
-            enc("ENCABEZA COMPANIA", "COMP_ENCABEZADO"),
-            enc("LOGO COMPANIA", "COMP_LOGO", Clase::Imagen),
-            sec(kSeccionDocumentos, "NUMERO PROVEEDOR", "NUMPRV"),
-            sec(kSeccionPagos, "CODIGO CUENTA BANCO", "CTABCO"),
-            sec(kSeccionPagos, "NUMERO CUENTA BANCO", "CTANRO"),
-            sec(kSeccionPagos, "TITULAR CUENTA BANCO", "CTATIT"),
-            sec(kSeccionPagos, "SUCURSAL CUENTA BANCO", "CTASUC"),
-            sec(kSeccionPagos, "CONTABILIDAD CUENTA BANCO", "CTACONTA"),
-            sec(kSeccionPagos, "MONTO BANCO LETRAS", "MONTOBCO", Clase::Letras),
-        };
+        r.secciones = {{kSeccionDocumentos, 1, 0}, {kSeccionPagos, 1}, seccion_contable()};
+        r.datos = datos_comunes();
+        for (const DefinicionDato &d : {
+                 enc("NIT", "NIT"),
+                 enc("TERCERO NOMBRE", "NOMBRE"),
+                 enc("TERCERO DIRECCION", "DIR"),
+                 enc("TERCERO CIUDAD", "CIU"),
+                 enc("TERCERO TELEFONO", "TEL"),
+                 enc("OBSERVACIONES", "OBS"),
+                 enc("SALDO PROVEEDOR", "SALDOPROV", Clase::MontoMoneda),
+                 enc("TOTAL EGRESO", "MONTO", Clase::MontoMoneda),
+                 enc("TOTAL DESCUENTO", "DSCTO", Clase::MontoMoneda),
+                 enc("TOTAL RETEFUENTE", "RTFTE", Clase::MontoMoneda),
+                 enc("TOTAL RETENCION IVA", "RTIVA", Clase::MontoMoneda),
+                 enc("TOTAL RETENCION ICA", "RTICA", Clase::MontoMoneda),
+                 enc("TOTAL SALDO ANTERIOR", "TOTALANTERDOC", Clase::MontoMoneda),
+                 enc("TOTAL NUEVO SALDO", "TOTALSALDODOC", Clase::MontoMoneda),
+                 enc("TOTAL LETRAS", "MONTO", Clase::Letras),
+                 enc("TOTAL FORMA 1", "TOTALFORMA1", Clase::Monto),
+                 enc("TOTAL FORMA 2", "TOTALFORMA2", Clase::Monto),
+                 enc("TOTAL FORMA 3", "TOTALFORMA3", Clase::Monto),
+                 enc("TOTAL FORMA 4", "TOTALFORMA4", Clase::Monto),
+                 enc("TOTAL MONTO CAJA", "TOTALMONTOPAGO", Clase::Monto),
+                 enc("TOTAL FORMA PAGO 1", "TOTALFORMA1", Clase::Monto),
+                 enc("TOTAL FORMA PAGO 2", "TOTALFORMA2", Clase::Monto),
+                 enc("TOTAL FORMA PAGO 3", "TOTALFORMA3", Clase::Monto),
+                 enc("TOTAL FORMA PAGO 4", "TOTALFORMA4", Clase::Monto),
+                 enc("NUMERO PAGINA", "", Clase::Pagina),
+                 sec(kSeccionDocumentos, "NUMERO PROVEEDOR", "NUMPRV"),
+                 sec(kSeccionPagos, "CODIGO CUENTA BANCO", "CTABCO"),
+                 sec(kSeccionPagos, "NUMERO CUENTA BANCO", "CTANRO"),
+                 sec(kSeccionPagos, "TITULAR CUENTA BANCO", "CTATIT"),
+                 sec(kSeccionPagos, "SUCURSAL CUENTA BANCO", "CTASUC"),
+                 sec(kSeccionPagos, "CONTABILIDAD CUENTA BANCO", "CTACONTA"),
+                 sec(kSeccionPagos, "MONTO BANCO LETRAS", "MONTOBCO", Clase::Letras),
+             })
+            r.datos.push_back(d);
         for (const auto &grupo : {datos_documentos(), datos_pagos(), datos_contables()})
             r.datos.insert(r.datos.end(), grupo.begin(), grupo.end());
         return r;
@@ -84,7 +70,13 @@ const FuenteDocumento &fuente_egreso() {
         FuenteDocumento r;
         r.tipo = 62;
         r.descriptor = &descriptor_egreso();
+        r.ventana = "Tfimpregreso";
+        r.caption = QStringLiteral("Imprimir egreso");
+        r.ranura = "id_imprimir_egreso";
+        r.alterna = true;
+        r.esperar = &conf::esperar_copias_documentos;
         r.titulo = QStringLiteral("Comprobante de egreso No. ");
+        r.columna_numero = "egre_numero";
         r.tabla = "egresos";
         r.columna_id = "egre_id";
         r.columna_anulado = "egre_anulado";
@@ -105,7 +97,12 @@ void totalice_egreso(DatosDocumento &datos) {
     const std::vector<Fila> pagos = datos.secciones.value(kSeccionPagos);
     e.insert(QStringLiteral("TOTALANTERDOC"), suma(documentos, QStringLiteral("ANTERDOC")));
     e.insert(QStringLiteral("TOTALSALDODOC"), suma(documentos, QStringLiteral("SALDODOC")));
-    e.insert(QStringLiteral("TOTALMONTOPAGO"), suma(pagos, QStringLiteral("MONTOPAGO")));
+    // The register's lines only: the bank's payment is a line too, but no money of the register.
+    Currency caja;
+    for (const Fila &f : pagos)
+        if (f.value(QStringLiteral("ESBANCO")).toString() != QLatin1String("S"))
+            caja += f.value(QStringLiteral("MONTOPAGO")).toCurrency();
+    e.insert(QStringLiteral("TOTALMONTOPAGO"), caja);
     for (int i = 1; i <= 4; ++i) {
         const QString columna = QStringLiteral("TOTALFORMA%1").arg(i);
         e.insert(columna, pagos.empty() ? db::Value() : pagos.front().value(columna));

@@ -1,10 +1,14 @@
 #include "impresiondocumento.h"
 
 #include "formato.h"
+#include "lecturadocumento.h"
 #include "opciones.h"
 #include "trabajo.h"
 
 #include "dm.h"
+
+#include "db/statement.h"
+#include "db/transaction.h"
 
 #include <QPainter>
 #include <QPrinterInfo>
@@ -45,52 +49,68 @@ Contexto contexto_impresion(const QString &titulo) {
     return ctx;
 }
 
+void registre_impresiones(const std::vector<const Solicitud *> &solicitudes) {
+    if (solicitudes.empty() || fdm->configuracion(conf::control_impresiones) != QLatin1String("SI"))
+        return;
+    db::Transaction tr(fdm->Talmera);
+    db::Statement st(tr, QStringLiteral("insert into impresiones_documento (tido_cod, imdo_iddoc, "
+                                        "imdo_usuario) values (:tipo, :id, :usuario)"));
+    for (const Solicitud *s : solicitudes) {
+        if (!s->fuente)
+            continue;
+        st.bind({{QStringLiteral("tipo"), s->fuente->tipo},
+                 {QStringLiteral("id"), s->id},
+                 {QStringLiteral("usuario"), fdm->usuario}});
+        st.execute();
+    }
+    tr.commit();
+}
+
+QString mensaje_no_cabe(int omitidas) {
+    return QStringLiteral("El documento no cabe en el formato de impresión: %1 líneas no caben en "
+                          "una página y el formato no permite varias páginas. Marque \"Permitir "
+                          "varias páginas\" o aumente el \"Número de repeticiones items\" del "
+                          "formato.")
+        .arg(omitidas);
+}
+
 Impresion imprimir_documento(const Solicitud &s) {
-    std::optional<Formato> formato;
-    Resultado dibujo;
-    const bool preparado = [&] {
-        try {
-            formato = cargar_formato(fdm->Talmera, s.tipo,
-                                     s.alterna ? QStringLiteral("0000") : s.prefijo);
-            if (!formato)
-                return true;
-            dibujo = imprimir(*formato, *s.descriptor, s.datos, contexto_impresion(s.titulo));
-            return true;
-        } catch (const std::exception &e) {
-            fdm->ManejarError(nullptr, nullptr, e);
-            return false;
-        }
-    }();
-    if (!preparado)
+    Dibujo dibujo;
+    try {
+        dibujo = LectorDocumentos().dibujar(s);
+    } catch (const std::exception &e) {
+        fdm->ManejarError(nullptr, nullptr, e);
         return Impresion::Fallido;
-    if (!formato) {
+    }
+    if (!dibujo.formato) {
         fdm->dialogs().error(QStringLiteral("No se encontró el formato de impresión."));
         return Impresion::SinFormato;
     }
-    if (dibujo.filas_omitidas > 0) {
-        fdm->dialogs().error(
-            QStringLiteral("El documento no cabe en el formato de impresión: %1 líneas no caben en "
-                           "una página y el formato no permite varias páginas. Marque \"Permitir "
-                           "varias páginas\" o aumente el \"Número de repeticiones items\" del "
-                           "formato.")
-                .arg(dibujo.filas_omitidas));
+    if (dibujo.resultado.filas_omitidas > 0) {
+        fdm->dialogs().error(mensaje_no_cabe(dibujo.resultado.filas_omitidas));
         return Impresion::Fallido;
     }
+    const Formato &formato = *dibujo.formato;
     Trabajo trabajo;
     trabajo.destino = Trabajo::Destino::Impresora;
     if (fdm->configuracion(conf::previsualizar_impresion) == QLatin1String("SI")) {
         if (!opciones_impresion(trabajo, Permitidos{}))
             return Impresion::Abandonado;
-    } else if (!formato->impresora.isEmpty()) {
+    } else if (!formato.impresora.isEmpty()) {
         // A printer that is not installed leaves the default one.
-        const QString impresora = impresora_de_formato(formato->impresora);
+        const QString impresora = impresora_de_formato(formato.impresora);
         if (QPrinterInfo::availablePrinterNames().contains(impresora))
             trabajo.impresora = impresora;
     }
     QString error;
-    if (!enviar(dibujo.documento, trabajo, &error)) {
+    if (!enviar(dibujo.resultado.documento, trabajo, &error)) {
         fdm->dialogs().error(error);
         return Impresion::Fallido;
+    }
+    try {
+        registre_impresiones({&s});
+    } catch (const std::exception &e) {
+        fdm->ManejarError(nullptr, nullptr, e);
     }
     return Impresion::Impreso;
 }

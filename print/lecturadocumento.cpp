@@ -44,16 +44,68 @@ Fila compania_del_usuario() {
 
 } // namespace
 
+std::vector<std::vector<int>> buscar_documentos(db::Connection &empresa,
+                                                const FuenteDocumento &fuente,
+                                                const QString &prefijo,
+                                                const std::vector<QString> &numeros) {
+    std::vector<std::vector<int>> ids;
+    db::Transaction tr(empresa, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, QStringLiteral("select %1 from %2 where %3 = :prefijo and %4 = :numero "
+                                        "order by 1")
+                             .arg(QLatin1String(fuente.columna_id), QLatin1String(fuente.tabla),
+                                  QLatin1String(fuente.columna_prefijo),
+                                  QLatin1String(fuente.columna_numero)));
+    for (const QString &numero : numeros) {
+        st.bind({{QStringLiteral("prefijo"), prefijo}, {QStringLiteral("numero"), numero}});
+        st.execute();
+        std::vector<int> &n = ids.emplace_back();
+        while (st.next())
+            n.push_back(st.value(0).toInt());
+    }
+    tr.commit();
+    return ids;
+}
+
 Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extra) {
+    return LectorDocumentos().leer(fuente, id, extra);
+}
+
+LectorDocumentos::LectorDocumentos() = default;
+LectorDocumentos::~LectorDocumentos() = default;
+
+Dibujo LectorDocumentos::dibujar(const Solicitud &s) {
+    const QString prefijo = s.alterna ? QStringLiteral("0000") : s.prefijo;
+    const auto clave = std::make_pair(s.tipo, prefijo);
+    auto formato = m_formatos.find(clave);
+    if (formato == m_formatos.end())
+        formato = m_formatos.emplace(clave, cargar_formato(fdm->Talmera, s.tipo, prefijo)).first;
+    Dibujo d;
+    d.formato = formato->second;
+    if (d.formato)
+        d.resultado = imprimir(*d.formato, *s.descriptor, s.datos, contexto_impresion(s.titulo));
+    return d;
+}
+
+Solicitud LectorDocumentos::leer(const FuenteDocumento &fuente, int id, const Fila &extra) {
     Solicitud s;
+    s.fuente = &fuente;
+    s.id = id;
     s.tipo = fuente.tipo;
     s.descriptor = fuente.descriptor;
     DatosDocumento &d = s.datos;
     const db::Params porId{{QStringLiteral("id"), id}};
     const db::Params porTipo{{QStringLiteral("tipo"), fuente.tipo}, {QStringLiteral("id"), id}};
     bool existe = false;
+    if (!m_contar)
+        m_contar = fdm->configuracion(conf::control_impresiones) == QLatin1String("SI");
+    const bool contar = *m_contar;
     {
-        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        // One read transaction for every document of the run: each start of a transaction
+        // writes the database's header page.
+        if (!m_lectura)
+            m_lectura =
+                std::make_unique<db::Transaction>(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        db::Transaction &tr = *m_lectura;
         const std::vector<Fila> anulado =
             filas(tr,
                   QStringLiteral("select %1 from %2 where %3 = :id")
@@ -88,6 +140,22 @@ Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extr
                                "where tido_cod = :tipo and audi_oper = 'I' and audi_iddoc = :id "
                                "order by audi_id desc"),
                 porTipo);
+            if (contar) {
+                const int previas =
+                    filas(tr,
+                          QStringLiteral("select count(*) from impresiones_documento "
+                                         "where tido_cod = :tipo and imdo_iddoc = :id"),
+                          porTipo)
+                        .front()
+                        .begin()
+                        .value()
+                        .toInt();
+                // The first print is the original; every later one is a copy.
+                if (previas > 0)
+                    d.encabezado.insert(QStringLiteral("COPIA"), QStringLiteral("COPIA"));
+                d.encabezado.insert(QStringLiteral("NUMERO_IMPRESION"),
+                                    QString::number(previas + 1));
+            }
             if (!registro.empty()) {
                 d.encabezado.insert(QStringLiteral("FECHA_REGISTRO"),
                                     registro.front().value(QStringLiteral("AUDI_FECHA")));
@@ -97,14 +165,14 @@ Solicitud leer_documento(const FuenteDocumento &fuente, int id, const Fila &extr
                                     registro.front().value(QStringLiteral("AUDI_USUARIO")));
             }
         }
-        tr.commit();
     }
     if (!existe) {
         fdm->dialogs().error(QStringLiteral("No se encontró el documento que se va a imprimir."));
         throw db::AbortOperation{};
     }
-    const Fila compania = compania_del_usuario();
-    for (auto it = compania.begin(); it != compania.end(); ++it)
+    if (!m_compania)
+        m_compania = compania_del_usuario();
+    for (auto it = m_compania->begin(); it != m_compania->end(); ++it)
         d.encabezado.insert(it.key(), it.value());
     d.encabezado.insert(QStringLiteral("USUARIO"), fdm->usuario);
     d.encabezado.insert(QStringLiteral("NOMBRE_USUARIO"), fdm->nombre_usuario);

@@ -9,6 +9,19 @@ namespace impresion {
 namespace {
 
 const QString kSi = QStringLiteral("S");
+
+// The pictures of the formats and the company's logo, decoded once: the same QImage drawn on
+// every page and document lets the PDF writer keep one copy of it instead of one a page.
+QImage imagen_guardada(const QByteArray &bytes) {
+    static std::vector<std::pair<QByteArray, QImage>> guardadas;
+    for (const auto &[b, img] : guardadas)
+        if (b == bytes)
+            return img;
+    if (guardadas.size() >= 16)
+        guardadas.erase(guardadas.begin());
+    guardadas.emplace_back(bytes, QImage::fromData(bytes));
+    return guardadas.back().second;
+}
 const QString kFuenteBase = QStringLiteral("Arial");
 constexpr int kTamanoBase = 10;
 
@@ -40,8 +53,9 @@ public:
             doc.papel = QSizeF(m_f.papelAncho, m_f.papelAlto);
         doc.titulo = m_ctx.titulo;
         doc.paginas.emplace_back();
-        for (const DatoFormato *item : m_logos)
-            logo(*item);
+        if (m_d.logo)
+            for (const DatoFormato *item : m_logos)
+                logo(*item);
         pasada(false, 0);
         m_contadores.assign(m_d.secciones.size(), 0);
         for (size_t s = 0; s < m_d.secciones.size(); ++s)
@@ -100,9 +114,8 @@ private:
 
     void logo(const DatoFormato &item) {
         const DefinicionDato *def = m_definiciones.value(item.dato);
-        QImage img;
-        img.loadFromData(m_datos.encabezado.value(def->columna).toBytes());
-        imagen(img, item.posx, item.posy);
+        imagen(imagen_guardada(m_datos.encabezado.value(def->columna).toBytes()), item.posx,
+               item.posy);
     }
 
     void valor(const DatoFormato &item, const DefinicionDato &def, const Fila &fila, double y) {
@@ -160,7 +173,7 @@ private:
                 continue;
             const double y = l.posy + desplazamiento;
             if (l.tipo == QLatin1String("G")) {
-                imagen(QImage::fromData(l.imagen), l.posx, y);
+                imagen(imagen_guardada(l.imagen), l.posx, y);
                 continue;
             }
             if (l.tipo != QLatin1String("L") && l.tipo != QLatin1String("C"))

@@ -54,6 +54,8 @@ struct Descriptor {
     // included, and there is no closing pass (DAFO_LIQUIDA, FOLI_LIQUIDA and DAFO_POSYVAR have
     // no effect).
     bool una_pasada = false;
+    // "LOGO COMPANIA" is drawn on the first page; documents that go to the bank draw none.
+    bool logo = true;
 };
 
 using Fila = QHash<QString, db::Value>; // by upper-case column name

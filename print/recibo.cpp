@@ -13,6 +13,33 @@ DefinicionDato sec(const QString &seccion, const char *nombre, const char *colum
     return {QString::fromUtf8(nombre), seccion, QString::fromLatin1(columna), clase};
 }
 
+std::vector<DefinicionDato> datos_comunes(Clase fecha) {
+    return {
+        enc("PREFIJO", "PREFIJO"),
+        enc("NUMERO", "NUMERO"),
+        enc("FECHA", "FECHA", Clase::Fecha),
+        enc("FECHA LETRAS", "FECHA", fecha),
+        enc("CONCEPTO", "CONCEPTO"),
+        enc("NOMBRE USUARIO", "NOMBRE_USUARIO"),
+        enc("CODIGO USUARIO", "USUARIO"),
+        enc("FECHA REGISTRO", "FECHA_REGISTRO", Clase::Fecha),
+        enc("HORA REGISTRO", "HORA_REGISTRO"),
+        enc("USUARIO REGISTRO", "USUARIO_REGISTRO"),
+        enc("NOMBRE COMPANIA", "COM_NOMBRE"),
+        enc("DIR COMPANIA", "COMP_DIR"),
+        enc("TELS COMPANIA", "COMP_TELS"),
+        enc("NIT COMPANIA", "COMP_NIT"),
+        enc("ENCABEZA COMPANIA", "COMP_ENCABEZADO"),
+        enc("LOGO COMPANIA", "COMP_LOGO", Clase::Imagen),
+        enc("COPIA", "COPIA"),
+        enc("NUMERO IMPRESION", "NUMERO_IMPRESION"),
+    };
+}
+
+DefinicionSeccion seccion_contable() {
+    return {kSeccionContable, 1};
+}
+
 std::vector<DefinicionDato> datos_documentos() {
     const QString &doc = kSeccionDocumentos;
     return {
@@ -65,40 +92,27 @@ std::vector<DefinicionDato> datos_contables() {
 const Descriptor &descriptor_recibo() {
     static const Descriptor d = [] {
         Descriptor r;
-        r.secciones = {{kSeccionDocumentos, 0}, {kSeccionPagos, 0}, {kSeccionContable, 1}};
-        r.datos = {
-            enc("PREFIJO", "PREFIJO"),
-            enc("NUMERO", "NUMERO"),
-            enc("FECHA", "FECHA", Clase::Fecha),
-            enc("FECHA LETRAS", "FECHA", Clase::FechaLetras),
-            enc("CAJA", "NOMCAJA"),
-            enc("COBRADOR CODIGO", "CODCOBR"),
-            enc("COBRADOR NOMBRE", "NOMCOBR"),
-            enc("NIT", "NIT"),
-            enc("TERCERO NOMBRE", "NOMBRE"),
-            enc("TERCERO DIRECCION", "DIR"),
-            enc("TERCERO CIUDAD", "CIU"),
-            enc("TERCERO TELEFONO", "TEL"),
-            enc("OBSERVACIONES", "OBS"),
-            enc("CONCEPTO", "CONCEPTO"),
-            enc("TOTAL RECIBIDO", "MONTO", Clase::MontoMoneda),
-            enc("TOTAL DESCUENTO", "DSCTO", Clase::MontoMoneda),
-            enc("TOTAL RETEFUENTE", "RTFTE", Clase::MontoMoneda),
-            enc("TOTAL RETENCION IVA", "RTIVA", Clase::MontoMoneda),
-            enc("TOTAL RETENCION ICA", "RTICA", Clase::MontoMoneda),
-            enc("TOTAL LETRAS", "MONTO", Clase::Letras),
-            enc("CAMBIO", "CAMBIO", Clase::MontoMoneda),
-            enc("NOMBRE USUARIO", "NOMBRE_USUARIO"),
-            enc("CODIGO USUARIO", "USUARIO"),
-            enc("HORA REGISTRO", "HORA_REGISTRO"),
-            enc("USUARIO REGISTRO", "USUARIO_REGISTRO"),
-            enc("NOMBRE COMPANIA", "COM_NOMBRE"),
-            enc("DIR COMPANIA", "COMP_DIR"),
-            enc("TELS COMPANIA", "COMP_TELS"),
-            enc("NIT COMPANIA", "COMP_NIT"),
-            enc("ENCABEZA COMPANIA", "COMP_ENCABEZADO"),
-            enc("LOGO COMPANIA", "COMP_LOGO", Clase::Imagen),
-        };
+        r.secciones = {{kSeccionDocumentos, 0}, {kSeccionPagos, 0}, seccion_contable()};
+        r.datos = datos_comunes();
+        for (const DefinicionDato &d : {
+                 enc("CAJA", "NOMCAJA"),
+                 enc("COBRADOR CODIGO", "CODCOBR"),
+                 enc("COBRADOR NOMBRE", "NOMCOBR"),
+                 enc("NIT", "NIT"),
+                 enc("TERCERO NOMBRE", "NOMBRE"),
+                 enc("TERCERO DIRECCION", "DIR"),
+                 enc("TERCERO CIUDAD", "CIU"),
+                 enc("TERCERO TELEFONO", "TEL"),
+                 enc("OBSERVACIONES", "OBS"),
+                 enc("TOTAL RECIBIDO", "MONTO", Clase::MontoMoneda),
+                 enc("TOTAL DESCUENTO", "DSCTO", Clase::MontoMoneda),
+                 enc("TOTAL RETEFUENTE", "RTFTE", Clase::MontoMoneda),
+                 enc("TOTAL RETENCION IVA", "RTIVA", Clase::MontoMoneda),
+                 enc("TOTAL RETENCION ICA", "RTICA", Clase::MontoMoneda),
+                 enc("TOTAL LETRAS", "MONTO", Clase::Letras),
+                 enc("CAMBIO", "CAMBIO", Clase::MontoMoneda),
+             })
+            r.datos.push_back(d);
         for (const auto &grupo : {datos_documentos(), datos_pagos(), datos_contables()})
             r.datos.insert(r.datos.end(), grupo.begin(), grupo.end());
         return r;
@@ -111,7 +125,13 @@ const FuenteDocumento &fuente_recibo() {
         FuenteDocumento r;
         r.tipo = 61;
         r.descriptor = &descriptor_recibo();
+        r.ventana = "Tfimprrecicaja";
+        r.caption = QStringLiteral("Imprimir recibo de caja");
+        r.ranura = "id_imprimir_recibo";
+        r.alterna = true;
+        r.esperar = &conf::esperar_copias_documentos;
         r.titulo = QStringLiteral("Recibo de caja No. ");
+        r.columna_numero = "reca_numero";
         r.tabla = "recibos_caja";
         r.columna_id = "reca_id";
         r.columna_anulado = "reca_anulado";

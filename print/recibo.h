@@ -17,6 +17,13 @@ inline const QString kSeccionContable = QStringLiteral("CONTABILIDAD");
 DefinicionDato enc(const char *nombre, const char *columna, Clase clase = Clase::Texto);
 DefinicionDato sec(const QString &seccion, const char *nombre, const char *columna,
                    Clase clase = Clase::Texto);
+// The header names every printed document shares: series, number, date (`fecha` says how
+// "FECHA LETRAS" prints it), concept, the signed-in user, the registration, the company and the
+// count of prints ("COPIA", "NUMERO IMPRESION").
+std::vector<DefinicionDato> datos_comunes(Clase fecha = Clase::FechaLetras);
+// The posting lines: one rule for every document, the first line one spacing below its items
+// on every page, so that a page holds FORM_NROITEMS - 1 of them.
+DefinicionSeccion seccion_contable();
 // The data names of the cash documents' paid-document, payment and posting lines.
 std::vector<DefinicionDato> datos_documentos();
 std::vector<DefinicionDato> datos_pagos();

@@ -39,10 +39,11 @@ void VentanaImpresion::imprimir() {
     impresion::Solicitud solicitud;
     if (!intentar([&] { solicitud = m_config.preparar(); }))
         return;
-    solicitud.alterna = m_alterna;
+    solicitud.alterna = m_alterna && (!solicitud.fuente || solicitud.fuente->alterna);
     if (impresion::imprimir_documento(solicitud) == impresion::Impresion::Fallido)
         return;
-    if (!m_config.esperar_copias ||
-        fdm->configuracion(*m_config.esperar_copias) != QLatin1String("SI"))
+    const ClaveConfiguracion *esperar =
+        solicitud.fuente ? solicitud.fuente->esperar : m_config.esperar_copias;
+    if (!esperar || fdm->configuracion(*esperar) != QLatin1String("SI"))
         terminar(true);
 }

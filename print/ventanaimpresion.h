@@ -1,6 +1,6 @@
 #pragma once
 
-#include "impresiondocumento.h"
+#include "lecturadocumento.h"
 
 #include "catalogo.h"
 
@@ -11,9 +11,11 @@
 
 // The print windows of the saved documents: a short text and "F2: Imprimir" / "ESC: Salir".
 // F2 or Enter prints on the format of the document's prefix, F10 on the type's alternative
-// format (and keeps using it); after a print the window closes unless the company waits for more
-// copies. When the document could not be read or drawn, the error is shown and the window stays.
-// One mechanism; each document gives its caption, its text and how its rows are read.
+// format (and keeps using it) where the document has one; after a print the window closes unless
+// the document's setting for more copies says to wait. When the document could not be read or
+// drawn, the error is shown and the window stays. One mechanism; each document gives its
+// caption, its text and how its rows are read; the member of the family it prints
+// (lecturadocumento.h) says whether it has F10 and which setting keeps it open.
 class VentanaImpresion : public VentanaDatos {
     Q_OBJECT
 public:

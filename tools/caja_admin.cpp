@@ -1,11 +1,13 @@
-// caja-admin: creates and upgrades the databases of a company.
+// caja-admin: creates and upgrades the databases of a company, and prints its documents.
 
 #include "companysetup.h"
+#include "imprimir.h"
 
 #include "db/dberror.h"
 #include "db/errortext.h"
 #include "instalacion.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,7 @@ int usage()
                " [--server HOST[/PUERTO]]\n"
                "  caja-admin upgrade DATADIR COMPANIA [--server HOST[/PUERTO]]\n"
                "  caja-admin grant DATADIR COMPANIA USUARIO [--admin] [--server HOST[/PUERTO]]\n"
+               "  caja-admin imprimir DATADIR COMPANIA TIPO PREFIJO NUMERO ... (caja-admin imprimir)\n"
                "Credenciales del administrador de la base de datos: variables ISC_USER\n"
                "(SYSDBA si falta) e ISC_PASSWORD.\n",
                stderr);
@@ -31,6 +34,13 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "imprimir") == 0) {
+        // Pages are drawn with the fonts of the formats; no window is shown.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return imprimir_documentos(app.arguments().mid(2));
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() < 3)

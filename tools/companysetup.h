@@ -29,6 +29,8 @@ struct CompanySetup {
 
     QString generalPath() const;
     QString companyPath() const;
+    // What the client attaches to for a database path: the path, or "server:path".
+    QString connectionString(const QString &path) const;
 
     // Creates what is missing; refuses when the company database already exists. Each database
     // is built under a temporary name and takes its own only when complete; a failure removes

@@ -476,11 +476,14 @@ TEST_F(EgresoTest, PrintRowsCarryTheHeaderOnEveryLine) {
                     "20.00|140.00|1|PAGO A PROVEEDORES|2|FACTCOMP|FC09|000002||360.00|0.00|"
                     "0.00|140.00|500.00"),
               }));
+    // The cheque is a payment line of its own after the register's lines.
     EXPECT_EQ(filas(q("select itempago, forpago, montopago, nomcaja, tipobco, prefbco, ctabco, "
-                      "ctanro, ctaconta, numbco, benefbco, montobco, totalforma1, totalforma2 "
-                      "from impr_formapago(62, 500)")),
-              QStringList{q("1|EFECTIVO|650.00|CAJA GENERAL|72|CH01|001|123-45678-9|11100501|"
-                            "004501|PROVEEDOR|650.00|650.00|0.00")});
+                      "ctanro, ctaconta, numbco, benefbco, montobco, totalforma1, totalforma2, "
+                      "numpago, esbanco from impr_formapago(62, 500)")),
+              (QStringList{q("1|EFECTIVO|650.00|CAJA GENERAL|72|CH01|001|123-45678-9|11100501|"
+                             "004501|PROVEEDOR|650.00|650.00|0.00||N"),
+                           q("2|CHEQUE|650.00||72|CH01|001|123-45678-9|11100501|004501|"
+                             "PROVEEDOR|650.00|650.00|0.00|004501|S")}));
     const int idcnt = contabilice(500).split(q("|")).value(2).toInt();
     EXPECT_EQ(filas(q("select cuenta from impr_contabilizacion(62, 500)")).size(), 6);
     con.execute(q("execute procedure contabiliza_pendiente(:id)"), {{q("id"), idcnt}});

@@ -5,6 +5,7 @@
 #include "print/impregreso.h"
 #include "print/opciones.h"
 #include "print/recibo.h"
+#include "print/renderizadores.h"
 #include "support/modulos.h"
 
 #include "db/statement.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -276,6 +278,53 @@ TEST_F(ImprimirEgresoTest, ConFormatoDelChequeF10UsaElAlterno) {
               (QStringList{q("No se encontró el formato de impresión."), q("Opciones")}));
     ASSERT_TRUE(QFile::exists(ruta));
     EXPECT_TRUE(pdf_a_texto(ruta).contains(q("000077")));
+}
+
+// The printed disbursement adds up on every demo format: on each paid document's line the
+// payment, its withholdings and discount make the line's total, and the payment lines (the cash
+// line and the cheque) make the total paid.
+TEST_F(ImprimirEgresoTest, LoImpresoSumaElTotal) {
+    if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext";
+    const QRegularExpression monto(q("-?[0-9][0-9,]*\\.[0-9]{2}"));
+    const auto montos = [&](const QString &linea) {
+        std::vector<Currency> r;
+        for (auto it = monto.globalMatch(linea); it.hasNext();)
+            r.push_back(*Currency::parse(it.next().captured().remove(QLatin1Char(','))));
+        return r;
+    };
+    for (const char *prefijo : {"CE01", "0000"}) {
+        Solicitud s = leer_documento(fuente_egreso(), 500);
+        s.prefijo = q(prefijo);
+        const Dibujo d = LectorDocumentos().dibujar(s);
+        ASSERT_TRUE(d.formato) << prefijo;
+        const QString ruta = dataDir() + q("/suma.pdf");
+        ASSERT_TRUE(escribir_pdf(d.resultado.documento, ruta));
+        QProcess p;
+        p.start(q("pdftotext"), {q("-layout"), ruta, q("-")});
+        p.waitForFinished();
+        const QStringList lineas = QString::fromUtf8(p.readAllStandardOutput()).split(q("\n"));
+        Currency pagado, total;
+        int documentos = 0, pagos = 0;
+        for (const QString &l : lineas) {
+            const std::vector<Currency> m = montos(l);
+            if (l.contains(QRegularExpression(q("FC09\\s+00000[12]")))) {
+                // Previous balance, payment, three withholdings, discount, line total.
+                ASSERT_EQ(m.size(), 7u) << l.toStdString();
+                EXPECT_EQ(m[1] + m[2] + m[3] + m[4] + m[5], m[6]) << l.toStdString();
+                ++documentos;
+            } else if (l.contains(q("EFECTIVO")) || l.contains(q("CHEQUE"))) {
+                pagado += m.back();
+                ++pagos;
+            } else if (l.contains(q("TOTAL EGRESO"))) {
+                total = m.back();
+            }
+        }
+        EXPECT_EQ(documentos, 2) << prefijo;
+        EXPECT_EQ(pagos, 2) << prefijo;
+        EXPECT_EQ(total, money("1300")) << prefijo;
+        EXPECT_EQ(pagado, total) << prefijo;
+    }
 }
 
 } // namespace

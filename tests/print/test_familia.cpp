@@ -1,0 +1,227 @@
+#include "dm.h"
+#include "print/familia.h"
+#include "print/recibo.h"
+#include "support/modulos.h"
+#include "support/texto.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace impresion;
+
+namespace {
+
+// A member as one line: window, caption, format type (and F10), slot, procedures, sections with
+// their counters at the start and after a page break, the closing pass's section, logo, job
+// title and the setting that keeps the window open for copies.
+QString describir(const FuenteDocumento &m) {
+    QStringList procedimientos{QString::fromLatin1(m.procedimiento)};
+    for (const FuenteSeccion &s : m.secciones)
+        procedimientos << QString::fromLatin1(s.procedimiento);
+    QStringList secciones;
+    for (const DefinicionSeccion &s : m.descriptor->secciones)
+        secciones
+            << QStringLiteral("%1 %2>%3").arg(s.nombre).arg(s.primera).arg(s.contador_tras_salto());
+    return QStringList{QString::fromLatin1(m.ventana),
+                       m.caption,
+                       QString::number(m.tipo) + (m.alterna ? q(" F10") : QString()),
+                       QString::fromLatin1(m.ranura),
+                       procedimientos.join(q(", ")),
+                       secciones.join(q(", ")),
+                       q("cierre ") + m.descriptor->secciones.front().nombre,
+                       m.descriptor->logo ? q("logo") : q("sin logo"),
+                       m.titulo,
+                       m.esperar ? QString::fromUtf8(m.esperar->categoria) : q("cierra")}
+        .join(q(" | "));
+}
+
+// Each member of the family against its row of the table of printed documents. Only members
+// whose printing procedures exist in this database are listed.
+TEST(FamiliaImpresa, CadaMiembroSegunSuFila) {
+    const QStringList filas = {
+        q("Tfimprrecicaja | Imprimir recibo de caja | 61 F10 | id_imprimir_recibo | "
+          "impr_recicaja, impr_formapago, impr_contabilizacion | DOCUMENTOS 0>0, PAGOS 0>0, "
+          "CONTABILIDAD 1>1 | cierre DOCUMENTOS | logo | Recibo de caja No.  | DOCUMENTOS"),
+        q("Tfimpregreso | Imprimir egreso | 62 F10 | id_imprimir_egreso | impr_egreso, "
+          "impr_formapago, impr_contabilizacion | DOCUMENTOS 1>0, PAGOS 1>1, CONTABILIDAD 1>1 | "
+          "cierre DOCUMENTOS | logo | Comprobante de egreso No.  | DOCUMENTOS"),
+        q("Tfimprimeconsignacion | Imprimir consignaciones | 71 | id_encontrado | "
+          "impr_consigna, impr_contabilizacion | DOCUMENTOS PAGO 1>0, CONTABILIDAD 1>1 | "
+          "cierre DOCUMENTOS PAGO | sin logo | Consignación  No.  | cierra"),
+    };
+    QStringList miembros;
+    for (const FuenteDocumento *m : familia()) {
+        miembros << describir(*m);
+        EXPECT_EQ(miembro(m->tipo), m);
+        // One rule for the posting lines of every member.
+        const auto &s = m->descriptor->secciones;
+        const auto contable = std::find_if(s.begin(), s.end(), [](const DefinicionSeccion &d) {
+            return d.nombre == kSeccionContable;
+        });
+        if (contable != s.end()) {
+            EXPECT_EQ(contable->primera, seccion_contable().primera);
+            EXPECT_EQ(contable->contador_tras_salto(), seccion_contable().contador_tras_salto());
+        }
+        // Every data name reads a section the member has.
+        for (const DefinicionDato &d : m->descriptor->datos)
+            EXPECT_TRUE(d.seccion.isEmpty() || std::any_of(s.begin(), s.end(),
+                                                           [&](const DefinicionSeccion &x) {
+                                                               return x.nombre == d.seccion;
+                                                           }))
+                << m->tipo << " " << d.nombre.toStdString();
+    }
+    EXPECT_EQ(miembros.join(q("\n")).toStdString(), filas.join(q("\n")).toStdString());
+    EXPECT_EQ(miembro(72), nullptr);
+}
+
+// Three free receipts of series CE01 (numbers 000001 to 000003), each paid in cash.
+const char *const kRecibos =
+    "execute block as declare n integer = 1; begin while (n <= 3) do begin "
+    "insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, reca_fecha, terc_nit, "
+    "reca_nomterc, reca_conc, reca_monto, reca_usuario) values (600 + :n, 1, 'CE01', "
+    "lpad(:n, 6, '0'), date '2026-12-13', '890200756', 'CLIENTE ' || :n, 'Ingreso ' || :n, "
+    "1000 * :n, 'CAJERA'); "
+    "insert into recibos_caja_pago (reca_id, rcpa_item, fopa_id, rcpa_fecha, rcpa_monto) "
+    "values (600 + :n, 1, 1, date '2026-12-13', 1000 * :n); n = n + 1; end end";
+
+class ImprimirSinVentanaTest : public ModulosConectadosTest {
+protected:
+    void SetUp() override {
+        ModulosConectadosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext";
+        fdm->Talmera.execute(q(kRecibos));
+    }
+
+    // Runs caja-admin imprimir on this test's company. The embedded engine lets one process
+    // open a file at a time: the test's own connection is closed meanwhile.
+    int caja_admin(const QStringList &args, QString *error = nullptr) {
+        fdm->Talmera.detach();
+        QStringList todos{q("imprimir"), dataDir(), q("empresa1")};
+        todos << args;
+        if (TestTarget::serverMode())
+            todos << q("--server") << TestTarget::server();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(q("ISC_USER"), TestTarget::adminUser());
+        env.insert(q("ISC_PASSWORD"), TestTarget::adminPassword());
+        p.setProcessEnvironment(env);
+        p.start(q(CAJA_ADMIN), todos);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        if (error)
+            *error = QString::fromUtf8(p.readAllStandardError());
+        conectar();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    static QString pdf_a_texto(const QString &ruta) {
+        QProcess p;
+        p.start(q("pdftotext"), {q("-layout"), ruta, q("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    void control_impresiones(const char *valor) {
+        fdm->Talmera.execute(q("update configuracion set conf_valor = :v where conf_modulo = "
+                               "'FACTURACION' and conf_categoria = 'DOCUMENTOS' and "
+                               "conf_propiedad = 'LLEVAR CONTROL DEL NUMERO DE VECES QUE SE "
+                               "IMPRIME UN DOCUMENTO.'"),
+                             {{q("v"), q(valor)}});
+    }
+};
+
+// One receipt, and the range of three into one PDF: each on its page, in order, as the window
+// draws them (company, party, payment, total in words).
+TEST_F(ImprimirSinVentanaTest, UnReciboYUnRangoEnPdf) {
+    const QString uno = dataDir() + q("/uno.pdf");
+    ASSERT_EQ(caja_admin({q("61"), q("CE01"), q("000002"), q("--pdf"), uno}), 0);
+    const QString texto = pdf_a_texto(uno);
+    for (const char *s : {"RECIBO DE CAJA", "CE01", "000002", "CLIENTE 2", "EFECTIVO", "2,000.00",
+                          "$2,000.00", "DOS MIL PESOS"})
+        EXPECT_TRUE(texto.contains(q(s))) << s << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(q("CLIENTE 1")));
+
+    const QString rango = dataDir() + q("/rango.pdf");
+    ASSERT_EQ(caja_admin({q("61"), q("CE01"), q("--desde"), q("000001"), q("--hasta"), q("3"),
+                          q("--pdf"), rango}),
+              0);
+    const QStringList paginas = pdf_a_texto(rango).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(paginas.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(paginas[i].contains(QStringLiteral("CLIENTE %1").arg(i + 1)))
+            << paginas[i].toStdString();
+
+    // One file per document.
+    ASSERT_EQ(caja_admin({q("61"), q("CE01"), q("--desde"), q("2"), q("--hasta"), q("3"),
+                          q("--separados"), q("--texto"), dataDir() + q("/r.txt")}),
+              0);
+    QFile tres(dataDir() + q("/r-CE01000003.txt"));
+    ASSERT_TRUE(tres.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(tres.readAll()).contains(q("CLIENTE 3")));
+    EXPECT_TRUE(QFile::exists(dataDir() + q("/r-CE01000002.txt")));
+}
+
+// A document or a format that does not exist is said in Spanish, writes nothing and ends with a
+// non-zero status; so does a range with one missing document.
+TEST_F(ImprimirSinVentanaTest, SinDocumentoOSinFormatoFalla) {
+    struct Caso {
+        QStringList args;
+        const char *mensaje;
+    };
+    const QString pdf = dataDir() + q("/no.pdf");
+    for (const Caso &c :
+         {Caso{{q("61"), q("CE01"), q("000009")}, "No existe el documento 61 CE01-000009."},
+          Caso{{q("61"), q("CE01"), q("--desde"), q("2"), q("--hasta"), q("4")},
+               "No existe el documento 61 CE01-000004."},
+          Caso{{q("61"), q("CE01"), q("000001"), q("--formato"), q("ZZ01")},
+               "No se encontró el formato de impresión (tipo 61, prefijo ZZ01)."},
+          Caso{{q("65"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 65."}}) {
+        QString error;
+        EXPECT_EQ(caja_admin(c.args + QStringList{q("--pdf"), pdf}, &error), 1) << c.mensaje;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    EXPECT_EQ(caja_admin({q("61"), q("CE01"), q("000001")}), 2); // no output named
+}
+
+// With the count of prints kept, every print is counted and a later print says it is a copy
+// and which print it is; without it nothing is counted.
+TEST_F(ImprimirSinVentanaTest, ElControlDeImpresionesCuentaYMarcaLasCopias) {
+    fdm->Talmera.execute(
+        q("insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, "
+          "dafo_posy, dafo_long) select 61, 'CE01', next value for gen_formato_item, d, 1100, y, "
+          "10 from (select 'COPIA' d, 60 y from rdb$database union all "
+          "select 'NUMERO IMPRESION', 100 from rdb$database)"));
+    const auto contadas = [&] {
+        return fdm->Talmera
+            .queryValue(q("select count(*) from impresiones_documento where tido_cod = 61 and "
+                          "imdo_iddoc = 601"))
+            .toInt();
+    };
+    const QString pdf = dataDir() + q("/c.pdf");
+    const QStringList args{q("61"), q("CE01"), q("000001"), q("--pdf"), pdf};
+    control_impresiones("NO");
+    ASSERT_EQ(caja_admin(args), 0);
+    EXPECT_EQ(contadas(), 0);
+    EXPECT_FALSE(pdf_a_texto(pdf).contains(q("COPIA")));
+
+    control_impresiones("SI");
+    ASSERT_EQ(caja_admin(args), 0);
+    EXPECT_EQ(contadas(), 1);
+    QString texto = pdf_a_texto(pdf);
+    EXPECT_FALSE(texto.contains(q("COPIA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(q("\\b1\\n"))));
+    ASSERT_EQ(caja_admin(args), 0);
+    EXPECT_EQ(contadas(), 2);
+    texto = pdf_a_texto(pdf);
+    EXPECT_TRUE(texto.contains(q("COPIA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(q("\\b2\\n")))) << texto.toStdString();
+}
+
+} // namespace
