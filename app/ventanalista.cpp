@@ -121,6 +121,7 @@ void VentanaLista::abrir(const QString &orden) {
             condiciones.push_back(std::move(*c));
         componer_lista(*m_lista, m_d.sql, condiciones, orden);
         m_lista->open();
+        leer_para_pie();
     });
 }
 
@@ -142,9 +143,16 @@ void VentanaLista::releer() {
     intentar([&] {
         m_lista->close();
         m_lista->open();
+        leer_para_pie();
         if (!actual.isNull())
             m_lista->locate(campo, actual);
     });
+}
+
+void VentanaLista::leer_para_pie() {
+    // The footer sums what is loaded: a list with sums is read whole.
+    if (m_d.pie)
+        m_lista->fetchAll();
 }
 
 void VentanaLista::ir_a_columna_buscada() {

@@ -61,7 +61,7 @@ public:
         QString boton_elegir = QStringLiteral("Enter:Seleccionar");
         QString boton_salir = QStringLiteral("Esc: Salir");
         DataNavigator::Buttons navegador = {}; // none: no navigator
-        bool pie = false;                      // a footer with the sums of the summed columns
+        bool pie = false; // a footer with the sums of the summed columns (the list is read whole)
         // The grid menu's proposed file name; empty: the grid has no menu.
         QString archivo = {};
         // The fields of the row a picker hands back; all when empty.
@@ -122,6 +122,7 @@ private:
         std::function<db::Value()> valor;
     };
     void ir_a_columna_buscada();
+    void leer_para_pie();
 
     Descriptor m_d;
     Modo m_modo;

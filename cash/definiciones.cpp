@@ -42,6 +42,16 @@ const DefinicionConsulta consulta_egreso{
     "EGRE_ANULADO",
 };
 
+const DefinicionConsulta consulta_traslado{
+    "Consulta de traslados entre cajas",
+    "fconstraslados",
+    acceso::buscar_trascajas,
+    acceso::crear_trascaja,
+    []() -> QString & { return fdmcja->id_encontrado[66]; },
+    "No se encontró el traslado ",
+    "TRCJ_ANULADO",
+};
+
 // Receipts derive the consignments and post them when they are saved: posting a pending one takes
 // the receipts' option.
 const DefinicionConsulta consulta_consignacion{
@@ -119,6 +129,7 @@ const DefinicionDocumentoCaja definicion_traslado{
     "consulta_trascaja",
     &Tfdmcja::id_imprimir_traslado,
     imprimir_traslado,
+    &consulta_traslado,
 };
 
 const DefinicionPagados pagados_recibo{

@@ -8,6 +8,7 @@
 #include "dm.h"
 #include "dmcja.h"
 #include "parties/dmter.h"
+#include "receivables/dmbnc.h"
 
 #include <QScopedValueRollback>
 
@@ -224,26 +225,26 @@ bool ReglasEgreso::numero_banco_automatico() const {
 void ReglasEgreso::numero_banco_cambiado() {
     if (m_llenando || !escribiendo(m_banco))
         return;
+    db::Field &campo = m_banco.field(q("EGBC_NUMERO"));
+    const QString escrito = campo.asString().trimmed();
+    if (escrito.isEmpty())
+        return;
+    // Bank numbers are kept with six digits, as their series issue them.
+    const QString numero = Tfdm::complete_numero(escrito);
+    if (numero != campo.asString()) {
+        QScopedValueRollback guardia(m_llenando, true);
+        campo.setValue(numero);
+    }
     const int tipo = m_banco.field(q("EGBC_TIPOBCO")).asInteger();
-    const QString numero = m_banco.field(q("EGBC_NUMERO")).asString().trimmed();
     const QString prefijo = m_banco.field(q("PRBA_PREF")).asString().trimmed();
-    if (tipo == 0 || numero.isEmpty() || prefijo.isEmpty())
+    if (tipo == 0 || prefijo.isEmpty())
         return;
     // A hint while typing: the unique key of the bank documents decides at the save.
-    const QString sql =
-        tipo == 72 ? q("select count(*) from cheques where cuba_cod = :cuenta and prba_pref = "
-                       ":prefijo and cheq_numero = :numero")
-                   : q("select count(*) from retiros where cuba_cod = :cuenta and prba_pref = "
-                       ":prefijo and reti_numero = :numero");
-    const int usados = fdm->Talmera
-                           .queryValue(sql, {{q("cuenta"), m_banco.field(q("CUBA_COD")).value()},
-                                             {q("prefijo"), prefijo},
-                                             {q("numero"), numero}})
-                           .toInt();
-    if (usados == 0)
+    if (!fdmbnc->existe_numerobco(tipo, m_banco.field(q("CUBA_COD")).asInteger(), prefijo, numero))
         return;
+    fdmbnc->id_encontrado[tipo].clear();
     QScopedValueRollback guardia(m_llenando, true);
-    m_banco.field(q("EGBC_NUMERO")).clear();
+    campo.clear();
     fdm->dialogs().information(q("Ya existe el documento del banco, verifique cuenta, tipo, "
                                  "prefijo y numero del documento."));
 }

@@ -23,8 +23,11 @@
 using db::ClientDataSet;
 using namespace controles_caja;
 
-Tftraslados::Tftraslados(QWidget *parent)
-    : VentanaDocumentoCaja("ftraslados", q("Traslados entre cajas"), definicion_traslado, parent) {
+Tftraslados::Tftraslados(QWidget *parent) : Tftraslados(parent, Modo::Captura) {}
+
+Tftraslados::Tftraslados(QWidget *parent, Modo modo)
+    : VentanaDocumentoCaja("ftraslados", q("Traslados entre cajas"), definicion_traslado, parent,
+                           modo) {
     CTraslado = dataset("CTraslado");
     CTrasladodet = dataset("CTrasladodet");
     COrigen = lista("COrigen", "select * from cajas where 1 = 1", "caja_id", true);
@@ -49,8 +52,13 @@ Tftraslados::Tftraslados(QWidget *parent)
                 [this] { m_reglas->enlazar(); }}))
         return;
     crear_controles();
-    connect(CTrasladodet, &ClientDataSet::currentChanged, this,
-            [this] { m_reglas->lineas.monto_editable(); });
+    // The search of saved transfers opens through its entry, enabled once it is registered.
+    if (Entradas *entradas = escritorio().entradas)
+        entradas->enlazar(SBBuscar, q("buscar_trascajas"));
+    // A consultation's amounts stay read-only whatever the line's form.
+    if (!consultando())
+        connect(CTrasladodet, &ClientDataSet::currentChanged, this,
+                [this] { m_reglas->lineas.monto_editable(); });
     // Answering No keeps the window and what was typed in it.
     preguntar_al_cerrar_lineas(q("Perderá los items previamente digitados, Continuar?"),
                                [this] { return m_reglas->lineas.hay_lineas(); });
@@ -127,6 +135,16 @@ bool Tftraslados::hay_cambios() const {
 }
 
 void Tftraslados::GDetalleDblClick() {
+    if (consultando()) {
+        Tfdocencaja ventana(false, CTraslado->field(q("CAJA_ID")).asString(), ventanas::activa());
+        ventanas::centrar_dialogo(&ventana);
+        fdm->dialogs().showModal(&ventana);
+        // What was picked there is for no document.
+        for (QString *ranura : {&fdm->fopa_docpago_sel, &fdm->banco_docpago_sel,
+                                &fdm->cuenta_docpago_sel, &fdm->numero_docpago_sel})
+            ranura->clear();
+        return;
+    }
     // The line being typed is kept (or dropped when it moves nothing yet) before another comes.
     if (reglas_caja::escribiendo(*CTrasladodet)) {
         if (CTrasladodet->field(q("TRCD_MONTO")).isNull())

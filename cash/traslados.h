@@ -37,10 +37,12 @@ public:
 
     void SBGrabarClick() override;
     void SBCancelarClick() override;
-    // F8 or a double click on the lines: "Documentos en caja" of the origin register.
+    // F8 or a double click on the lines: "Documentos en caja" of the origin register (in a
+    // consultation only to look at it).
     void GDetalleDblClick();
 
 protected:
+    Tftraslados(QWidget *parent, Modo modo);
     // The destination registers again, as "Cajas" may have created one.
     void releer_listas() override;
     // A payment document picked in "Documentos en caja" becomes a line.
@@ -52,4 +54,12 @@ private:
 
     std::unique_ptr<ReglasTraslado> m_reglas;
     bool m_docencaja = false; // "Documentos en caja" was opened from the lines
+};
+
+// "Consulta de traslados entre cajas": the transfer window on a saved transfer, reading only;
+// its lines still open "Documentos en caja" of the origin register.
+class Tfconstraslados : public Tftraslados {
+    Q_OBJECT
+public:
+    explicit Tfconstraslados(QWidget *parent = nullptr) : Tftraslados(parent, Modo::Consulta) {}
 };

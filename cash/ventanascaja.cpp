@@ -42,6 +42,8 @@ void registrar_caja(Entradas &entradas) {
                                ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_egreso"), consulta<Tfconsegresos>(),
                                ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_trascaja"), consulta<Tfconstraslados>(),
+                               ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_consignacion"),
                                consulta<Tconsconsignaban>());
 }

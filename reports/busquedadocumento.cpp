@@ -48,6 +48,7 @@ VentanaLista::Descriptor VentanaBusquedaDocumento::descriptor_lista(const Descri
         .etiqueta_busqueda = QStringLiteral("Texto a buscar:"),
         .boton_elegir = QStringLiteral("Enter: Selecciona"),
         .boton_salir = QStringLiteral("Esc: Salir"),
+        .pie = d.pie,
         // Each activation composes the list again, in the activation's order.
         .releer_al_activar = false,
     };

@@ -29,6 +29,7 @@ public:
         std::vector<ColumnaBuscada> busqueda;
         bool ordenar_por_busqueda; // "&Buscar" orders by the column searched, else by date
         std::vector<DataSetModel::Column> columnas;
+        bool pie; // a footer with the sums of the summed columns
         OpcionAcceso acceso_anular;
         bool cerrar_sin_acceso;       // the refusal of "F3: Anular" closes the window
         QString documento;            // words of the questions: "el EGRESO "
@@ -84,6 +85,7 @@ private:
 // The members of the family.
 VentanaBusquedaDocumento::Descriptor descriptor_buscegreso();
 VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja();
+VentanaBusquedaDocumento::Descriptor descriptor_busctraslado();
 
 class Tfbuscegreso : public VentanaBusquedaDocumento {
     Q_OBJECT
@@ -97,4 +99,11 @@ class Tfbuscrecicaja : public VentanaBusquedaDocumento {
 public:
     explicit Tfbuscrecicaja(QWidget *parent = nullptr)
         : VentanaBusquedaDocumento(descriptor_buscrecicaja(), Modo::Lista, parent) {}
+};
+
+class Tfbusctraslado : public VentanaBusquedaDocumento {
+    Q_OBJECT
+public:
+    explicit Tfbusctraslado(QWidget *parent = nullptr)
+        : VentanaBusquedaDocumento(descriptor_busctraslado(), Modo::Lista, parent) {}
 };

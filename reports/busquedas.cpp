@@ -50,6 +50,7 @@ VentanaBusquedaDocumento::Descriptor descriptor_buscegreso() {
                      Columna(QStringLiteral("EGRE_CONC"), QStringLiteral("Concepto"), 150),
                      dinero("EGRE_MONTO", "Monto", 90), dinero("EGRE_RETEN", "Retenciones", 80),
                      casilla("EGRE_ANULADO", "Anulado")},
+        .pie = false,
         .acceso_anular = acceso::anular_egreso,
         .cerrar_sin_acceso = true,
         .documento = QStringLiteral("el EGRESO "),
@@ -85,9 +86,47 @@ VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja() {
                      Columna(QStringLiteral("RECA_CONC"), QStringLiteral("Concepto"), 170),
                      dinero("RECA_RETEN", "Retenciones", 80), dinero("RECA_MONTO", "Monto", 90),
                      casilla("RECA_ANULADO", "Anul")},
+        .pie = false,
         .acceso_anular = acceso::anular_recicaja,
         .cerrar_sin_acceso = false,
         .documento = QStringLiteral("el RECIBO "),
         .consulta = "consulta_recicaja",
+    };
+}
+
+VentanaBusquedaDocumento::Descriptor descriptor_busctraslado() {
+    Columna monto = dinero("TRCJ_MONTO", "Monto", 100);
+    monto.sum = true;
+    return {
+        .nombre = "fbusctraslado",
+        .titulo = QStringLiteral("Búsqueda de traslados entre cajas"),
+        .dataset = "CBusctraslado",
+        .tabla = {66, "traslados_caja", "trcj_id", "trcj_anulado", "trcj_usuario"},
+        // The amount of a transfer is the sum of its lines; one without lines is listed too.
+        .sql = QStringLiteral(
+            "select t.trcj_id, t.pref_pre, t.trcj_numero, t.trcj_fecha, t.trcj_anulado, "
+            "t.trcj_conc, t.caja_id, t.trcj_destino, (select coalesce(sum(d.trcd_monto), 0) "
+            "from traslados_caja_det d where d.trcj_id = t.trcj_id) trcj_monto "
+            "from traslados_caja t"),
+        .alias = "t",
+        .campo_prefijo = "PREF_PRE",
+        .campo_numero = "TRCJ_NUMERO",
+        .campo_fecha = "TRCJ_FECHA",
+        .busqueda = {{QStringLiteral("Nú&mero"), QStringLiteral("t.trcj_numero")},
+                     {QStringLiteral("&Fecha"), QStringLiteral("t.trcj_fecha"), Clase::Fecha},
+                     {QStringLiteral("Conce&pto"), QStringLiteral("t.trcj_conc")}},
+        .ordenar_por_busqueda = true,
+        .columnas = {Columna(QStringLiteral("PREF_PRE"), QStringLiteral("Prefijo"), 50),
+                     Columna(QStringLiteral("TRCJ_NUMERO"), QStringLiteral("Número"), 60),
+                     Columna(QStringLiteral("TRCJ_FECHA"), QStringLiteral("Fecha"), 75),
+                     Columna(QStringLiteral("TRCJ_CONC"), QStringLiteral("Concepto"), 200),
+                     Columna(QStringLiteral("CAJA_ID"), QStringLiteral("Orig."), 50),
+                     Columna(QStringLiteral("TRCJ_DESTINO"), QStringLiteral("Dest."), 50), monto,
+                     casilla("TRCJ_ANULADO", "Anul.")},
+        .pie = true,
+        .acceso_anular = acceso::anular_trascaja,
+        .cerrar_sin_acceso = true,
+        .documento = QStringLiteral("el TRASLADO "),
+        .consulta = "consulta_trascaja",
     };
 }

@@ -10,4 +10,7 @@ void registrar_informes(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("buscar_recicajas"),
         [](QWidget *parent) { return new Tfbuscrecicaja(parent); }, ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("buscar_trascajas"),
+        [](QWidget *parent) { return new Tfbusctraslado(parent); }, ventanas::Colocacion::Cascada);
 }

@@ -1,10 +1,12 @@
 #include "accounting/contabilizacion.h"
 #include "cash/consconsignaban.h"
 #include "cash/dmcja.h"
+#include "cash/docencaja.h"
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/movcaja.h"
 #include "cash/recicaja.h"
+#include "cash/traslados.h"
 #include "cash/ventanascaja.h"
 #include "clave.h"
 #include "db/clientdataset.h"
@@ -12,6 +14,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
+#include "escritorio.h"
 #include "receivables/dmbnc.h"
 #include "shell/principal.h"
 #include "support/modulos.h"
@@ -35,8 +38,9 @@
 
 #include <gtest/gtest.h>
 
-// The consultations of saved receipts, disbursements and bank consignments: the capture window
-// opened on a stored document, reading only, reprinting it and reaching its accounting.
+// The consultations of saved receipts, disbursements, transfers and bank consignments: the
+// capture window opened on a stored document, reading only, reprinting it and reaching its
+// accounting.
 void PrintTo(const QString &text, std::ostream *os) {
     *os << '"' << text.toStdString() << '"';
 }
@@ -246,6 +250,8 @@ TEST_F(ConsultasTest, NoAccessOrNoDocumentSaysSoAndOpensNothing) {
          "No se encontró el recibo de caja solicitado.", acceso::buscar_recicajas, true},
         {"egreso", [this] { return consultar<Tfconsegresos>(fdmcja->id_encontrado[62], 999); },
          "No se encontró el comprobante de egreso solicitado.", acceso::buscar_egresos, true},
+        {"traslado", [this] { return consultar<Tfconstraslados>(fdmcja->id_encontrado[66], 999); },
+         "No se encontró el traslado ", acceso::buscar_trascajas, true},
         {"consignacion",
          [this] { return consultar<Tconsconsignaban>(fdmbnc->id_encontrado[71], 999); },
          "No se encontró la consignación seleccionada.", acceso::consultar_consignacion, false},
@@ -271,6 +277,91 @@ TEST_F(ConsultasTest, NoAccessOrNoDocumentSaysSoAndOpensNothing) {
         EXPECT_EQ(dialogos->texts(), QStringList{kAcceso});
         fdm->usuario = q("ADMIN");
     }
+}
+
+// The transfer through its entry: its registers and lines reading only, the footer summing the
+// lines; a double click on the lines shows "Documentos en caja" of the origin register, and
+// what is picked there changes nothing. F11 posts it once; a voided one shows the mark.
+TEST_F(ConsultasTest, TransferShowsItsLinesAndTheOriginDocuments) {
+    sql(q("execute block as begin "
+          "execute procedure caja_saldo_inicial(1, current_date - 30, 0); "
+          "execute procedure caja_saldo_inicial(2, current_date - 30, 0); "
+          "execute procedure caja_registre_documento(61, 9999, 1, current_date - 1, '0000', "
+          "'000099', 'CLIENTE', 'PRUEBA'); "
+          "execute procedure caja_entre_documento(61, 9999, 1, 1, null, null, null, null, 1000); "
+          "execute procedure caja_entre_documento(61, 9999, 1, 2, '07', '1234', 'CH-1', "
+          "current_date - 3, 300); "
+          "execute procedure caja_entre_documento(61, 9999, 1, 2, '07', '1234', 'CH-2', "
+          "current_date - 2, 450.50); end"));
+    {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into traslados_caja (trcj_id, pref_pre, trcj_numero, trcj_fecha, "
+                     "trcj_conc, caja_id, trcj_destino, trcj_usuario) values (760, '0000', "
+                     "'000031', current_date, 'A LA CAJA MENOR', 1, 2, 'OTRA')"));
+        tr.execute(q("insert into traslados_caja_det (trcj_id, trcd_item, fopa_id, trcd_monto) "
+                     "values (760, 1, 1, 400)"));
+        tr.execute(q("insert into traslados_caja_det (trcj_id, trcd_item, fopa_id, trcd_banco, "
+                     "trcd_cuenta, trcd_numero, trcd_fecha, trcd_monto) values (760, 2, 2, '07', "
+                     "'1234', 'CH-1', current_date, 300)"));
+        tr.commit();
+    }
+    QMdiArea mdi;
+    Entradas entradas(&mdi);
+    establecer_escritorio({&mdi, &mdi, &entradas});
+    registrar_caja(entradas);
+    mdi.show();
+    fdmcja->id_encontrado[66] = q("760");
+    auto *w = qobject_cast<Tfconstraslados *>(entradas.ejecutar(q("consulta_trascaja")));
+    ASSERT_TRUE(w) << dialogos->texts().join(q(" | ")).toStdString();
+    asentar();
+    EXPECT_TRUE(fdmcja->id_encontrado[66].isEmpty());
+    EXPECT_EQ(w->windowTitle(), q("Consulta de traslados entre cajas"));
+    EXPECT_EQ(w->ENumero->text(), q("000031"));
+    EXPECT_EQ(w->CBCajaOrigen->code(), q("1"));
+    EXPECT_EQ(w->CBCajaDestino->code(), q("2"));
+    EXPECT_EQ(w->EConcepto->text(), q("A LA CAJA MENOR"));
+    EXPECT_EQ(w->CTrasladodet->recordCount(), 2);
+    const DataSetModel &lineas = *w->GDetalle->model();
+    EXPECT_EQ(lineas.sum(lineas.columnOf(q("TRCD_MONTO"))), money("700"));
+    EXPECT_FALSE(w->CBCajaOrigen->isEnabled());
+    EXPECT_FALSE(w->SBCajas->isEnabled());
+    EXPECT_FALSE(w->SBGrabar);
+    EXPECT_TRUE(w->SBContabilidad->isEnabled());
+    EXPECT_FALSE(w->PAnulado->isVisible());
+    // The cash line's amount stays read-only too.
+    w->CTrasladodet->first();
+    EXPECT_TRUE(w->CTrasladodet->field(q("TRCD_MONTO")).readOnly);
+
+    QString caja;
+    dialogos->onModal = [&](QWidget *modal) {
+        auto *documentos = qobject_cast<Tfdocencaja *>(modal);
+        if (!documentos)
+            return 0;
+        caja = documentos->CBCaja->code();
+        documentos->SBSeleccionaClick();
+        return 1;
+    };
+    w->GDetalle->view()->setFocus();
+    tecla(Qt::Key_F8);
+    dialogos->onModal = nullptr;
+    EXPECT_EQ(caja, q("1"));
+    EXPECT_EQ(w->CTrasladodet->recordCount(), 2);
+    EXPECT_TRUE(fdm->numero_docpago_sel.isEmpty());
+
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(impresos, (std::vector<std::pair<int, int>>{{66, 760}}));
+    tecla(Qt::Key_F11);
+    EXPECT_TRUE(contabilizado(66, 760)) << dialogos->texts().join(q(" | ")).toStdString();
+    tecla(Qt::Key_Escape);
+    asentar();
+
+    sql(q("update traslados_caja set trcj_anulado = 'S' where trcj_id = 760"));
+    auto anulado = consultar<Tfconstraslados>(fdmcja->id_encontrado[66], 760);
+    ASSERT_TRUE(anulado->abierta());
+    EXPECT_TRUE(anulado->PAnulado->isVisible());
+    EXPECT_FALSE(anulado->SBContabilidad->isEnabled());
+    anulado.reset();
+    establecer_escritorio({});
 }
 
 // F11 posts a receipt never posted, with the right to save receipts or vouchers, never with the

@@ -10,6 +10,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "masters/claseegr.h"
+#include "receivables/dmbnc.h"
 #include "shell/principal.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
@@ -221,6 +222,42 @@ TEST_F(EgresosTest, KeyboardSupplierPaymentInCashAndByCheque) {
     // The next disbursement of the series is on screen.
     EXPECT_EQ(ventana->ENumero->text(), q("000002"));
     EXPECT_TRUE(ventana->CEgresodetalle->isEmpty());
+}
+
+// A bank number typed is kept with six digits; one the account's series already issued is
+// emptied with its message, and no document is left named in the bank's slot.
+TEST_F(EgresosTest, BankNumberTypedIsPaddedAndAnIssuedOneIsEmptied) {
+    {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into egresos (egre_id, pref_pre, egre_numero, terc_nit, egre_monto, "
+                     "egre_tipo) values (800, '0000', 'A800', '890200756', 10, '3')"));
+        tr.execute(q("insert into egresos_banco (egre_id, egbc_tipobco, cuba_cod, egbc_numero, "
+                     "prba_pref, egbc_monto) values (800, 72, 1, '004777', 'CH01', 10)"));
+        tr.commit();
+    }
+    abrir();
+    tercero("860002964");
+    documento("000001");
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F5);
+    ASSERT_TRUE(ventana->PBanco->isVisible()) << textos().toStdString();
+    db::Field &numero = ventana->CEgrebanco->field(q("EGBC_NUMERO"));
+    struct Caso {
+        const char *escrito;
+        const char *queda;
+        bool aviso;
+    } casos[] = {{"77", "000077", false}, {"4777", "", true}, {"004778", "004778", false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.escrito);
+        dialogos->calls.clear();
+        numero.setValue(q(c.escrito));
+        EXPECT_EQ(numero.asString(), q(c.queda));
+        EXPECT_EQ(dialogos->texts(),
+                  c.aviso ? QStringList{q("Ya existe el documento del banco, verifique cuenta, "
+                                          "tipo, prefijo y numero del documento.")}
+                          : QStringList());
+        EXPECT_TRUE(fdmbnc->id_encontrado[72].isEmpty());
+    }
 }
 
 // With "VALIDAR EFECTIVO EN CAJA" = "SI", cash lines of one register that together pass its cash

@@ -1,6 +1,7 @@
 #include "cash/dmcja.h"
 #include "cash/egresos.h"
 #include "cash/recicaja.h"
+#include "cash/traslados.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -157,6 +158,25 @@ protected:
         tr.commit();
     }
 
+    // Transfer ID from register 1 to register 2: header and its cash lines in one transaction.
+    void traslado(int id, const char *numero, const char *fecha, const char *concepto,
+                  std::initializer_list<const char *> montos) {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into traslados_caja (trcj_id, pref_pre, trcj_numero, trcj_fecha, "
+                     "trcj_conc, caja_id, trcj_destino, trcj_usuario) values (:id, '0000', :n, "
+                     ":f, :c, 1, 2, 'CAJERA')"),
+                   {{q("id"), id},
+                    {q("n"), q(numero)},
+                    {q("f"), QDate::fromString(q(fecha), Qt::ISODate)},
+                    {q("c"), q(concepto)}});
+        int item = 0;
+        for (const char *monto : montos)
+            tr.execute(q("insert into traslados_caja_det (trcj_id, trcd_item, fopa_id, "
+                         "trcd_monto) values (:id, :item, 1, :monto)"),
+                       {{q("id"), id}, {q("item"), ++item}, {q("monto"), money(monto)}});
+        tr.commit();
+    }
+
     template <typename V> V *abrir() {
         auto *w = new V;
         ventana.reset(w);
@@ -274,6 +294,91 @@ TEST_F(BusquedaTest, DisbursementSearchListsNewestFirstAndFromTheNumberTyped) {
     w->panel()->botonBuscar()->click();
     EXPECT_EQ(listados(*w), (QStringList{q("0000-000121"), q("0000-000120")}));
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+}
+
+// The transfer search lists each transfer once with the sum of its lines, newest first, and
+// sums the amounts listed in its footer; it searches by number, date and concept. Voiding one
+// through F3 gives the registers their cash back and takes it out of both movements; without
+// the cancel option the search closes.
+TEST_F(BusquedaTest, TransferSearchListsSumsAndVoids) {
+    fdm->Talmera.execute(q("execute block as begin "
+                           "execute procedure caja_saldo_inicial(1, '2025-01-01', 0); "
+                           "execute procedure caja_saldo_inicial(2, '2025-01-01', 0); "
+                           "execute procedure caja_registre_documento(61, 9999, 1, '2025-06-01', "
+                           "'0000', '000099', 'CLIENTE', 'PRUEBA'); "
+                           "execute procedure caja_entre_efectivo(61, 9999, 1, 1000); end"));
+    const auto efectivo = [](int caja) {
+        return fdm->Talmera
+            .queryValue(q("select saldo from saldo_en_efectivo(:caja, '2099-12-31')"),
+                        {{q("caja"), caja}})
+            .toCurrency();
+    };
+    const Currency general = efectivo(1), menor = efectivo(2);
+    traslado(500, "000001", "2026-03-01", "A LA CAJA MENOR", {"100", "50.25"});
+    traslado(501, "000002", "2026-03-03", "Reposicion", {"200"});
+    traslado(502, "000003", "2026-03-02", "Fondo fijo", {"10"});
+
+    auto *w = abrir<Tfbusctraslado>();
+    EXPECT_EQ(w->windowTitle(), q("Búsqueda de traslados entre cajas"));
+    EXPECT_EQ(listados(*w), (QStringList{q("0000-000002"), q("0000-000003"), q("0000-000001")}));
+    ir_a(*w, 500);
+    EXPECT_EQ(w->lista()->field(q("TRCJ_MONTO")).asString(), q("150.25"));
+    const DataSetModel &modelo = *w->rejilla()->model();
+    EXPECT_EQ(modelo.sum(modelo.columnOf(q("TRCJ_MONTO"))), money("360.25"));
+
+    enum Columna { Numero, Fecha, Concepto };
+    struct Caso {
+        Columna columna;
+        const char *texto;
+        bool cualquiera;
+        QStringList esperados; // in the order of the column searched
+        const char *suma;
+    } casos[] = {
+        {Numero, "000002", false, {q("0000-000002"), q("0000-000003")}, "210.00"},
+        {Fecha, "2026/03/02", false, {q("0000-000003"), q("0000-000002")}, "210.00"},
+        {Concepto, "caja", true, {q("0000-000001")}, "150.25"},
+        {Concepto, "' or 1=1 --", true, {}, "0.00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        PanelBusqueda &panel = *w->panel();
+        panel.opcion(c.columna)->setChecked(true);
+        panel.cualquierPosicion()->setChecked(c.cualquiera);
+        panel.texto()->setText(q(c.texto));
+        panel.botonBuscar()->click();
+        EXPECT_EQ(listados(*w), c.esperados);
+        EXPECT_EQ(modelo.sum(modelo.columnOf(q("TRCJ_MONTO"))), money(c.suma));
+    }
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(efectivo(1), general - money("360.25"));
+
+    configurar_razon("NO");
+    w = abrir<Tfbusctraslado>();
+    ir_a(*w, 500);
+    dialogos->confirmAnswers = {true};
+    tecla(*w, Qt::Key_F3);
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Esta seguro de anular el TRASLADO 0000-000001?")});
+    EXPECT_EQ(valor(q("select trcj_anulado from traslados_caja where trcj_id = 500")), q("S"));
+    EXPECT_EQ(w->lista()->field(q("TRCJ_ANULADO")).asString(), q("S"));
+    EXPECT_EQ(valor(q("select count(*) from movimiento_caja where tido_cod = 66 and moca_docid "
+                      "= 500")),
+              q("0"));
+    EXPECT_EQ(efectivo(1), general - money("210"));
+    EXPECT_EQ(efectivo(2), menor + money("210"));
+    EXPECT_EQ(filas(q("select audi_oper from auditoria where tido_cod = 66 and audi_iddoc = 500 "
+                      "order by audi_id")),
+              (QStringList{q("I"), q("A")}));
+
+    fdm->administrador = false;
+    fdm->usuario = q("CAJERO");
+    w = abrir<Tfbusctraslado>();
+    ir_a(*w, 501);
+    dialogos->calls.clear();
+    tecla(*w, Qt::Key_F3);
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Acceso no permitido. Comuníquese con el administrador del sistema.")});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(valor(q("select trcj_anulado from traslados_caja where trcj_id = 501")), q("N"));
 }
 
 // Voiding a posted receipt with the reason the company asks for: the ledger, the register, the
@@ -456,7 +561,7 @@ TEST_F(BusquedaTest, AVoidThatFindsTheDocumentChangedChangesNothing) {
 
 // F4, Enter and a double click consult through the consultation's entry, with the document in
 // the found-document slot of its type; while the consultation is not built it says so. The
-// main window's entries of both searches are enabled once registered.
+// main window's entries of the searches are enabled once registered.
 TEST_F(BusquedaTest, ConsultingGoesThroughTheConsultationEntry) {
     egreso_con_cheque(500, "000001", "004501");
     QMdiArea mdi;
@@ -465,6 +570,7 @@ TEST_F(BusquedaTest, ConsultingGoesThroughTheConsultationEntry) {
     registrar_informes(entradas);
     EXPECT_TRUE(entradas.disponible(q("buscar_egresos")));
     EXPECT_TRUE(entradas.disponible(q("buscar_recicajas")));
+    EXPECT_TRUE(entradas.disponible(q("buscar_trascajas")));
 
     auto *w = abrir<Tfbuscegreso>();
     tecla(*w, Qt::Key_F4);
@@ -490,9 +596,10 @@ TEST_F(BusquedaTest, ConsultingGoesThroughTheConsultationEntry) {
     {
         Tfrecicaja recibo;
         Tfegresos egreso;
-        ASSERT_TRUE(recibo.abierta() && egreso.abierta())
+        Tftraslados traslado;
+        ASSERT_TRUE(recibo.abierta() && egreso.abierta() && traslado.abierta())
             << dialogos->texts().join(q(" | ")).toStdString();
-        for (QPushButton *b : {recibo.SBBuscar, egreso.SBBuscar}) {
+        for (QPushButton *b : {recibo.SBBuscar, egreso.SBBuscar, traslado.SBBuscar}) {
             EXPECT_TRUE(b->isEnabled());
             b->click();
         }
@@ -503,6 +610,8 @@ TEST_F(BusquedaTest, ConsultingGoesThroughTheConsultationEntry) {
     EXPECT_TRUE(abiertas.contains(q("Búsqueda de recibos de caja")))
         << abiertas.join(q(", ")).toStdString();
     EXPECT_TRUE(abiertas.contains(q("Búsqueda de egresos")))
+        << abiertas.join(q(", ")).toStdString();
+    EXPECT_TRUE(abiertas.contains(q("Búsqueda de traslados entre cajas")))
         << abiertas.join(q(", ")).toStdString();
     establecer_escritorio({});
 }
