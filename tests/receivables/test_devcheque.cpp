@@ -182,7 +182,10 @@ TEST_F(DevolucionChequeTest, SeConsultaImprimeYContabiliza) {
                       "enco_idref = :id"),
                     {{q("id"), id}}),
               q("1"));
-    EXPECT_EQ(dialogos->texts(), QStringList{q("Esta opción aún no está disponible.")});
+    ASSERT_EQ(dialogos->texts().size(), 1);
+    EXPECT_TRUE(dialogos->texts().front().startsWith(
+        q("El documento ya está contabilizado en el comprobante ")))
+        << dialogos->texts().front().toStdString();
 }
 
 // A voided returned cheque shows the voided panel and cannot be posted: F11 is disabled and its
