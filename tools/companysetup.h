@@ -49,7 +49,6 @@ private:
     // Refuses a blank company name, or one that would leave the data folder.
     void checkCompany() const;
     void attachExisting(db::Connection &connection, const QString &path, bool general) const;
-    QString connectionString(const QString &path) const;
     void attach(db::Connection &connection, const QString &path) const;
     State state(const QString &path) const;
     void drop(const QString &path) const;
