@@ -25,8 +25,7 @@ constexpr DataNavigator::Buttons botones = DataNavigator::First | DataNavigator:
 } // namespace
 
 Tfcentros::Tfcentros(QWidget *parent)
-    : VentanaDatos("fcentros", q("Registro de centros de costo"), parent)
-{
+    : VentanaDatos("fcentros", q("Registro de centros de costo"), parent) {
     m_modoBusqueda = fdm->modo_busqueda;
     fdm->modo_busqueda = false;
 
@@ -77,16 +76,14 @@ Tfcentros::Tfcentros(QWidget *parent)
     poner_foco_inicial(DBGProyectos->view());
 }
 
-void Tfcentros::cambie_rejilla()
-{
+void Tfcentros::cambie_rejilla() {
     if (DBGProyectos->view()->hasFocus())
         DBGCentros->view()->setFocus();
     else
         DBGProyectos->view()->setFocus();
 }
 
-void Tfcentros::SBGrabarClick()
-{
+void Tfcentros::SBGrabarClick() {
     if (!fdm->valide_acceso(acceso::grabar_centros)) {
         fdm->dialogs().information(q("Acceso no permitido. NO se grabarán los cambios."));
         SBCancelarClick();
@@ -97,13 +94,11 @@ void Tfcentros::SBGrabarClick()
         terminar(false);
 }
 
-void Tfcentros::SBCancelarClick()
-{
+void Tfcentros::SBCancelarClick() {
     cancelar();
 }
 
-void Tfcentros::SBSeleccionaClick()
-{
+void Tfcentros::SBSeleccionaClick() {
     if (CCentros->isEmpty())
         return;
     fdmcnt->subcentro_sel = CCentros->field(q("CENT_COD")).asString();
@@ -111,15 +106,13 @@ void Tfcentros::SBSeleccionaClick()
     terminar(true);
 }
 
-Tfcentros *abrir_centros()
-{
+Tfcentros *abrir_centros() {
     auto *ventana = new Tfcentros;
     ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Centrada, QSize(280, 382));
     return ventana;
 }
 
-std::optional<std::pair<QString, QString>> elegir_centro()
-{
+std::optional<std::pair<QString, QString>> elegir_centro() {
     fdm->modo_busqueda = true;
     fdmcnt->proyecto_sel.clear();
     fdmcnt->subcentro_sel.clear();

@@ -2,10 +2,10 @@
 
 #include "dm.h"
 #include "dmcnt.h"
+#include "escritorio.h"
 #include "modcuenta.h"
 #include "nvacuenta.h"
 #include "panelbusqueda.h"
-#include "escritorio.h"
 #include "ui/datagrid.h"
 #include "ui/gridmenu.h"
 #include "ventanas.h"
@@ -25,8 +25,7 @@ const QString todas = QStringLiteral("select * from cuentas ");
 } // namespace
 
 Tfcuentas::Tfcuentas(QWidget *parent)
-    : VentanaDatos("fcuentas", QStringLiteral("Mantenimiento de cuentas"), parent)
-{
+    : VentanaDatos("fcuentas", QStringLiteral("Mantenimiento de cuentas"), parent) {
     m_modoBusqueda = fdm->modo_busqueda;
     fdm->modo_busqueda = false;
 
@@ -100,8 +99,7 @@ Tfcuentas::Tfcuentas(QWidget *parent)
     }
 }
 
-void Tfcuentas::releer()
-{
+void Tfcuentas::releer() {
     const QString actual =
         !CCuentas->isActive() || CCuentas->isEmpty() ? QString() : CCuentas->field(0).asString();
     intentar([&] {
@@ -112,14 +110,12 @@ void Tfcuentas::releer()
     });
 }
 
-void Tfcuentas::FormActivate()
-{
+void Tfcuentas::FormActivate() {
     releer();
     DBGrid1->view()->setFocus();
 }
 
-void Tfcuentas::SBBuscarClick()
-{
+void Tfcuentas::SBBuscarClick() {
     const QString columna = PBuscar->columna();
     CCuentas->close();
     CCuentas->clearParams();
@@ -131,8 +127,7 @@ void Tfcuentas::SBBuscarClick()
     DBGrid1->view()->setFocus();
 }
 
-void Tfcuentas::SBEliminarClick()
-{
+void Tfcuentas::SBEliminarClick() {
     if (m_modoBusqueda || CCuentas->isEmpty())
         return;
     const QString codigo = CCuentas->field(QStringLiteral("CUEN_COD")).asString();
@@ -157,8 +152,7 @@ void Tfcuentas::SBEliminarClick()
     releer();
 }
 
-void Tfcuentas::SBNuevaClick()
-{
+void Tfcuentas::SBNuevaClick() {
     if (m_modoBusqueda)
         return;
     auto ventana = std::make_unique<Tfnvacuenta>(this);
@@ -170,8 +164,7 @@ void Tfcuentas::SBNuevaClick()
     FormActivate();
 }
 
-void Tfcuentas::SBModificarClick()
-{
+void Tfcuentas::SBModificarClick() {
     if (m_modoBusqueda || CCuentas->isEmpty())
         return;
     fdmcnt->cuenta_sel = CCuentas->field(QStringLiteral("CUEN_COD")).asString();
@@ -183,28 +176,24 @@ void Tfcuentas::SBModificarClick()
     FormActivate();
 }
 
-void Tfcuentas::SBSeleccionaClick()
-{
+void Tfcuentas::SBSeleccionaClick() {
     if (CCuentas->isEmpty())
         return;
     fdmcnt->cuenta_sel = CCuentas->field(QStringLiteral("CUEN_COD")).asString();
     terminar(true);
 }
 
-void Tfcuentas::SBSalirClick()
-{
+void Tfcuentas::SBSalirClick() {
     terminar(false);
 }
 
-Tfcuentas *abrir_cuentas()
-{
+Tfcuentas *abrir_cuentas() {
     auto *ventana = new Tfcuentas;
     ventanas::abrir(area_principal(), ventana, ventanas::Colocacion::Cascada);
     return ventana;
 }
 
-std::optional<QString> elegir_cuenta(const QString &busqueda)
-{
+std::optional<QString> elegir_cuenta(const QString &busqueda) {
     fdmcnt->busqueda_sel = busqueda;
     fdm->modo_busqueda = true;
     fdmcnt->cuenta_sel.clear();

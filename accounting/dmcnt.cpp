@@ -15,14 +15,12 @@ const std::array<QString, 14> Tfdmcnt::nombre_periodo = {
     q("Junio"),     q("Julio"),     q("Agosto"),  q("Septiembre"), q("Octubre"),
     q("Noviembre"), q("Diciembre"), q("Ajustes"), q("Cierre")};
 
-Tfdmcnt::Tfdmcnt(QObject *parent) : QObject(parent), pitido([] { QApplication::beep(); })
-{
+Tfdmcnt::Tfdmcnt(QObject *parent) : QObject(parent), pitido([] { QApplication::beep(); }) {
     setObjectName(QStringLiteral("fdmcnt"));
     fdm->ConfigurarProviders(this);
 }
 
-bool Tfdmcnt::valide_cuenta(const QString &codigo)
-{
+bool Tfdmcnt::valide_cuenta(const QString &codigo) {
     db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
     db::Statement st(tr, QStringLiteral("select * from valide_cuenta_c(:cuenta)"));
     st.bind(QStringLiteral("cuenta"), codigo);
@@ -53,8 +51,7 @@ bool Tfdmcnt::valide_cuenta(const QString &codigo)
     return false;
 }
 
-bool Tfdmcnt::valide_centro(const QString &proyecto, const QString &centro)
-{
+bool Tfdmcnt::valide_centro(const QString &proyecto, const QString &centro) {
     const db::Value ok = fdm->Talmera.queryValue(
         QStringLiteral("select * from existe_centro(:proyecto, :centro)"),
         {{QStringLiteral("proyecto"), proyecto}, {QStringLiteral("centro"), centro}});
@@ -65,16 +62,15 @@ bool Tfdmcnt::valide_centro(const QString &proyecto, const QString &centro)
     return true;
 }
 
-QString Tfdmcnt::nom_cuenta(const QString &codigo)
-{
+QString Tfdmcnt::nom_cuenta(const QString &codigo) {
     const db::Value nombre = fdm->Talmera.queryValue(
         QStringLiteral("select cuen_nom from cuentas where cuen_cod = :cuenta"),
         {{QStringLiteral("cuenta"), codigo}});
     return nombre.isNull() ? QString() : nombre.toString();
 }
 
-bool Tfdmcnt::existe_ComContable(const QString &tipo, const QString &prefijo, const QString &numero)
-{
+bool Tfdmcnt::existe_ComContable(const QString &tipo, const QString &prefijo,
+                                 const QString &numero) {
     if (numero.isEmpty())
         return false;
     const db::Value consec = fdm->Talmera.queryValue(
@@ -88,8 +84,7 @@ bool Tfdmcnt::existe_ComContable(const QString &tipo, const QString &prefijo, co
 }
 
 bool Tfdmcnt::valide_NumComConta(const QString &tipo, const QString &prefijo, db::Field &numero,
-                                 const QString &propuesto)
-{
+                                 const QString &propuesto) {
     const QString escrito = numero.asString();
     if (escrito.isEmpty())
         return true;
@@ -122,8 +117,7 @@ bool Tfdmcnt::valide_NumComConta(const QString &tipo, const QString &prefijo, db
     return false;
 }
 
-QString Tfdmcnt::compone_fecha(int dia)
-{
+QString Tfdmcnt::compone_fecha(int dia) {
     const int ano = anocnt.toInt();
     int ultimo = 0; // period 13 has no last day
     switch (percnt) {
@@ -150,8 +144,7 @@ QString Tfdmcnt::compone_fecha(int dia)
            QString::number(dia).rightJustified(2, QLatin1Char('0'));
 }
 
-void Tfdmcnt::mes_mas()
-{
+void Tfdmcnt::mes_mas() {
     if (percnt >= 12) {
         anocnt = QString::number(anocnt.toInt() + 1);
         percnt = 0;
@@ -161,8 +154,7 @@ void Tfdmcnt::mes_mas()
     guarde_periodo();
 }
 
-void Tfdmcnt::mes_menos()
-{
+void Tfdmcnt::mes_menos() {
     const int anoInicio = fdm->configuracion(conf::ano_inicio).toInt();
     if (anocnt.toInt() <= anoInicio) {
         const int mesInicio = fdm->configuracion(conf::mes_inicio).toInt();
@@ -179,8 +171,7 @@ void Tfdmcnt::mes_menos()
     guarde_periodo();
 }
 
-void Tfdmcnt::guarde_periodo()
-{
+void Tfdmcnt::guarde_periodo() {
     // USUARIO is read-only to the user role; the procedure holds the right to write it.
     fdm->Talmera.execute(QStringLiteral("execute procedure guarde_periodo_usuario(:usuario, "
                                         ":ano, :periodo)"),

@@ -19,8 +19,7 @@
 
 namespace {
 
-QLineEdit *edicion(QWidget *padre, const char *nombre)
-{
+QLineEdit *edicion(QWidget *padre, const char *nombre) {
     auto *e = new QLineEdit(padre);
     e->setObjectName(q(nombre));
     return e;
@@ -29,8 +28,7 @@ QLineEdit *edicion(QWidget *padre, const char *nombre)
 } // namespace
 
 FormaCuenta::FormaCuenta(db::ClientDataSet &cuentas, QWidget *parent)
-    : QWidget(parent), m_cuentas(cuentas)
-{
+    : QWidget(parent), m_cuentas(cuentas) {
     auto campo = [&](const char *nombre) -> db::Field & { return cuentas.field(q(nombre)); };
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -111,8 +109,7 @@ FormaCuenta::FormaCuenta(db::ClientDataSet &cuentas, QWidget *parent)
     muestre_retencion();
 }
 
-void FormaCuenta::ajustable(bool si)
-{
+void FormaCuenta::ajustable(bool si) {
     if (CBAjustable->isChecked() != si)
         CBAjustable->setChecked(si);
     ECtaAjuste->setEnabled(si);
@@ -120,27 +117,23 @@ void FormaCuenta::ajustable(bool si)
     GBNaturaleza->setEnabled(si);
 }
 
-void FormaCuenta::muestre_cuenta()
-{
+void FormaCuenta::muestre_cuenta() {
     ajustable(!m_cuentas.field(q("CUEN_CTAJUSTE")).asString().isEmpty());
     muestre_retencion();
 }
 
-void FormaCuenta::muestre_retencion()
-{
+void FormaCuenta::muestre_retencion() {
     const bool si = m_cuentas.field(q("CUEN_RETENCION")).asString() == QLatin1String("S");
     EBaseMin->setEnabled(si);
     EPorcentaje->setEnabled(si);
 }
 
-void FormaCuenta::cuenta_ajuste_cambia(db::Field &campo)
-{
+void FormaCuenta::cuenta_ajuste_cambia(db::Field &campo) {
     if (!campo.asString().isEmpty() && !fdmcnt->valide_cuenta(campo.asString()))
         campo.clear();
 }
 
-void FormaCuenta::retencion_cambia(db::Field &campo)
-{
+void FormaCuenta::retencion_cambia(db::Field &campo) {
     if (campo.asString() == QLatin1String("S")) {
         m_cuentas.field(q("CUEN_TERCERO")).setValue(q("S"));
     } else {
@@ -150,8 +143,7 @@ void FormaCuenta::retencion_cambia(db::Field &campo)
     muestre_retencion();
 }
 
-void FormaCuenta::confirme_edicion()
-{
+void FormaCuenta::confirme_edicion() {
     QWidget *foco = focusWidget();
     if (auto *edit = qobject_cast<QLineEdit *>(foco)) {
         // Leaving the edit finishes it; the focus comes straight back.
@@ -160,8 +152,7 @@ void FormaCuenta::confirme_edicion()
     }
 }
 
-bool FormaCuenta::revise(bool codigo)
-{
+bool FormaCuenta::revise(bool codigo) {
     const char *falta = nullptr;
     if (codigo && m_cuentas.field(q("CUEN_COD")).asString().isEmpty())
         falta = "Falta ingresar el código de la cuenta.";

@@ -17,8 +17,7 @@
 
 namespace {
 
-QString banderas(const db::ClientDataSet &ds)
-{
+QString banderas(const db::ClientDataSet &ds) {
     return ds.field(q("CUEN_TERCERO")).asString() + ds.field(q("CUEN_CENTRO")).asString() +
            ds.field(q("CUEN_RETENCION")).asString();
 }
@@ -26,8 +25,7 @@ QString banderas(const db::ClientDataSet &ds)
 } // namespace
 
 Tfmodcuenta::Tfmodcuenta(QWidget *parent)
-    : VentanaDatos("fmodcuenta", q("Modificar cuenta"), parent)
-{
+    : VentanaDatos("fmodcuenta", q("Modificar cuenta"), parent) {
     CCuentas = dataset("CCuentas", q("select * from cuentas order by cuen_cod"));
     preparar();
     intentar([this] { CCuentas->open(); });
@@ -57,8 +55,7 @@ Tfmodcuenta::Tfmodcuenta(QWidget *parent)
     });
 }
 
-void Tfmodcuenta::entre_cuenta()
-{
+void Tfmodcuenta::entre_cuenta() {
     if (CCuentas->isEmpty())
         return;
     const db::Value usada = fdm->Talmera.queryValue(
@@ -77,8 +74,7 @@ void Tfmodcuenta::entre_cuenta()
     forma->ENombre->setFocus();
 }
 
-bool Tfmodcuenta::SBGrabarClick()
-{
+bool Tfmodcuenta::SBGrabarClick() {
     forma->confirme_edicion();
     if (!forma->revise(false))
         return false;
@@ -109,8 +105,7 @@ bool Tfmodcuenta::SBGrabarClick()
     return hecho;
 }
 
-void Tfmodcuenta::pase_a(bool siguiente)
-{
+void Tfmodcuenta::pase_a(bool siguiente) {
     if (!SBGrabarClick())
         return;
     const int fila = CCuentas->recNo();
@@ -123,17 +118,14 @@ void Tfmodcuenta::pase_a(bool siguiente)
     entre_cuenta();
 }
 
-void Tfmodcuenta::SBAnteriorClick()
-{
+void Tfmodcuenta::SBAnteriorClick() {
     pase_a(false);
 }
 
-void Tfmodcuenta::SBSiguienteClick()
-{
+void Tfmodcuenta::SBSiguienteClick() {
     pase_a(true);
 }
 
-void Tfmodcuenta::SBCancelarClick()
-{
+void Tfmodcuenta::SBCancelarClick() {
     cancelar();
 }

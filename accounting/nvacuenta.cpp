@@ -20,8 +20,7 @@
 
 #include <memory>
 
-Tfnvacuenta::Tfnvacuenta(QWidget *parent) : VentanaDatos("fnvacuenta", q("Nueva cuenta"), parent)
-{
+Tfnvacuenta::Tfnvacuenta(QWidget *parent) : VentanaDatos("fnvacuenta", q("Nueva cuenta"), parent) {
     m_rechazada = !acceso_permitido(acceso::crear_cuenta, Rechazo::MensajeMinuscula);
     if (m_rechazada)
         return;
@@ -55,23 +54,20 @@ Tfnvacuenta::Tfnvacuenta(QWidget *parent) : VentanaDatos("fnvacuenta", q("Nueva 
     nueva();
 }
 
-void Tfnvacuenta::showEvent(QShowEvent *event)
-{
+void Tfnvacuenta::showEvent(QShowEvent *event) {
     VentanaDatos::showEvent(event);
     if (m_rechazada)
         QMetaObject::invokeMethod(
             this, [this] { terminar(); }, Qt::QueuedConnection);
 }
 
-void Tfnvacuenta::nueva()
-{
+void Tfnvacuenta::nueva() {
     CCuentas->append();
     forma->ajustable(false);
     forma->ECodigo->setFocus();
 }
 
-void Tfnvacuenta::CCuentasNewRecord(db::ClientDataSet &ds)
-{
+void Tfnvacuenta::CCuentasNewRecord(db::ClientDataSet &ds) {
     ds.field(q("CUEN_TIPO")).setValue(q("N"));
     ds.field(q("CUEN_RETENCION")).setValue(q("N"));
     ds.field(q("CUEN_TERCERO")).setValue(q("N"));
@@ -83,8 +79,7 @@ void Tfnvacuenta::CCuentasNewRecord(db::ClientDataSet &ds)
     ds.field(q("CUEN_AJUSDB")).setValue(q("S"));
 }
 
-void Tfnvacuenta::CCuentasCUEN_CODChange(db::Field &campo)
-{
+void Tfnvacuenta::CCuentasCUEN_CODChange(db::Field &campo) {
     const QString codigo = campo.asString();
     if (codigo.isEmpty())
         return;
@@ -121,8 +116,7 @@ void Tfnvacuenta::CCuentasCUEN_CODChange(db::Field &campo)
     ds.field(q("CUEN_RETENCION")).setValue(banderas[2]);
 }
 
-void Tfnvacuenta::SBGrabarClick()
-{
+void Tfnvacuenta::SBGrabarClick() {
     forma->confirme_edicion();
     if (!forma->revise(true))
         return;
@@ -140,13 +134,11 @@ void Tfnvacuenta::SBGrabarClick()
     });
 }
 
-void Tfnvacuenta::SBCancelarClick()
-{
+void Tfnvacuenta::SBCancelarClick() {
     cancelar();
 }
 
-void Tfnvacuenta::SBPucClick()
-{
+void Tfnvacuenta::SBPucClick() {
     auto puc = std::make_unique<Tfpuc>(this);
     ventanas::centrar_dialogo(puc.get());
     if (fdm->dialogs().showModal(puc.get()) != QDialog::Accepted || !puc->seleccion)

@@ -19,8 +19,7 @@ const QString todas = QStringLiteral("select * from PUC where TIPU_COD = :tipo")
 
 } // namespace
 
-int Tfpuc::tipo_puc(const QString &configurado)
-{
+int Tfpuc::tipo_puc(const QString &configurado) {
     const char *tipos[] = {"COMERCIAL", "OFICIAL", "COOPERATIVO", "SERVICIOS PUBLICOS"};
     for (int i = 0; i < 4; ++i)
         if (configurado == QLatin1String(tipos[i]))
@@ -28,8 +27,7 @@ int Tfpuc::tipo_puc(const QString &configurado)
     return 5;
 }
 
-Tfpuc::Tfpuc(QWidget *parent) : VentanaDatos("fpuc", q("Plan Unico de Cuentas"), parent)
-{
+Tfpuc::Tfpuc(QWidget *parent) : VentanaDatos("fpuc", q("Plan Unico de Cuentas"), parent) {
     tipo = tipo_puc(fdm->configuracion(conf::tipo_puc));
 
     CPuc = dataset("CPuc");
@@ -73,8 +71,7 @@ Tfpuc::Tfpuc(QWidget *parent) : VentanaDatos("fpuc", q("Plan Unico de Cuentas"),
     intentar([this] { CPuc->open(); });
 }
 
-void Tfpuc::SBBuscarClick()
-{
+void Tfpuc::SBBuscarClick() {
     CPuc->close();
     CPuc->clearParams();
     CPuc->setParam(q("tipo"), tipo);
@@ -86,8 +83,7 @@ void Tfpuc::SBBuscarClick()
     DBGrid1->view()->setFocus();
 }
 
-void Tfpuc::SBSeleccionarClick()
-{
+void Tfpuc::SBSeleccionarClick() {
     if (CPuc->isEmpty())
         return;
     auto texto = [this](const char *campo) { return CPuc->field(q(campo)).asString(); };
@@ -97,8 +93,7 @@ void Tfpuc::SBSeleccionarClick()
     terminar(true);
 }
 
-void Tfpuc::SBCrearClick()
-{
+void Tfpuc::SBCrearClick() {
     const int codigo = CPuc->findField(q("PUC_COD")) ? CPuc->field(q("PUC_COD")).index() : 0;
     intentar([&] {
         if (!CPuc->isEmpty())

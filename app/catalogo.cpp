@@ -2,8 +2,7 @@
 
 #include "dm.h"
 
-QString mensaje_rechazo(Rechazo forma)
-{
+QString mensaje_rechazo(Rechazo forma) {
     return forma == Rechazo::MensajeMinuscula
                ? QStringLiteral(
                      "Acceso no permitido. comuníquese con el administrador del sistema.")
@@ -11,13 +10,11 @@ QString mensaje_rechazo(Rechazo forma)
                      "Acceso no permitido. Comuníquese con el administrador del sistema.");
 }
 
-void rechazar_acceso(Rechazo forma)
-{
+void rechazar_acceso(Rechazo forma) {
     fdm->dialogs().information(mensaje_rechazo(forma));
 }
 
-bool acceso_permitido(const OpcionAcceso &opcion, Rechazo forma)
-{
+bool acceso_permitido(const OpcionAcceso &opcion, Rechazo forma) {
     if (fdm->valide_acceso(opcion))
         return true;
     rechazar_acceso(forma);

@@ -13,8 +13,7 @@ Tfdm *fdm = nullptr;
 
 namespace {
 
-QString rawMessage(const std::exception &error)
-{
+QString rawMessage(const std::exception &error) {
     if (auto *e = dynamic_cast<const db::DataSetError *>(&error))
         return e->dbError() ? e->dbError()->message() : e->message();
     if (auto *e = dynamic_cast<const db::DbError *>(&error))
@@ -22,8 +21,7 @@ QString rawMessage(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-const db::DbError *databaseError(const std::exception &error)
-{
+const db::DbError *databaseError(const std::exception &error) {
     if (auto *e = dynamic_cast<const db::DataSetError *>(&error))
         return e->dbError() ? &*e->dbError() : nullptr;
     return dynamic_cast<const db::DbError *>(&error);
@@ -31,16 +29,15 @@ const db::DbError *databaseError(const std::exception &error)
 
 // The message of an exception raised in PSQL: the line after "exception N" and the exception's
 // name, before the trigger or procedure and line the engine appends.
-QString textoExcepcion(const QString &message)
-{
+QString textoExcepcion(const QString &message) {
     const QStringList lines = message.split(QLatin1Char('\n'));
     return lines.size() >= 3 ? lines[2] : message;
 }
 
 } // namespace
 
-Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDialogs>(&ventana_principal))
-{
+Tfdm::Tfdm(QObject *parent)
+    : QObject(parent), m_dialogs(std::make_unique<QtDialogs>(&ventana_principal)) {
     setObjectName(QStringLiteral("fdm"));
     CConfiguracion = new db::ClientDataSet(this, QStringLiteral("CConfiguracion"));
     CAccesous = new db::ClientDataSet(this, QStringLiteral("CAccesous"));
@@ -55,9 +52,9 @@ Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDial
 
     // Creation, in the module's order: flags, period names, date format, datasets.
     sin_mensaje = false;
-    const char *names[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                           "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre",
-                           "Ajustes", "Cierre"};
+    const char *names[] = {"Enero",     "Febrero",   "Marzo",   "Abril",      "Mayo",
+                           "Junio",     "Julio",     "Agosto",  "Septiembre", "Octubre",
+                           "Noviembre", "Diciembre", "Ajustes", "Cierre"};
     for (int i = 0; i < 14; ++i)
         meses[i + 1] = QString::fromUtf8(names[i]);
     // Dates are always shown and written "yyyy/mm/dd" by the program's own helpers (dates.h),
@@ -67,8 +64,7 @@ Tfdm::Tfdm(QObject *parent) : QObject(parent), m_dialogs(std::make_unique<QtDial
 
 Tfdm::~Tfdm() = default;
 
-void Tfdm::ConfigurarProviders(QObject *owner)
-{
+void Tfdm::ConfigurarProviders(QObject *owner) {
     for (QObject *child : owner->children()) {
         if (!child->children().isEmpty())
             ConfigurarProviders(child);
@@ -83,8 +79,8 @@ void Tfdm::ConfigurarProviders(QObject *owner)
         ds->onEditError = clientError;
         ds->onPostError = clientError;
         ds->onDeleteError = clientError;
-        ds->onUpdateError = [this](db::ClientDataSet &d, const db::DataSetError &e,
-                                   db::UpdateKind, db::ErrorAction &a) {
+        ds->onUpdateError = [this](db::ClientDataSet &d, const db::DataSetError &e, db::UpdateKind,
+                                   db::ErrorAction &a) {
             a = db::ErrorAction::Abort;
             ManejarError(&d, &d, e);
         };
@@ -93,13 +89,11 @@ void Tfdm::ConfigurarProviders(QObject *owner)
 
 // --- access and configuration ---------------------------------------------------------------
 
-bool Tfdm::valide_acceso(const QString &modulo, int opcion)
-{
+bool Tfdm::valide_acceso(const QString &modulo, int opcion) {
     return acceso_editacomproba(usuario, modulo, opcion);
 }
 
-bool Tfdm::acceso_editacomproba(const QString &codigo, const QString &modulo, int opcion)
-{
+bool Tfdm::acceso_editacomproba(const QString &codigo, const QString &modulo, int opcion) {
     if (administrador)
         return true;
     CAccesous->close();
@@ -114,8 +108,7 @@ bool Tfdm::acceso_editacomproba(const QString &codigo, const QString &modulo, in
 }
 
 QString Tfdm::configuracion(const QString &modulo, const QString &categoria,
-                            const QString &propiedad)
-{
+                            const QString &propiedad) {
     CConfiguracion->close();
     CConfiguracion->setCommandText(QStringLiteral(
         "select conf_valor from configuracion where conf_modulo = :modulo and conf_categoria = "
@@ -131,24 +124,20 @@ QString Tfdm::configuracion(const QString &modulo, const QString &categoria,
     return CConfiguracion->field(0).asString();
 }
 
-bool Tfdm::valide_acceso(const OpcionAcceso &opcion)
-{
+bool Tfdm::valide_acceso(const OpcionAcceso &opcion) {
     return valide_acceso(QString::fromUtf8(opcion.modulo), opcion.opcion);
 }
 
-bool Tfdm::acceso_editacomproba(const QString &codigo, const OpcionAcceso &opcion)
-{
+bool Tfdm::acceso_editacomproba(const QString &codigo, const OpcionAcceso &opcion) {
     return acceso_editacomproba(codigo, QString::fromUtf8(opcion.modulo), opcion.opcion);
 }
 
-QString Tfdm::configuracion(const ClaveConfiguracion &clave)
-{
+QString Tfdm::configuracion(const ClaveConfiguracion &clave) {
     return configuracion(QString::fromUtf8(clave.modulo), QString::fromUtf8(clave.categoria),
                          QString::fromUtf8(clave.propiedad));
 }
 
-QString Tfdm::nombre_impresora(const QString &codigo)
-{
+QString Tfdm::nombre_impresora(const QString &codigo) {
     const QString path = directorio_instalacion + QStringLiteral("/impresoras.cfg");
     bool found = false;
     const QString name = nombre_impresora_en(path, codigo, &found);
@@ -157,8 +146,7 @@ QString Tfdm::nombre_impresora(const QString &codigo)
     return name;
 }
 
-QString Tfdm::valide_usuario(const QString &codigo)
-{
+QString Tfdm::valide_usuario(const QString &codigo) {
     const db::Value name = ConGeneral.queryValue(
         QStringLiteral("select usua_nombre from usuario where usua_cod = :codigo"),
         {{QStringLiteral("codigo"), codigo}});
@@ -169,8 +157,7 @@ QString Tfdm::valide_usuario(const QString &codigo)
     return name.toString();
 }
 
-QString Tfdm::nombre_campo(const QString &columna)
-{
+QString Tfdm::nombre_campo(const QString &columna) {
     if (!Talmera.isAttached())
         return columna;
     const db::Value name = Talmera.queryValue(
@@ -179,16 +166,14 @@ QString Tfdm::nombre_campo(const QString &columna)
     return name.isNull() ? columna : name.toString();
 }
 
-void Tfdm::abrir_general(const QString &ruta)
-{
+void Tfdm::abrir_general(const QString &ruta) {
     ruta_general = ruta;
     db::attachWithRole(ConGeneral, ruta, usuario.isEmpty() ? Talmera.user() : usuario, m_clave);
 }
 
 // --- errors ---------------------------------------------------------------------------------
 
-QString Tfdm::titulo_campo(db::ClientDataSet *dataSet, const QString &nombre)
-{
+QString Tfdm::titulo_campo(db::ClientDataSet *dataSet, const QString &nombre) {
     if (!dataSet || nombre.isEmpty())
         return {};
     // Saves name each value's placeholder after its field, updates and keys with a prefix.
@@ -202,8 +187,7 @@ QString Tfdm::titulo_campo(db::ClientDataSet *dataSet, const QString &nombre)
     return field->displayLabel.isEmpty() ? nombre_campo(field->name()) : field->displayLabel;
 }
 
-QString Tfdm::traducir_error_base(db::ClientDataSet *dataSet, const db::DbError &error)
-{
+QString Tfdm::traducir_error_base(db::ClientDataSet *dataSet, const db::DbError &error) {
     const QString entorno = db::environmentMessage(error);
     if (!entorno.isEmpty())
         return entorno;
@@ -221,8 +205,7 @@ QString Tfdm::traducir_error_base(db::ClientDataSet *dataSet, const db::DbError 
 }
 
 QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
-                             const std::exception &error)
-{
+                             const std::exception &error) {
     const QString raw = rawMessage(error);
     const db::DbError *dbError = databaseError(error);
     const auto *dsError = dynamic_cast<const db::DataSetError *>(&error);
@@ -253,8 +236,8 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     }
     if (dataSet && sender) {
         const QString table = dataSet->sourceName().mid(1);
-        if (dbError && (dbError->hasCode(db::gds::unique_key_violation) ||
-                        dbError->hasCode(db::gds::no_dup)))
+        if (dbError &&
+            (dbError->hasCode(db::gds::unique_key_violation) || dbError->hasCode(db::gds::no_dup)))
             return QStringLiteral("Ya existe el registro en la tabla ") + table;
         if (dbError && dbError->hasCode(db::gds::foreign_key))
             return QStringLiteral("Está borrando o insertando un registro en la tabla ") + table +
@@ -288,8 +271,7 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
     return QStringLiteral("Se presento el siguiente error: ") + raw;
 }
 
-void Tfdm::ManejarError(QObject *sender, db::ClientDataSet *dataSet, const std::exception &error)
-{
+void Tfdm::ManejarError(QObject *sender, db::ClientDataSet *dataSet, const std::exception &error) {
     ErrorLog(directorio_instalacion).append(usuario, rawMessage(error));
     // An error while reporting an error is logged, never reported again.
     if (m_enManejador)
@@ -315,39 +297,35 @@ void Tfdm::ManejarError(QObject *sender, db::ClientDataSet *dataSet, const std::
 }
 
 void Tfdm::ManejarClientError(db::ClientDataSet &dataSet, const db::DataSetError &error,
-                              db::ErrorAction &action)
-{
+                              db::ErrorAction &action) {
     action = db::ErrorAction::Abort;
     ManejarError(nullptr, &dataSet, error);
 }
 
-void Tfdm::ENoManejada(QObject *sender, const std::exception &error)
-{
+void Tfdm::ENoManejada(QObject *sender, const std::exception &error) {
     ManejarError(sender, nullptr, error);
 }
 
 // --- status bar -----------------------------------------------------------------------------
 
-int Tfdm::duracion_advertencias()
-{
+int Tfdm::duracion_advertencias() {
     const QString text = configuracion(conf::duracion_advertencias);
     bool ok = false;
     const int tenths = text.trimmed().toInt(&ok);
     if (!ok)
-        throw ErrorConversion(QStringLiteral("'%1' no es un número entero válido").arg(text).toStdString());
+        throw ErrorConversion(
+            QStringLiteral("'%1' no es un número entero válido").arg(text).toStdString());
     return tenths;
 }
 
-void Tfdm::mostrar_advertencia(const QString &texto)
-{
+void Tfdm::mostrar_advertencia(const QString &texto) {
     QApplication::beep();
     const int tenths = duracion_advertencias();
     m_barra.mostrar(QStringLiteral("Advertencia: ") + texto, BarraEstado::Estado::Advertencia,
                     tenths * 100);
 }
 
-void Tfdm::mostrar_alerta(const QString &texto)
-{
+void Tfdm::mostrar_alerta(const QString &texto) {
     QApplication::beep();
     if (m_barra.estado() != BarraEstado::Estado::Normal)
         return;
@@ -356,16 +334,14 @@ void Tfdm::mostrar_alerta(const QString &texto)
                     tenths * 100);
 }
 
-void Tfdm::mostrar_mensaje()
-{
+void Tfdm::mostrar_mensaje() {
     if (sin_mensaje || m_barra.estado() != BarraEstado::Estado::Normal)
         return;
     m_barra.mostrar(QStringLiteral("Solicitando información. Espere un momento..."),
                     BarraEstado::Estado::Ocupado);
 }
 
-void Tfdm::quitar_mensaje()
-{
+void Tfdm::quitar_mensaje() {
     if (m_barra.estado() == BarraEstado::Estado::Ocupado)
         m_barra.limpiar();
 }

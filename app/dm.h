@@ -74,7 +74,8 @@ public:
 
     bool valide_acceso(const QString &modulo, int opcion);
     bool acceso_editacomproba(const QString &usuario, const QString &modulo, int opcion);
-    QString configuracion(const QString &modulo, const QString &categoria, const QString &propiedad);
+    QString configuracion(const QString &modulo, const QString &categoria,
+                          const QString &propiedad);
     // The same, by the names of the catalogue (catalogo.h).
     bool valide_acceso(const OpcionAcceso &opcion);
     bool acceso_editacomproba(const QString &usuario, const OpcionAcceso &opcion);
@@ -111,7 +112,8 @@ public:
                             db::ErrorAction &action);
     void ENoManejada(QObject *sender, const std::exception &error);
     // The Spanish sentence shown for an error (no side effects).
-    QString traducir_error(QObject *sender, db::ClientDataSet *dataSet, const std::exception &error);
+    QString traducir_error(QObject *sender, db::ClientDataSet *dataSet,
+                           const std::exception &error);
     // The caption users know a field by (its label, else its display name) from a field or
     // statement parameter name; empty when the dataset has no such field.
     QString titulo_campo(db::ClientDataSet *dataSet, const QString &nombre);

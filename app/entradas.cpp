@@ -66,13 +66,11 @@ const QString noDisponible = QStringLiteral("Esta opción aún no está disponib
 
 } // namespace
 
-std::span<const Entrada> todas_las_entradas()
-{
+std::span<const Entrada> todas_las_entradas() {
     return tabla;
 }
 
-const Entrada *buscar_entrada(const QString &rutina)
-{
+const Entrada *buscar_entrada(const QString &rutina) {
     for (const Entrada &e : tabla)
         if (rutina == QLatin1String(e.rutina))
             return &e;
@@ -82,20 +80,17 @@ const Entrada *buscar_entrada(const QString &rutina)
 Entradas::Entradas(QMdiArea *mdi, QObject *parent) : QObject(parent), m_mdi(mdi) {}
 
 void Entradas::registrar_ventana(const QString &ventana, FabricaVentana fabrica,
-                                 ventanas::Colocacion colocacion)
-{
+                                 ventanas::Colocacion colocacion) {
     m_ventanas.insert(ventana, Registro{std::move(fabrica), colocacion});
     emit registrada(ventana);
 }
 
-bool Entradas::disponible(const QString &rutina) const
-{
+bool Entradas::disponible(const QString &rutina) const {
     const Entrada *e = buscar_entrada(rutina);
     return e && m_ventanas.contains(QLatin1String(e->ventana));
 }
 
-QWidget *Entradas::ejecutar(const QString &rutina)
-{
+QWidget *Entradas::ejecutar(const QString &rutina) {
     const Entrada *e = buscar_entrada(rutina);
     Q_ASSERT_X(e, "Entradas::ejecutar", qPrintable(rutina));
     if (!e)
@@ -118,15 +113,13 @@ QWidget *Entradas::ejecutar(const QString &rutina)
     return ventana;
 }
 
-template <typename Control> void Entradas::actualizar(Control *control, const QString &rutina)
-{
+template <typename Control> void Entradas::actualizar(Control *control, const QString &rutina) {
     const bool hay = disponible(rutina);
     control->setEnabled(hay);
     control->setToolTip(hay ? QString() : noDisponible);
 }
 
-void Entradas::enlazar(QAbstractButton *boton, const QString &rutina)
-{
+void Entradas::enlazar(QAbstractButton *boton, const QString &rutina) {
     Q_ASSERT_X(buscar_entrada(rutina), "Entradas::enlazar", qPrintable(rutina));
     boton->setProperty("rutina", rutina);
     actualizar(boton, rutina);
@@ -135,8 +128,7 @@ void Entradas::enlazar(QAbstractButton *boton, const QString &rutina)
             [this, boton, rutina] { actualizar(boton, rutina); });
 }
 
-void Entradas::enlazar(QAction *accion, const QString &rutina)
-{
+void Entradas::enlazar(QAction *accion, const QString &rutina) {
     Q_ASSERT_X(buscar_entrada(rutina), "Entradas::enlazar", qPrintable(rutina));
     accion->setProperty("rutina", rutina);
     actualizar(accion, rutina);

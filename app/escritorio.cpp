@@ -6,22 +6,18 @@ Escritorio actual;
 
 } // namespace
 
-const Escritorio &escritorio()
-{
+const Escritorio &escritorio() {
     return actual;
 }
 
-void establecer_escritorio(const Escritorio &escritorio)
-{
+void establecer_escritorio(const Escritorio &escritorio) {
     actual = escritorio;
 }
 
-QWidget *ventana_principal()
-{
+QWidget *ventana_principal() {
     return actual.ventana;
 }
 
-QMdiArea *area_principal()
-{
+QMdiArea *area_principal() {
     return actual.mdi;
 }

@@ -12,8 +12,8 @@ using db::ClientDataSet;
 
 GridEditor::GridEditor(const Config &config, QWidget *parent)
     : VentanaDatos(config.name, config.caption, parent),
-      m_dataSet(dataset(config.dataSet, config.commandText)), m_dropWhenEmpty(config.dropWhenEmpty)
-{
+      m_dataSet(dataset(config.dataSet, config.commandText)),
+      m_dropWhenEmpty(config.dropWhenEmpty) {
     resize(config.size);
     m_grid = vista(new DataGrid(*m_dataSet, this));
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -49,30 +49,26 @@ GridEditor::GridEditor(const Config &config, QWidget *parent)
     }
 }
 
-QPushButton *GridEditor::addButton(const QString &caption, int key, std::function<void()> action)
-{
+QPushButton *GridEditor::addButton(const QString &caption, int key, std::function<void()> action) {
     return boton(m_buttons, caption, key, std::move(action));
 }
 
-QPushButton *GridEditor::button(const QString &caption) const
-{
+QPushButton *GridEditor::button(const QString &caption) const {
     for (QPushButton *b : findChildren<QPushButton *>())
         if (b->text() == caption)
             return b;
     return nullptr;
 }
 
-bool GridEditor::start()
-{
+bool GridEditor::start() {
     preparar();
     return reload();
 }
 
-bool GridEditor::reload()
-{
+bool GridEditor::reload() {
     // Coming back from a window opened on a row finds that row again.
-    const bool conFila = m_dataSet->isActive() && !m_dataSet->isEmpty() &&
-                         m_dataSet->fieldCount() > 0;
+    const bool conFila =
+        m_dataSet->isActive() && !m_dataSet->isEmpty() && m_dataSet->fieldCount() > 0;
     const QString campo = conFila ? m_dataSet->field(0).name() : QString();
     const db::Value actual = conFila ? m_dataSet->field(0).value() : db::Value();
     return intentar([&] {
@@ -83,8 +79,7 @@ bool GridEditor::reload()
     });
 }
 
-bool GridEditor::grabar(int maxErrors)
-{
+bool GridEditor::grabar(int maxErrors) {
     if (!guardar(*m_dataSet, maxErrors))
         return false;
     terminar(true);

@@ -14,14 +14,12 @@
 // listed, so the numbering services reach them without depending on the areas that own them.
 class IdsEncontrados {
 public:
-    IdsEncontrados(std::initializer_list<std::initializer_list<int>> grupos)
-    {
+    IdsEncontrados(std::initializer_list<std::initializer_list<int>> grupos) {
         for (const auto &grupo : grupos)
             m_ranuras.push_back({std::vector<int>(grupo), {}});
         todos().push_back(this);
     }
-    ~IdsEncontrados()
-    {
+    ~IdsEncontrados() {
         auto &t = todos();
         t.erase(std::remove(t.begin(), t.end(), this), t.end());
     }
@@ -31,28 +29,24 @@ public:
     static const std::vector<IdsEncontrados *> &registrados() { return todos(); }
 
     // The slot of a type; nullptr when this module keeps none for it.
-    QString *ranura(int tipo)
-    {
+    QString *ranura(int tipo) {
         for (Ranura &r : m_ranuras)
             if (std::find(r.tipos.begin(), r.tipos.end(), tipo) != r.tipos.end())
                 return &r.id;
         return nullptr;
     }
-    QString &operator[](int tipo)
-    {
+    QString &operator[](int tipo) {
         if (QString *r = ranura(tipo))
             return *r;
         throw std::out_of_range("no found-document slot for type " + std::to_string(tipo));
     }
-    void limpiar()
-    {
+    void limpiar() {
         for (Ranura &r : m_ranuras)
             r.id.clear();
     }
 
 private:
-    static std::vector<IdsEncontrados *> &todos()
-    {
+    static std::vector<IdsEncontrados *> &todos() {
         static std::vector<IdsEncontrados *> lista;
         return lista;
     }

@@ -4,21 +4,18 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-Teclas::Teclas(QWidget *ventana) : QObject(ventana), m_ventana(ventana)
-{
+Teclas::Teclas(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {
     // An application filter sees a key before the focused control, wherever it sits inside the
     // window; a filter on the window alone would only see the keys its controls let through.
     qApp->installEventFilter(this);
 }
 
-Teclas &Teclas::al(int tecla, std::function<void()> accion)
-{
+Teclas &Teclas::al(int tecla, std::function<void()> accion) {
     m_acciones.insert(tecla, std::move(accion));
     return *this;
 }
 
-bool Teclas::eventFilter(QObject *objeto, QEvent *evento)
-{
+bool Teclas::eventFilter(QObject *objeto, QEvent *evento) {
     if (evento->type() != QEvent::KeyPress || !objeto->isWidgetType())
         return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);

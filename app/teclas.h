@@ -19,8 +19,7 @@ public:
     explicit Teclas(QWidget *ventana);
 
     Teclas &al(int tecla, std::function<void()> accion);
-    Teclas &al(QKeyCombination tecla, std::function<void()> accion)
-    {
+    Teclas &al(QKeyCombination tecla, std::function<void()> accion) {
         return al(tecla.toCombined(), std::move(accion));
     }
 

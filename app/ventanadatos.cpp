@@ -21,15 +21,13 @@ namespace {
 class Activacion : public QObject {
 public:
     Activacion(QWidget *ventana, std::function<void()> accion)
-        : QObject(ventana), m_ventana(ventana), m_accion(std::move(accion))
-    {
+        : QObject(ventana), m_ventana(ventana), m_accion(std::move(accion)) {
         ventana->installEventFilter(this);
         enganchar();
     }
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
+    bool eventFilter(QObject *objeto, QEvent *evento) override {
         if (objeto == m_ventana) {
             if (evento->type() == QEvent::ParentChange || evento->type() == QEvent::Show)
                 enganchar();
@@ -40,8 +38,7 @@ protected:
     }
 
 private:
-    void enganchar()
-    {
+    void enganchar() {
         auto *marco = qobject_cast<QMdiSubWindow *>(m_ventana->parentWidget());
         if (!marco || marco == m_marco)
             return;
@@ -58,30 +55,26 @@ private:
     QPointer<QMdiSubWindow> m_marco;
 };
 
-bool escribiendo(const ClientDataSet &ds)
-{
+bool escribiendo(const ClientDataSet &ds) {
     return ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert;
 }
 
 } // namespace
 
 VentanaDatos::VentanaDatos(const char *nombre, const QString &titulo, QWidget *parent)
-    : QDialog(parent), m_teclas(new Teclas(this))
-{
+    : QDialog(parent), m_teclas(new Teclas(this)) {
     setObjectName(QLatin1String(nombre));
     setWindowTitle(titulo);
 }
 
-VentanaDatos::~VentanaDatos()
-{
+VentanaDatos::~VentanaDatos() {
     // Children die in creation order, and a grid or navigator whose dataset is already gone
     // would still answer the dataset's last signals.
     for (const QPointer<QWidget> &v : m_vistas)
         delete v.data();
 }
 
-ClientDataSet *VentanaDatos::dataset(const char *nombre, const QString &sql)
-{
+ClientDataSet *VentanaDatos::dataset(const char *nombre, const QString &sql) {
     auto *ds = new ClientDataSet(this, QLatin1String(nombre));
     ds->setConnection(&fdm->Talmera);
     if (!sql.isEmpty())
@@ -91,8 +84,7 @@ ClientDataSet *VentanaDatos::dataset(const char *nombre, const QString &sql)
     return ds;
 }
 
-void VentanaDatos::vigilar(ClientDataSet *ds)
-{
+void VentanaDatos::vigilar(ClientDataSet *ds) {
     // A row counts as changed once a value differs from how it began: the defaults of a new
     // row are set before its state is announced.
     connect(ds, &ClientDataSet::stateChanged, this, [this, ds] { m_tocados[ds] = false; });
@@ -102,13 +94,11 @@ void VentanaDatos::vigilar(ClientDataSet *ds)
     });
 }
 
-void VentanaDatos::preparar()
-{
+void VentanaDatos::preparar() {
     fdm->ConfigurarProviders(this);
 }
 
-bool VentanaDatos::hay_cambios() const
-{
+bool VentanaDatos::hay_cambios() const {
     for (const ClientDataSet *ds : m_datasets) {
         if (!ds->isActive())
             continue;
@@ -119,8 +109,7 @@ bool VentanaDatos::hay_cambios() const
 }
 
 QPushButton *VentanaDatos::boton(QBoxLayout *fila, const QString &titulo, int tecla,
-                                 std::function<void()> accion)
-{
+                                 std::function<void()> accion) {
     auto *b = new QPushButton(titulo, this);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus); // the focused control keeps its edit while clicking
@@ -131,13 +120,11 @@ QPushButton *VentanaDatos::boton(QBoxLayout *fila, const QString &titulo, int te
     return b;
 }
 
-void VentanaDatos::al_activar(std::function<void()> accion)
-{
+void VentanaDatos::al_activar(std::function<void()> accion) {
     new Activacion(this, std::move(accion));
 }
 
-bool VentanaDatos::intentar(const std::function<void()> &accion, ClientDataSet *ds)
-{
+bool VentanaDatos::intentar(const std::function<void()> &accion, ClientDataSet *ds) {
     try {
         accion();
         return true;
@@ -149,8 +136,7 @@ bool VentanaDatos::intentar(const std::function<void()> &accion, ClientDataSet *
     return false;
 }
 
-void VentanaDatos::confirmar_edicion()
-{
+void VentanaDatos::confirmar_edicion() {
     QWidget *foco = QApplication::focusWidget();
     if (!foco || (foco != this && !isAncestorOf(foco)))
         return;
@@ -162,8 +148,7 @@ void VentanaDatos::confirmar_edicion()
         guardado->setFocus();
 }
 
-bool VentanaDatos::publicar(ClientDataSet &ds)
-{
+bool VentanaDatos::publicar(ClientDataSet &ds) {
     try {
         ds.checkBrowseMode();
     } catch (const db::AbortOperation &) {
@@ -176,8 +161,7 @@ bool VentanaDatos::publicar(ClientDataSet &ds)
     return true;
 }
 
-bool VentanaDatos::guardar(ClientDataSet &ds, int maxErrores)
-{
+bool VentanaDatos::guardar(ClientDataSet &ds, int maxErrores) {
     confirmar_edicion();
     if (!publicar(ds))
         return false;
@@ -187,14 +171,12 @@ bool VentanaDatos::guardar(ClientDataSet &ds, int maxErrores)
     return errores == 0;
 }
 
-void VentanaDatos::cancelar()
-{
+void VentanaDatos::cancelar() {
     descartar();
     terminar(false);
 }
 
-void VentanaDatos::descartar()
-{
+void VentanaDatos::descartar() {
     // Lines before their headers: details are declared after the dataset they hang from.
     for (auto it = m_datasets.rbegin(); it != m_datasets.rend(); ++it)
         if ((*it)->isActive())
@@ -204,8 +186,7 @@ void VentanaDatos::descartar()
             (*it)->cancelUpdates();
 }
 
-void VentanaDatos::terminar(bool aceptada)
-{
+void VentanaDatos::terminar(bool aceptada) {
     m_sin_preguntar = true;
     if (qobject_cast<QMdiSubWindow *>(parentWidget())) {
         ventanas::cerrar(this);
@@ -217,8 +198,7 @@ void VentanaDatos::terminar(bool aceptada)
     m_sin_preguntar = false;
 }
 
-void VentanaDatos::showEvent(QShowEvent *event)
-{
+void VentanaDatos::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (m_mostrada)
         return;
@@ -230,8 +210,7 @@ void VentanaDatos::showEvent(QShowEvent *event)
         primero->setFocus(Qt::OtherFocusReason);
 }
 
-void VentanaDatos::closeEvent(QCloseEvent *event)
-{
+void VentanaDatos::closeEvent(QCloseEvent *event) {
     // A new row nobody typed in is no edit: it goes before asking.
     for (auto it = m_datasets.rbegin(); it != m_datasets.rend(); ++it)
         if ((*it)->state() == ClientDataSet::State::Insert && !m_tocados.value(*it))

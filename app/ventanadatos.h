@@ -50,8 +50,7 @@ protected:
     // Packets, busy message and error reporting of every dataset the window owns.
     void preparar();
     // A widget that reads a dataset (a grid, a navigator): freed before the datasets.
-    template <typename W> W *vista(W *widget)
-    {
+    template <typename W> W *vista(W *widget) {
         m_vistas.push_back(widget);
         return widget;
     }

@@ -14,24 +14,21 @@ namespace ventanas {
 namespace {
 
 // Integer ceiling of n / 2 (C++ division truncates toward zero).
-int mitad_arriba(int n)
-{
+int mitad_arriba(int n) {
     return n >= 0 ? (n + 1) / 2 : n / 2;
 }
 
 // Smallest document window left when many children are open.
 constexpr int minimo = 120;
 
-QMdiSubWindow *agregar(QMdiArea *mdi, QWidget *ventana, Qt::WindowFlags flags = {})
-{
+QMdiSubWindow *agregar(QMdiArea *mdi, QWidget *ventana, Qt::WindowFlags flags = {}) {
     QMdiSubWindow *sub = mdi->addSubWindow(ventana, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     return sub;
 }
 
 // Puts the keyboard focus inside the child, on the control that last had it or else its first.
-void enfocar(QMdiSubWindow *sub)
-{
+void enfocar(QMdiSubWindow *sub) {
     QWidget *foco = QApplication::focusWidget();
     QWidget *ventana = sub->widget();
     if (!ventana || (foco && sub->isAncestorOf(foco)))
@@ -49,8 +46,7 @@ void enfocar(QMdiSubWindow *sub)
 // Shows the new child active with the focus inside, and gives the activation back to the window
 // it was opened from once it is gone: the area alone would pick another child, and the focus
 // would fall on whatever control follows in the main window.
-void mostrar(QMdiArea *mdi, QMdiSubWindow *sub, QMdiSubWindow *abridor)
-{
+void mostrar(QMdiArea *mdi, QMdiSubWindow *sub, QMdiSubWindow *abridor) {
     mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     sub->show();
     mdi->setActiveSubWindow(sub);
@@ -73,8 +69,7 @@ void mostrar(QMdiArea *mdi, QMdiSubWindow *sub, QMdiSubWindow *abridor)
 
 } // namespace
 
-QRect cascada(QSize cliente, int abiertas)
-{
+QRect cascada(QSize cliente, int abiertas) {
     const int top = 8 * abiertas;
     const int left = 6 * abiertas;
     const int height = std::max(cliente.height() - 8 * abiertas - 120, minimo);
@@ -82,28 +77,24 @@ QRect cascada(QSize cliente, int abiertas)
     return QRect(left, top, width, height);
 }
 
-QPoint centrada(QSize cliente, QSize tamano)
-{
+QPoint centrada(QSize cliente, QSize tamano) {
     // Never above or left of the client: the title bar must stay within reach.
     const int top = mitad_arriba(cliente.height() - tamano.height() - 120);
     const int left = mitad_arriba(cliente.width() - tamano.width() - 125);
     return QPoint(std::max(left, 0), std::max(top, 0));
 }
 
-QSize cliente(const QMdiArea *mdi)
-{
+QSize cliente(const QMdiArea *mdi) {
     return mdi->viewport()->size();
 }
 
-int abiertas(const QMdiArea *mdi)
-{
+int abiertas(const QMdiArea *mdi) {
     const QList<QMdiSubWindow *> hijas = mdi->subWindowList();
     return int(std::count_if(hijas.begin(), hijas.end(),
                              [](const QMdiSubWindow *s) { return !s->isHidden(); }));
 }
 
-QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion, QSize tamano)
-{
+QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion, QSize tamano) {
     const int antes = abiertas(mdi);
     QMdiSubWindow *abridor = mdi->activeSubWindow();
     // A window's given size is its outer size, as every size in this file.
@@ -126,8 +117,7 @@ QMdiSubWindow *abrir(QMdiArea *mdi, QWidget *ventana, Colocacion colocacion, QSi
 }
 
 QMdiSubWindow *abrir_en(QMdiArea *mdi, QWidget *ventana, const QRect &geometria,
-                        Qt::WindowFlags flags)
-{
+                        Qt::WindowFlags flags) {
     QMdiSubWindow *abridor = mdi->activeSubWindow();
     QMdiSubWindow *sub = agregar(mdi, ventana, flags);
     sub->setFixedSize(geometria.size());
@@ -136,8 +126,7 @@ QMdiSubWindow *abrir_en(QMdiArea *mdi, QWidget *ventana, const QRect &geometria,
     return sub;
 }
 
-QWidget *activa()
-{
+QWidget *activa() {
     QWidget *principal = ventana_principal();
     if (QMdiArea *mdi = area_principal())
         if (QMdiSubWindow *sub = mdi->activeSubWindow();
@@ -146,16 +135,14 @@ QWidget *activa()
     return QApplication::activeWindow() ? QApplication::activeWindow() : principal;
 }
 
-void cerrar(QWidget *ventana)
-{
+void cerrar(QWidget *ventana) {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(ventana->parentWidget()))
         sub->close();
     else
         ventana->close();
 }
 
-void centrar_dialogo(QWidget *dialogo)
-{
+void centrar_dialogo(QWidget *dialogo) {
     QMdiArea *mdi = area_principal();
     if (!mdi)
         return;
@@ -164,8 +151,7 @@ void centrar_dialogo(QWidget *dialogo)
     dialogo->move(viewport->mapToGlobal(centrada(viewport->size(), tamano)));
 }
 
-void abrir_desde(QWidget *ventana, QWidget *desde)
-{
+void abrir_desde(QWidget *ventana, QWidget *desde) {
     QMdiArea *mdi = nullptr;
     if (desde)
         if (auto *marco = qobject_cast<QMdiSubWindow *>(desde->parentWidget()))

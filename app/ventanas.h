@@ -1,9 +1,9 @@
 #pragma once
 
-#include <qnamespace.h>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <qnamespace.h>
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -3,9 +3,9 @@
 // ClientDataSet::applyUpdates against the same rows inserted with prepared statements in one
 // transaction, and against one EXECUTE BLOCK per document; and a 1,000,000-row dataset: time to
 // its first packet, memory per fetched row, its fetch against a plain client-library loop and
-// the time closing it takes the calling thread. Scratch databases (forced writes off, see writeAsync) go to $TALMERA_BENCH_DIR
-// (or a temporary folder); the server runs need $TALMERA_SERVER_DIR, the folder of
-// scripts/fbserver.sh with its port and password.
+// the time closing it takes the calling thread. Scratch databases (forced writes off, see
+// writeAsync) go to $TALMERA_BENCH_DIR (or a temporary folder); the server runs need
+// $TALMERA_SERVER_DIR, the folder of scripts/fbserver.sh with its port and password.
 
 #include "db/clientdataset.h"
 #include "db/connection.h"
@@ -25,10 +25,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "benchsupport.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include "benchsupport.h"
 
 #include <cstdio>
 #include <map>
@@ -42,7 +42,6 @@ namespace {
 
 using namespace bench;
 
-
 constexpr int kLines = 10;
 constexpr int kPayments = 5;
 constexpr int kBigRows = 1000000;
@@ -53,7 +52,8 @@ const char *const kSchema[] = {
     "monto decimal(15,2), cajero varchar(10))",
     "create table bench_recibo_doc (doc_id integer not null references bench_recibo, "
     "item smallint not null, tipo varchar(4), documento varchar(20), fecha date, "
-    "valor decimal(15,2), descuento decimal(15,2), detalle varchar(60), primary key (doc_id, item))",
+    "valor decimal(15,2), descuento decimal(15,2), detalle varchar(60), primary key (doc_id, "
+    "item))",
     "create table bench_recibo_pago (doc_id integer not null references bench_recibo, "
     "item smallint not null, fopa varchar(4), banco varchar(10), numero varchar(20), fecha date, "
     "monto decimal(15,2), primary key (doc_id, item))",
@@ -72,8 +72,7 @@ struct Scratch {
 std::unique_ptr<Scratch> g_scratch[2];
 bool g_failed = false;
 
-Scratch &scratch(Mode mode)
-{
+Scratch &scratch(Mode mode) {
     std::unique_ptr<Scratch> &slot = g_scratch[int(mode)];
     if (slot)
         return *slot;
@@ -95,7 +94,8 @@ Scratch &scratch(Mode mode)
     s->connection.detach();
     writeAsync(database, user, password);
     s->connection.attach(database, user, password);
-    if (s->connection.queryValue(QStringLiteral("select mon$forced_writes from mon$database")).toInt())
+    if (s->connection.queryValue(QStringLiteral("select mon$forced_writes from mon$database"))
+            .toInt())
         throw db::DbError(QStringLiteral("forced writes are still on"));
     for (const char *ddl : kSchema)
         s->connection.execute(QString::fromUtf8(ddl));
@@ -103,14 +103,12 @@ Scratch &scratch(Mode mode)
     return *slot;
 }
 
-void fail(benchmark::State &state, const QString &message)
-{
+void fail(benchmark::State &state, const QString &message) {
     g_failed = true;
     state.SkipWithError(message.toStdString().c_str());
 }
 
-Scratch *open(benchmark::State &state, Mode mode)
-{
+Scratch *open(benchmark::State &state, Mode mode) {
     if (mode == Mode::Server && qEnvironmentVariable("TALMERA_SERVER_DIR").isEmpty()) {
         state.SkipWithError("TALMERA_SERVER_DIR is not set");
         return nullptr;
@@ -129,20 +127,19 @@ Scratch *open(benchmark::State &state, Mode mode)
 // these rows.
 using Row = std::vector<std::pair<QString, db::Value>>;
 
-Row headerRow(int doc)
-{
-    return {{QStringLiteral("DOC_ID"), doc},
-            {QStringLiteral("PREFIJO"), QStringLiteral("RC")},
-            {QStringLiteral("NUMERO"), doc},
-            {QStringLiteral("FECHA"), QDate(2024, 1, 1).addDays(doc % 365)},
-            {QStringLiteral("TERCERO"), QStringLiteral("800123456-%1").arg(doc % 10)},
-            {QStringLiteral("CONCEPTO"), QStringLiteral("Recaudo de cartera ") + QString::number(doc)},
-            {QStringLiteral("MONTO"), Currency::fromUnits(1000 + doc % 5000)},
-            {QStringLiteral("CAJERO"), QStringLiteral("CAJA01")}};
+Row headerRow(int doc) {
+    return {
+        {QStringLiteral("DOC_ID"), doc},
+        {QStringLiteral("PREFIJO"), QStringLiteral("RC")},
+        {QStringLiteral("NUMERO"), doc},
+        {QStringLiteral("FECHA"), QDate(2024, 1, 1).addDays(doc % 365)},
+        {QStringLiteral("TERCERO"), QStringLiteral("800123456-%1").arg(doc % 10)},
+        {QStringLiteral("CONCEPTO"), QStringLiteral("Recaudo de cartera ") + QString::number(doc)},
+        {QStringLiteral("MONTO"), Currency::fromUnits(1000 + doc % 5000)},
+        {QStringLiteral("CAJERO"), QStringLiteral("CAJA01")}};
 }
 
-Row lineRow(int doc, int item)
-{
+Row lineRow(int doc, int item) {
     return {{QStringLiteral("DOC_ID"), doc},
             {QStringLiteral("ITEM"), item},
             {QStringLiteral("TIPO"), QStringLiteral("FV")},
@@ -153,8 +150,7 @@ Row lineRow(int doc, int item)
             {QStringLiteral("DETALLE"), QStringLiteral("Abono factura ") + QString::number(item)}};
 }
 
-Row paymentRow(int doc, int item)
-{
+Row paymentRow(int doc, int item) {
     return {{QStringLiteral("DOC_ID"), doc},
             {QStringLiteral("ITEM"), item},
             {QStringLiteral("FOPA"), item == 1 ? QStringLiteral("EF") : QStringLiteral("CH")},
@@ -164,8 +160,7 @@ Row paymentRow(int doc, int item)
             {QStringLiteral("MONTO"), Currency::fromUnits(200 + item)}};
 }
 
-QString insertText(const QString &table, const Row &row)
-{
+QString insertText(const QString &table, const Row &row) {
     QStringList columns, placeholders;
     for (const auto &[name, value] : row) {
         columns << name;
@@ -176,11 +171,11 @@ QString insertText(const QString &table, const Row &row)
 }
 
 // The raw path: three prepared inserts (from the connection's cache) in one transaction.
-void saveRaw(db::Connection &cn, int doc)
-{
+void saveRaw(db::Connection &cn, int doc) {
     static const QString header = insertText(QStringLiteral("bench_recibo"), headerRow(0));
     static const QString line = insertText(QStringLiteral("bench_recibo_doc"), lineRow(0, 0));
-    static const QString payment = insertText(QStringLiteral("bench_recibo_pago"), paymentRow(0, 0));
+    static const QString payment =
+        insertText(QStringLiteral("bench_recibo_pago"), paymentRow(0, 0));
     auto bind = [](db::Statement &st, const Row &row) {
         for (const auto &[name, value] : row)
             st.bind(name, value);
@@ -206,8 +201,7 @@ void saveRaw(db::Connection &cn, int doc)
 
 // The fair baseline of a batched save: the same rows in one EXECUTE BLOCK, its parameters
 // typed as their columns, prepared once and bound per document, in one transaction.
-void saveRawBlock(db::Connection &cn, int doc)
-{
+void saveRawBlock(db::Connection &cn, int doc) {
     struct Table {
         QString name;
         Row row;
@@ -260,8 +254,7 @@ void saveRawBlock(db::Connection &cn, int doc)
 // A receipt window's datasets: the header and its two line sets, opened empty for a new
 // document.
 struct ReceiptDataSets {
-    explicit ReceiptDataSets(db::Connection &cn)
-    {
+    explicit ReceiptDataSets(db::Connection &cn) {
         header.setConnection(&cn);
         header.setCommandText(QStringLiteral("select * from bench_recibo where doc_id = :doc_id"));
         header.setParam(QStringLiteral("doc_id"), -1);
@@ -273,8 +266,7 @@ struct ReceiptDataSets {
         header.addDetail(&payments, {QStringLiteral("DOC_ID")});
     }
 
-    static void append(db::ClientDataSet &ds, const Row &row)
-    {
+    static void append(db::ClientDataSet &ds, const Row &row) {
         ds.append();
         for (const auto &[name, value] : row)
             ds.field(name).setValue(value);
@@ -282,8 +274,7 @@ struct ReceiptDataSets {
     }
 
     // Types a new document into the datasets.
-    void type(int doc)
-    {
+    void type(int doc) {
         append(header, headerRow(doc));
         for (int item = 1; item <= kLines; ++item)
             append(lines, lineRow(doc, item));
@@ -292,8 +283,7 @@ struct ReceiptDataSets {
     }
 
     // Types and saves a new document; false when the save reported errors.
-    bool save(int doc)
-    {
+    bool save(int doc) {
         type(doc);
         return header.applyUpdates(0) == 0;
     }
@@ -303,18 +293,17 @@ struct ReceiptDataSets {
     db::ClientDataSet payments{nullptr, QStringLiteral("CPagos")};
 };
 
-
 // Each iteration saves one document each way (raw statements, raw block, datasets), in rotating
-// order, so that every path sees the same load of a shared machine; the figures are medians. A document is typed into datasets
-// opened empty, as a receipt window does; opening is not part of the save and runs outside the
-// clocks.
-void saveReceipt(benchmark::State &state, Mode mode)
-{
+// order, so that every path sees the same load of a shared machine; the figures are medians. A
+// document is typed into datasets opened empty, as a receipt window does; opening is not part of
+// the save and runs outside the clocks.
+void saveReceipt(benchmark::State &state, Mode mode) {
     Scratch *s = open(state, mode);
     if (!s)
         return;
     using Clock = std::chrono::steady_clock;
-    std::vector<double> raw, block, dataset, typing; // microseconds per save; typing is part of dataset
+    std::vector<double> raw, block, dataset,
+        typing; // microseconds per save; typing is part of dataset
     quint64 rawCalls = 0, dataSetCalls = 0;
     try {
         ReceiptDataSets ds(s->connection);
@@ -371,8 +360,7 @@ void saveReceipt(benchmark::State &state, Mode mode)
 
 // --- a million rows ------------------------------------------------------------------------------
 
-bool ensureBigTable(benchmark::State &state, Scratch &s)
-{
+bool ensureBigTable(benchmark::State &state, Scratch &s) {
     if (s.bigTable)
         return true;
     try {
@@ -396,15 +384,13 @@ bool ensureBigTable(benchmark::State &state, Scratch &s)
     return true;
 }
 
-void configureBig(db::ClientDataSet &ds, db::Connection &cn)
-{
+void configureBig(db::ClientDataSet &ds, db::Connection &cn) {
     ds.setConnection(&cn);
     ds.setCommandText(QStringLiteral("select * from bench_mov order by id"));
     ds.packetRecords = 1000;
 }
 
-void firstPacket(benchmark::State &state, Mode mode)
-{
+void firstPacket(benchmark::State &state, Mode mode) {
     Scratch *s = open(state, mode);
     if (!s || !ensureBigTable(state, *s))
         return;
@@ -426,11 +412,9 @@ void firstPacket(benchmark::State &state, Mode mode)
     }
 }
 
-
 // Resident memory the fetched rows add to the process, and the heap bytes in use for them.
 // On the server this is the dataset alone; in process the engine's page cache grows as well.
-void fetchAll(benchmark::State &state, Mode mode)
-{
+void fetchAll(benchmark::State &state, Mode mode) {
     Scratch *s = open(state, mode);
     if (!s || !ensureBigTable(state, *s))
         return;
@@ -454,9 +438,9 @@ void fetchAll(benchmark::State &state, Mode mode)
             // What closing costs the thread that closes (the GUI thread in the program).
             const auto start = std::chrono::steady_clock::now();
             ds.close();
-            closeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                start)
-                          .count();
+            closeMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             db::ClientDataSet::waitForFreedRows();
             malloc_trim(0);
             state.ResumeTiming();
@@ -473,9 +457,9 @@ void fetchAll(benchmark::State &state, Mode mode)
 
 // The fetch of the million rows through a dataset against a plain client-library loop that
 // fetches the same rows into one fixed buffer and keeps nothing: same process, same read-only
-// read-committed transaction, alternating which goes first; the ratio is of the medians of five runs each.
-long rawFetch(db::Connection &cn)
-{
+// read-committed transaction, alternating which goes first; the ratio is of the medians of five
+// runs each.
+long rawFetch(db::Connection &cn) {
     db::Transaction tr(cn, db::Transaction::Mode::ReadOnly);
     ISC_STATUS_ARRAY status;
     isc_stmt_handle stmt = 0;
@@ -517,8 +501,7 @@ long rawFetch(db::Connection &cn)
     return rows;
 }
 
-void fetchVsRaw(benchmark::State &state, Mode mode)
-{
+void fetchVsRaw(benchmark::State &state, Mode mode) {
     Scratch *s = open(state, mode);
     if (!s || !ensureBigTable(state, *s))
         return;
@@ -568,8 +551,7 @@ class HeadlineReporter : public benchmark::ConsoleReporter {
 public:
     HeadlineReporter() : ConsoleReporter(OO_Tabular) {}
 
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
+    void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
@@ -582,18 +564,18 @@ public:
                 continue;
             f.fromMedian = median;
             f.present = true;
-            f.ms = run.GetAdjustedRealTime() * 1e3 /
-                   benchmark::GetTimeUnitMultiplier(run.time_unit);
+            f.ms =
+                run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             for (const auto &[name, counter] : run.counters)
                 f.counters[name] = counter.value;
         }
     }
 
-    void printHeadlines() const
-    {
+    void printHeadlines() const {
         for (const char *mode : {"embedded", "server"})
             if (const Figures *f = find(std::string("save_receipt/") + mode))
-                std::printf("HEADLINE save_receipt_vs_raw_%s: %.2f\n", mode, f->counters.at("ratio"));
+                std::printf("HEADLINE save_receipt_vs_raw_%s: %.2f\n", mode,
+                            f->counters.at("ratio"));
         if (const Figures *f = find("save_receipt/server")) {
             std::printf("HEADLINE save_receipt_vs_raw_block_server: %.2f\n",
                         f->counters.at("ratio_block"));
@@ -620,8 +602,7 @@ private:
         std::map<std::string, double> counters;
     };
 
-    const Figures *find(const std::string &name) const
-    {
+    const Figures *find(const std::string &name) const {
         const auto it = m_figures.find(name);
         return it != m_figures.end() && it->second.present ? &it->second : nullptr;
     }
@@ -629,8 +610,7 @@ private:
     std::map<std::string, Figures> m_figures;
 };
 
-void registerBenchmarks()
-{
+void registerBenchmarks() {
     // The fetch of a million rows runs first, so the heap it measures starts fresh.
     for (Mode mode : {Mode::Server, Mode::Embedded})
         benchmark::RegisterBenchmark(
@@ -659,8 +639,7 @@ void registerBenchmarks()
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

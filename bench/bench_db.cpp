@@ -15,9 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "benchsupport.h"
 #include <algorithm>
 #include <cmath>
-#include "benchsupport.h"
 
 #include <cstdio>
 #include <memory>
@@ -28,7 +28,6 @@
 namespace {
 
 using namespace bench;
-
 
 // One database per mode, created on first use and kept for the whole run so that creating it
 // never falls inside a measurement.
@@ -50,8 +49,7 @@ const QString kInsert = QStringLiteral(
     "insert into bench_linea (id, doc_id, item, fopa_id, banco, numero, fecha, monto, texto) "
     "values (:id, :doc_id, :item, :fopa_id, :banco, :numero, :fecha, :monto, :texto)");
 
-Scratch &scratch(Mode mode)
-{
+Scratch &scratch(Mode mode) {
     std::unique_ptr<Scratch> &slot = g_scratch[int(mode)];
     if (slot)
         return *slot;
@@ -73,8 +71,7 @@ Scratch &scratch(Mode mode)
 }
 
 // Opens the scratch database of the mode, or marks the benchmark skipped and returns null.
-Scratch *open(benchmark::State &state, Mode mode)
-{
+Scratch *open(benchmark::State &state, Mode mode) {
     if (mode == Mode::Server && !serverAvailable()) {
         state.SkipWithError("TALMERA_SERVER_DIR is not set");
         return nullptr;
@@ -90,8 +87,7 @@ Scratch *open(benchmark::State &state, Mode mode)
 
 // Values vary per row the way a receipt's lines do: thirty lines per document, a few payment
 // forms and banks, amounts with cents.
-void bindLine(db::Statement &st, int id)
-{
+void bindLine(db::Statement &st, int id) {
     static const QString banks[] = {QStringLiteral("BANCOLOMB"), QStringLiteral("DAVIVIENDA"),
                                     QStringLiteral("BOGOTA"), QStringLiteral("OCCIDENTE")};
     static const QDate firstDay(2024, 1, 1);
@@ -103,21 +99,19 @@ void bindLine(db::Statement &st, int id)
     st.bind(QStringLiteral("banco"), banks[id % 4]);
     st.bind(QStringLiteral("numero"), numero);
     st.bind(QStringLiteral("fecha"), firstDay.addDays(id % 365));
-    st.bind(QStringLiteral("monto"), Currency::fromUnits(1000 + id % 9000) +
-                                         Currency::fromRaw(int64_t(id % 100) * 100));
+    st.bind(QStringLiteral("monto"),
+            Currency::fromUnits(1000 + id % 9000) + Currency::fromRaw(int64_t(id % 100) * 100));
     st.bind(QStringLiteral("texto"), QStringLiteral("Abono factura ") + numero);
     st.execute();
 }
 
-void failAndSkip(benchmark::State &state, const db::DbError &e)
-{
+void failAndSkip(benchmark::State &state, const db::DbError &e) {
     g_failed = true;
     state.SkipWithError(e.message().toStdString().c_str());
 }
 
 // A batch of rows through one prepared statement in one transaction, committed at its end.
-void insertBatch(benchmark::State &state, Mode mode)
-{
+void insertBatch(benchmark::State &state, Mode mode) {
     Scratch *s = open(state, mode);
     if (!s)
         return;
@@ -141,8 +135,7 @@ void insertBatch(benchmark::State &state, Mode mode)
 }
 
 // One row and its commit: what a single small save costs.
-void commitOneRow(benchmark::State &state, Mode mode)
-{
+void commitOneRow(benchmark::State &state, Mode mode) {
     Scratch *s = open(state, mode);
     if (!s)
         return;
@@ -175,8 +168,7 @@ class HeadlineReporter : public benchmark::ConsoleReporter {
 public:
     HeadlineReporter() : ConsoleReporter(OO_Tabular) {}
 
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
+    void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
@@ -208,8 +200,7 @@ public:
         }
     }
 
-    void printHeadlines() const
-    {
+    void printHeadlines() const {
         for (const Headline &h : m_headlines)
             std::printf("HEADLINE %s: %lld\n", h.label.c_str(), std::llround(h.value));
         std::fflush(stdout);
@@ -219,8 +210,7 @@ private:
     std::vector<Headline> m_headlines; // in the order the benchmarks ran
 };
 
-void registerBenchmarks()
-{
+void registerBenchmarks() {
     for (Mode mode : {Mode::Embedded, Mode::Server}) {
         const std::string name = modeName(mode);
         benchmark::RegisterBenchmark(("insert_batch/" + name).c_str(), insertBatch, mode)
@@ -237,8 +227,7 @@ void registerBenchmarks()
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -46,18 +46,13 @@ std::unique_ptr<Scratch> g_scratch;
 bool g_failed = false;
 double g_openMs = -1, g_lastMs = -1, g_bytesPerRow = -1;
 
-
-
-
-void fail(benchmark::State &state, const QString &message)
-{
+void fail(benchmark::State &state, const QString &message) {
     g_failed = true;
     state.SkipWithError(message.toStdString().c_str());
 }
 
 // Created once per run, filled on the engine's side by one statement.
-Scratch *scratch(benchmark::State &state)
-{
+Scratch *scratch(benchmark::State &state) {
     if (g_scratch)
         return g_scratch.get();
     try {
@@ -86,8 +81,7 @@ Scratch *scratch(benchmark::State &state)
 
 // A list window's grid: the movements with their widths and the sum of the amounts.
 struct Window {
-    explicit Window(db::Connection &cn)
-    {
+    explicit Window(db::Connection &cn) {
         ds.setConnection(&cn);
         ds.setCommandText(QStringLiteral(
             "select id, fecha, documento, tercero, concepto, valor from bench_mov order by id"));
@@ -106,8 +100,7 @@ struct Window {
         grid->resize(800, 600);
     }
     // Shows the grid and paints it now, as the first expose does.
-    void paint()
-    {
+    void paint() {
         grid->show();
         grid->view()->viewport()->repaint();
         grid->footer()->repaint();
@@ -117,8 +110,7 @@ struct Window {
     std::unique_ptr<DataGrid> grid;
 };
 
-void gridOpen(benchmark::State &state)
-{
+void gridOpen(benchmark::State &state) {
     Scratch *s = scratch(state);
     if (!s)
         return;
@@ -146,8 +138,7 @@ void gridOpen(benchmark::State &state)
     state.counters["first_paint_ms"] = g_openMs;
 }
 
-void gridScrollEnd(benchmark::State &state)
-{
+void gridScrollEnd(benchmark::State &state) {
     Scratch *s = scratch(state);
     if (!s)
         return;
@@ -182,8 +173,7 @@ void gridScrollEnd(benchmark::State &state)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

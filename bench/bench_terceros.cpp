@@ -42,23 +42,22 @@ std::unique_ptr<Scratch> g_scratch;
 bool g_failed = false;
 double g_commonMs = -1, g_rareMs = -1;
 
-void fail(benchmark::State &state, const QString &message)
-{
+void fail(benchmark::State &state, const QString &message) {
     g_failed = true;
     state.SkipWithError(message.toStdString().c_str());
 }
 
-void insertWords(db::Connection &cn, const QString &table, const QStringList &words)
-{
-    cn.execute(QStringLiteral("create table %1 (palabra varchar(30) character set utf8)").arg(table));
+void insertWords(db::Connection &cn, const QString &table, const QStringList &words) {
+    cn.execute(
+        QStringLiteral("create table %1 (palabra varchar(30) character set utf8)").arg(table));
     for (const QString &w : words)
-        cn.execute(QStringLiteral("insert into %1 values (:p)").arg(table), {{QStringLiteral("p"), w}});
+        cn.execute(QStringLiteral("insert into %1 values (:p)").arg(table),
+                   {{QStringLiteral("p"), w}});
 }
 
 // 40 first names × 50 surnames × 50 surnames × 10 endings, inserted in an order that has
 // nothing to do with the names' order.
-Scratch *scratch(benchmark::State &state)
-{
+Scratch *scratch(benchmark::State &state) {
     if (g_scratch)
         return g_scratch.get();
     try {
@@ -68,21 +67,23 @@ Scratch *scratch(benchmark::State &state)
         s->connection.create(s->file, QStringLiteral("SYSDBA"), QString());
         db::applyScripts(s->connection, QStringLiteral(":/db/company"));
         db::Connection &cn = s->connection;
-        insertWords(cn, QStringLiteral("bench_nombre"),
-                    QString::fromUtf8(
-                        "ANA,LUIS,CARLOS,MARÍA,JOSÉ,JUAN,PEDRO,LUCÍA,ANDRÉS,CAMILO,DIANA,ÉDGAR,"
-                        "FELIPE,GLORIA,HERNÁN,IVÁN,JULIÁN,KAREN,LAURA,MÓNICA,NELSON,ÓSCAR,PAOLA,"
-                        "RAÚL,SANDRA,TOMÁS,ÚRSULA,VÍCTOR,WILSON,XIMENA,YOLANDA,ZULMA,ÁLVARO,BEATRIZ,"
-                        "CÉSAR,DAVID,ELENA,FABIO,GERMÁN,HÉCTOR")
-                        .split(QLatin1Char(',')));
-        insertWords(cn, QStringLiteral("bench_apellido"),
-                    QString::fromUtf8(
-                        "RODRÍGUEZ,GÓMEZ,GONZÁLEZ,MARTÍNEZ,GARCÍA,LÓPEZ,HERNÁNDEZ,SÁNCHEZ,RAMÍREZ,"
-                        "PÉREZ,DÍAZ,MUÑOZ,ROJAS,MORENO,JIMÉNEZ,VARGAS,CASTRO,GUTIÉRREZ,ORTIZ,ÁLVAREZ,"
-                        "RUIZ,SUÁREZ,TORRES,ROMERO,HERRERA,VALENCIA,QUINTERO,RESTREPO,OSPINA,ARIAS,"
-                        "CARDONA,MEJÍA,GIRALDO,BETANCUR,ZAPATA,OCAMPO,CASTAÑO,SALAZAR,ARANGO,HENAO,"
-                        "MONTOYA,DUQUE,BEDOYA,VÉLEZ,POSADA,URIBE,CORREA,ÁLZATE,LONDOÑO,MARÍN")
-                        .split(QLatin1Char(',')));
+        insertWords(
+            cn, QStringLiteral("bench_nombre"),
+            QString::fromUtf8(
+                "ANA,LUIS,CARLOS,MARÍA,JOSÉ,JUAN,PEDRO,LUCÍA,ANDRÉS,CAMILO,DIANA,ÉDGAR,"
+                "FELIPE,GLORIA,HERNÁN,IVÁN,JULIÁN,KAREN,LAURA,MÓNICA,NELSON,ÓSCAR,PAOLA,"
+                "RAÚL,SANDRA,TOMÁS,ÚRSULA,VÍCTOR,WILSON,XIMENA,YOLANDA,ZULMA,ÁLVARO,BEATRIZ,"
+                "CÉSAR,DAVID,ELENA,FABIO,GERMÁN,HÉCTOR")
+                .split(QLatin1Char(',')));
+        insertWords(
+            cn, QStringLiteral("bench_apellido"),
+            QString::fromUtf8(
+                "RODRÍGUEZ,GÓMEZ,GONZÁLEZ,MARTÍNEZ,GARCÍA,LÓPEZ,HERNÁNDEZ,SÁNCHEZ,RAMÍREZ,"
+                "PÉREZ,DÍAZ,MUÑOZ,ROJAS,MORENO,JIMÉNEZ,VARGAS,CASTRO,GUTIÉRREZ,ORTIZ,ÁLVAREZ,"
+                "RUIZ,SUÁREZ,TORRES,ROMERO,HERRERA,VALENCIA,QUINTERO,RESTREPO,OSPINA,ARIAS,"
+                "CARDONA,MEJÍA,GIRALDO,BETANCUR,ZAPATA,OCAMPO,CASTAÑO,SALAZAR,ARANGO,HENAO,"
+                "MONTOYA,DUQUE,BEDOYA,VÉLEZ,POSADA,URIBE,CORREA,ÁLZATE,LONDOÑO,MARÍN")
+                .split(QLatin1Char(',')));
         insertWords(cn, QStringLiteral("bench_final"),
                     QString::fromUtf8("LTDA,SAS,E HIJOS,Y CÍA,DISTRIBUCIONES,COMERCIALIZADORA,"
                                       "ASOCIADOS,S.A.,EU,HERMANOS")
@@ -108,8 +109,7 @@ Scratch *scratch(benchmark::State &state)
 
 // The list window's grid and columns.
 struct Lista {
-    explicit Lista(db::Connection &cn)
-    {
+    explicit Lista(db::Connection &cn) {
         ds.setConnection(&cn);
         ds.packetRecords = 100; // as the list window
         grid = std::make_unique<DataGrid>(ds);
@@ -121,8 +121,7 @@ struct Lista {
         grid->setReadOnly(true);
         grid->resize(614, 313);
     }
-    void paint()
-    {
+    void paint() {
         grid->show();
         grid->view()->viewport()->repaint();
     }
@@ -131,15 +130,13 @@ struct Lista {
 };
 
 // The list's statement searching names that contain `texto`, as "&Buscar" composes it.
-void buscar_nombre(db::ClientDataSet &ds, const QString &texto)
-{
+void buscar_nombre(db::ClientDataSet &ds, const QString &texto) {
     const QString columna = QStringLiteral("terc_nom");
     componer_lista(ds, Tfterceros::descriptor().sql,
                    {*PanelBusqueda::condicion_busqueda(columna, texto, true)}, columna);
 }
 
-void search(benchmark::State &state, const QString &texto, int minimoFilas, double &figure)
-{
+void search(benchmark::State &state, const QString &texto, int minimoFilas, double &figure) {
     Scratch *s = scratch(state);
     if (!s)
         return;
@@ -172,8 +169,7 @@ void search(benchmark::State &state, const QString &texto, int minimoFilas, doub
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -181,18 +177,16 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // 40,000 parties carry the surname, typed without its accent.
-    benchmark::RegisterBenchmark("party_search/1m/common",
-                                 [](benchmark::State &st) {
-                                     search(st, QStringLiteral("rodrig"), 100, g_commonMs);
-                                 })
+    benchmark::RegisterBenchmark(
+        "party_search/1m/common",
+        [](benchmark::State &st) { search(st, QStringLiteral("rodrig"), 100, g_commonMs); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(9);
     // 400 parties in all.
-    benchmark::RegisterBenchmark("party_search/1m/rare",
-                                 [](benchmark::State &st) {
-                                     search(st, QStringLiteral("gomez muñoz"), 100, g_rareMs);
-                                 })
+    benchmark::RegisterBenchmark(
+        "party_search/1m/rare",
+        [](benchmark::State &st) { search(st, QStringLiteral("gomez muñoz"), 100, g_rareMs); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

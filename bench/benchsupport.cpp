@@ -14,26 +14,22 @@
 
 namespace bench {
 
-const char *modeName(Mode mode)
-{
+const char *modeName(Mode mode) {
     return mode == Mode::Embedded ? "embedded" : "server";
 }
 
-QString serverFile(const char *name)
-{
+QString serverFile(const char *name) {
     QFile f(qEnvironmentVariable("TALMERA_SERVER_DIR") + QLatin1Char('/') + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
-bool serverAvailable()
-{
+bool serverAvailable() {
     return !qEnvironmentVariable("TALMERA_SERVER_DIR").isEmpty();
 }
 
-QString scratchFolder()
-{
+QString scratchFolder() {
     static std::optional<QTemporaryDir> temporary;
     const QString configured = qEnvironmentVariable("TALMERA_BENCH_DIR");
     if (!configured.isEmpty())
@@ -43,8 +39,7 @@ QString scratchFolder()
     return temporary->path();
 }
 
-long residentBytes()
-{
+long residentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -52,16 +47,14 @@ long residentBytes()
     return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     if (values.empty())
         return 0;
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
 }
 
-void writeAsync(const QString &database, const QString &user, const QString &password)
-{
+void writeAsync(const QString &database, const QString &user, const QString &password) {
     QByteArray dpb(1, char(isc_dpb_version1));
     auto text = [&](char item, const QString &value) {
         const QByteArray bytes = value.toUtf8();
@@ -78,7 +71,8 @@ void writeAsync(const QString &database, const QString &user, const QString &pas
     const QByteArray path = database.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
-    if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData()))
+    if (isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()),
+                            dpb.constData()))
         throw db::DbError::fromStatus(status);
     isc_detach_database(status, &handle);
 }

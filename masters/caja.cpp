@@ -1,15 +1,14 @@
 #include "caja.h"
 
 #include "comunes.h"
-#include "ventanas.h"
 #include "dm.h"
 #include "modcaja.h"
 #include "nvacaja.h"
+#include "ventanas.h"
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     return {
         .name = "fcaja",
         .caption = QStringLiteral("Cajas"),
@@ -26,8 +25,7 @@ GridEditor::Config config()
 
 } // namespace
 
-Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet())
-{
+Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet()) {
     addButton(QStringLiteral("F5: Nueva"), Qt::Key_F5, [this] { SBNuevaClick(); });
     addButton(QStringLiteral("F4:Modificar"), Qt::Key_F4, [this] { SBModificarClick(); });
     addButton(QStringLiteral("F3:Borrar"), Qt::Key_F3, [this] { SBBorrarClick(); });
@@ -36,23 +34,19 @@ Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet(
     al_activar([this] { reload(); });
 }
 
-void Tfcaja::SBNuevaClick()
-{
+void Tfcaja::SBNuevaClick() {
     if (!acceso_permitido(acceso::crear_caja))
         return;
     ventanas::abrir_desde(new Tfnvacaja, this);
 }
 
-void Tfcaja::SBModificarClick()
-{
+void Tfcaja::SBModificarClick() {
     if (CCajas->isEmpty())
         return;
-    ventanas::abrir_desde(new Tfmodcaja(CCajas->field(QStringLiteral("CAJA_ID")).asString()),
-                          this);
+    ventanas::abrir_desde(new Tfmodcaja(CCajas->field(QStringLiteral("CAJA_ID")).asString()), this);
 }
 
-void Tfcaja::SBBorrarClick()
-{
+void Tfcaja::SBBorrarClick() {
     if (!acceso_permitido(acceso::borrar_caja))
         return;
     if (CCajas->isEmpty())

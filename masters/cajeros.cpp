@@ -2,8 +2,7 @@
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     using B = DataNavigator::Button;
     return {
         .name = "fcajeros",
@@ -19,8 +18,7 @@ GridEditor::Config config()
 
 } // namespace
 
-Tfcajeros::Tfcajeros(QWidget *parent) : GridEditor(config(), parent), CCajeros(&dataSet())
-{
+Tfcajeros::Tfcajeros(QWidget *parent) : GridEditor(config(), parent), CCajeros(&dataSet()) {
     addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { grabar(); });
     addButton(QStringLiteral("ESC:Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
     start();

@@ -10,8 +10,7 @@
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     using B = DataNavigator::Button;
     return {
         .name = "fclaseegr",
@@ -28,8 +27,7 @@ GridEditor::Config config()
 } // namespace
 
 Tfclaseegr::Tfclaseegr(QWidget *parent, bool eligiendo)
-    : GridEditor(config(), parent), CClaseegr(&dataSet())
-{
+    : GridEditor(config(), parent), CClaseegr(&dataSet()) {
     if (eligiendo) {
         addButton(QStringLiteral("Enter:Selecciona"), Qt::Key_Return,
                   [this] { SBSeleccionaClick(); });
@@ -41,8 +39,7 @@ Tfclaseegr::Tfclaseegr(QWidget *parent, bool eligiendo)
     start();
 }
 
-void Tfclaseegr::SBSeleccionaClick()
-{
+void Tfclaseegr::SBSeleccionaClick() {
     confirmar_edicion();
     // A row whose post was refused hands nothing over.
     if (CClaseegr->isActive() && !CClaseegr->isEmpty() &&
@@ -52,8 +49,7 @@ void Tfclaseegr::SBSeleccionaClick()
     terminar(true);
 }
 
-std::optional<int> elegir_clase_egreso()
-{
+std::optional<int> elegir_clase_egreso() {
     // Modal over the window the choice is made for.
     auto ventana = std::make_unique<Tfclaseegr>(ventanas::activa(), true);
     fdm->dialogs().showModal(ventana.get());

@@ -2,10 +2,10 @@
 
 #include "comicobro.h"
 #include "comunes.h"
-#include "ventanas.h"
 #include "dm.h"
 #include "parties/dmter.h"
 #include "ui/datagrid.h"
+#include "ventanas.h"
 
 #include <QPushButton>
 
@@ -15,8 +15,7 @@ using db::ClientDataSet;
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     using B = DataNavigator::Button;
     return {
         .name = "fcobrador",
@@ -33,8 +32,7 @@ GridEditor::Config config()
 
 Tfcobrador::Tfcobrador(QWidget *parent)
     : GridEditor(config(), parent), CCobradores(&dataSet()),
-      CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES")))
-{
+      CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES"))) {
     SBGrabar = addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
     addButton(QStringLiteral("Esc: Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
     addButton(QStringLiteral("F8: Comisión"), Qt::Key_F8, [this] { SBComisionClick(); });
@@ -72,8 +70,7 @@ Tfcobrador::Tfcobrador(QWidget *parent)
     start();
 }
 
-void Tfcobrador::SBGrabarClick()
-{
+void Tfcobrador::SBGrabarClick() {
     if (!SBGrabar->isEnabled()) {
         fdm->dialogs().information(m_sinGrabar);
         return;
@@ -81,8 +78,7 @@ void Tfcobrador::SBGrabarClick()
     grabar(INT_MAX);
 }
 
-void Tfcobrador::SBComisionClick()
-{
+void Tfcobrador::SBComisionClick() {
     confirmar_edicion();
     const QString codigo = CCobradores->isActive() && !CCobradores->isEmpty()
                                ? CCobradores->field(QStringLiteral("COBR_COD")).asString()

@@ -4,8 +4,7 @@
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     using B = DataNavigator::Button;
     return {
         .name = "fcomicobro",
@@ -24,8 +23,7 @@ GridEditor::Config config()
 
 } // namespace
 
-Tfcomicobro::Tfcomicobro(QWidget *parent) : GridEditor(config(), parent), CComicobro(&dataSet())
-{
+Tfcomicobro::Tfcomicobro(QWidget *parent) : GridEditor(config(), parent), CComicobro(&dataSet()) {
     // The collector is bound, never spliced: a collector without a code reads no rows.
     bool ok = false;
     const int codigo = fdmter->cobrador_sel.trimmed().toInt(&ok);

@@ -11,8 +11,7 @@
 
 namespace maestros {
 
-void cuenta_cambiada(db::Field &cuenta)
-{
+void cuenta_cambiada(db::Field &cuenta) {
     const QString texto = cuenta.asString().trimmed();
     if (texto.isEmpty())
         return;

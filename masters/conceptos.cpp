@@ -11,8 +11,7 @@
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     return {
         .name = "fconceptos",
         .caption = QStringLiteral("Conceptos"),
@@ -29,8 +28,7 @@ GridEditor::Config config()
 } // namespace
 
 Tfconceptos::Tfconceptos(QWidget *parent)
-    : GridEditor(config(), parent), CConceptos(&dataSet()), m_solo_consulta(fdm->solo_consulta)
-{
+    : GridEditor(config(), parent), CConceptos(&dataSet()), m_solo_consulta(fdm->solo_consulta) {
     fdm->solo_consulta = false;
     addButton(QStringLiteral("Enter:Selecciona"), Qt::Key_Return, [this] { SBSeleccionaClick(); });
     teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
@@ -41,16 +39,14 @@ Tfconceptos::Tfconceptos(QWidget *parent)
     start();
 }
 
-void Tfconceptos::SBSeleccionaClick()
-{
+void Tfconceptos::SBSeleccionaClick() {
     confirmar_edicion();
     if (CConceptos->isActive() && !CConceptos->isEmpty())
         fdmcnt->concepto_sel = CConceptos->field(QStringLiteral("CONC_COD")).asString();
     terminar(true);
 }
 
-std::optional<QString> elegir_concepto()
-{
+std::optional<QString> elegir_concepto() {
     fdmcnt->concepto_sel.clear();
     // Modal over the window the choice is made for.
     auto ventana = std::make_unique<Tfconceptos>(ventanas::activa());

@@ -3,11 +3,11 @@
 #include "accounting/dmcnt.h"
 #include "cajeros.h"
 #include "comunes.h"
-#include "ventanas.h"
 #include "dm.h"
 #include "ui/codepicker.h"
 #include "ui/fieldbinder.h"
 #include "ui/lookupcombo.h"
+#include "ventanas.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,8 +22,7 @@ FichaCaja::FichaCaja(const char *nombre, const QString &titulo, QWidget *parent)
     : VentanaDatos(nombre, titulo, parent),
       CCajas(dataset("CCajas", QStringLiteral("SELECT * FROM CAJAS WHERE CAJA_ID = :CAJA_ID"))),
       CCajeros(dataset("CCajeros", QStringLiteral("SELECT * FROM CAJEROS ORDER BY CAJE_NOMBRE"))),
-      CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES")))
-{
+      CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES"))) {
     resize(351, 210);
     preparar();
 
@@ -81,8 +80,7 @@ FichaCaja::FichaCaja(const char *nombre, const QString &titulo, QWidget *parent)
     al_activar([this] { leer_cajeros(); });
 }
 
-bool FichaCaja::abrir(const db::Value &caja)
-{
+bool FichaCaja::abrir(const db::Value &caja) {
     if (!intentar([&] {
             CCajas->setParam(QStringLiteral("CAJA_ID"), caja);
             CCajas->open();
@@ -108,8 +106,7 @@ bool FichaCaja::abrir(const db::Value &caja)
     return true;
 }
 
-void FichaCaja::leer_cajeros()
-{
+void FichaCaja::leer_cajeros() {
     QList<QPair<QString, QString>> cajeros;
     const bool leidos = intentar([&] {
         CCajeros->close();
@@ -123,16 +120,14 @@ void FichaCaja::leer_cajeros()
         CBCAJE_ID->setItems(cajeros);
 }
 
-void FichaCaja::SBCajerosClick()
-{
+void FichaCaja::SBCajerosClick() {
     auto *cajeros = new Tfcajeros;
     // The cashiers window may close while this one stays in the background.
     connect(cajeros, &QObject::destroyed, this, [this] { leer_cajeros(); });
     ventanas::abrir_desde(cajeros, this);
 }
 
-bool FichaCaja::cuenta_resuelta()
-{
+bool FichaCaja::cuenta_resuelta() {
     const QString texto = ECAJA_CUENTA->text().trimmed();
     if (texto.startsWith(QLatin1Char('?'))) {
         fdm->dialogs().information(
@@ -146,15 +141,13 @@ bool FichaCaja::cuenta_resuelta()
     return true;
 }
 
-bool FichaCaja::grabar()
-{
+bool FichaCaja::grabar() {
     if (!guardar(*CCajas))
         return false;
     terminar(true);
     return true;
 }
 
-void FichaCaja::SBCancelarClick()
-{
+void FichaCaja::SBCancelarClick() {
     cancelar();
 }

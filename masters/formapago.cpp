@@ -20,8 +20,7 @@ const QString PrefijosBanco =
     QStringLiteral("select prba_pref from prefijos_bancos where prba_activo = 'S' and "
                    "tido_cod = 71 and cuba_cod = :cuba_cod");
 
-bool vacio(const Field &f)
-{
+bool vacio(const Field &f) {
     return f.asString().trimmed().isEmpty();
 }
 
@@ -29,26 +28,21 @@ bool vacio(const Field &f)
 class PrefijoDelegate : public QStyledItemDelegate {
 public:
     PrefijoDelegate(std::function<QStringList()> lista, QObject *parent)
-        : QStyledItemDelegate(parent), m_lista(std::move(lista))
-    {
-    }
+        : QStyledItemDelegate(parent), m_lista(std::move(lista)) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &) const override
-    {
+                          const QModelIndex &) const override {
         auto *combo = new QComboBox(parent);
         combo->addItem(QString());
         combo->addItems(m_lista());
         return combo;
     }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
         auto *combo = static_cast<QComboBox *>(editor);
         combo->setCurrentIndex(qMax(0, combo->findText(index.data(Qt::EditRole).toString())));
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
+                      const QModelIndex &index) const override {
         model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
     }
 
@@ -56,8 +50,7 @@ private:
     std::function<QStringList()> m_lista;
 };
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     using B = DataNavigator::Button;
     return {
         .name = "fformapago",
@@ -70,8 +63,7 @@ GridEditor::Config config()
 }
 
 // Code -> name of a list read once when the window opens; an empty entry clears the cell.
-QHash<QString, QString> nombres(ClientDataSet &ds, const char *codigo, const char *nombre)
-{
+QHash<QString, QString> nombres(ClientDataSet &ds, const char *codigo, const char *nombre) {
     QHash<QString, QString> lista{{QString(), QString()}};
     ds.open();
     for (ds.first(); !ds.eof(); ds.next())
@@ -88,8 +80,7 @@ Tfformapago::Tfformapago(QWidget *parent)
       CBancos(
           dataset("CBancos", QStringLiteral("SELECT * FROM CUENTAS_BANCO ORDER BY CUBA_CODCTA"))),
       CTarjetas(dataset("CTarjetas", QStringLiteral("SELECT * FROM TARJETAS"))),
-      CPrefbco(dataset("CPrefbco", TodosLosPrefijos))
-{
+      CPrefbco(dataset("CPrefbco", TodosLosPrefijos)) {
 
     addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { grabar(); });
     addButton(QStringLiteral("ESC:Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
@@ -137,13 +128,11 @@ Tfformapago::Tfformapago(QWidget *parent)
         };
 }
 
-void Tfformapago::CFormapagoNewRecord(ClientDataSet &ds)
-{
+void Tfformapago::CFormapagoNewRecord(ClientDataSet &ds) {
     ds.field(QStringLiteral("FOPA_CONSIGNA")).setValue(QStringLiteral("N"));
 }
 
-void Tfformapago::CFormapagoBancoTarjetaChange(Field &)
-{
+void Tfformapago::CFormapagoBancoTarjetaChange(Field &) {
     const Field &banco = CFormapago->field(QStringLiteral("FOPA_CTABCO"));
     if (CFormapago->field(QStringLiteral("FOPA_CONSIGNA")).asString() != QLatin1String("S") ||
         vacio(banco))
@@ -158,8 +147,7 @@ void Tfformapago::CFormapagoBancoTarjetaChange(Field &)
     leer_prefijos();
 }
 
-void Tfformapago::leer_prefijos()
-{
+void Tfformapago::leer_prefijos() {
     QStringList lista;
     CPrefbco->close();
     CPrefbco->open();

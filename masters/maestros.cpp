@@ -12,15 +12,13 @@
 
 namespace {
 
-template <typename Ventana> FabricaVentana fabrica()
-{
+template <typename Ventana> FabricaVentana fabrica() {
     return [](QWidget *parent) -> QWidget * { return new Ventana(parent); };
 }
 
 } // namespace
 
-void registrar_maestros(Entradas &entradas)
-{
+void registrar_maestros(Entradas &entradas) {
     entradas.registrar_ventana(QStringLiteral("crear_cajas"), fabrica<Tfnvacaja>());
     entradas.registrar_ventana(QStringLiteral("buscar_cajas"), fabrica<Tfcaja>());
     entradas.registrar_ventana(QStringLiteral("cajeros"), fabrica<Tfcajeros>());

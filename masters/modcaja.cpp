@@ -5,8 +5,7 @@
 #include <QLineEdit>
 
 Tfmodcaja::Tfmodcaja(const QString &caja, QWidget *parent)
-    : FichaCaja("fmodcaja", QStringLiteral("Modificar caja"), parent)
-{
+    : FichaCaja("fmodcaja", QStringLiteral("Modificar caja"), parent) {
     bool ok = false;
     const int id = caja.trimmed().toInt(&ok);
     if (!abrir(ok ? db::Value(id) : db::Value()))
@@ -18,18 +17,17 @@ Tfmodcaja::Tfmodcaja(const QString &caja, QWidget *parent)
     poner_foco_inicial(ECAJA_NOMBRE);
 }
 
-void Tfmodcaja::showEvent(QShowEvent *event)
-{
+void Tfmodcaja::showEvent(QShowEvent *event) {
     FichaCaja::showEvent(event);
     if (m_encontrada || m_avisada || !CCajas->isActive())
         return;
     m_avisada = true;
     fdm->dialogs().information(QStringLiteral("Caja no encontrada."));
-    QMetaObject::invokeMethod(this, [this] { terminar(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { terminar(); }, Qt::QueuedConnection);
 }
 
-void Tfmodcaja::SBGrabarClick()
-{
+void Tfmodcaja::SBGrabarClick() {
     if (!m_encontrada || !cuenta_resuelta())
         return;
     grabar();

@@ -4,8 +4,8 @@
 
 #include <QLineEdit>
 
-Tfnvacaja::Tfnvacaja(QWidget *parent) : FichaCaja("fnvacaja", QStringLiteral("Crear caja"), parent)
-{
+Tfnvacaja::Tfnvacaja(QWidget *parent)
+    : FichaCaja("fnvacaja", QStringLiteral("Crear caja"), parent) {
     // No register has a NULL code: the statement reads none, and the form starts a new one.
     if (!abrir(db::Value()))
         return;
@@ -13,8 +13,7 @@ Tfnvacaja::Tfnvacaja(QWidget *parent) : FichaCaja("fnvacaja", QStringLiteral("Cr
         poner_foco_inicial(ECAJA_ID);
 }
 
-void Tfnvacaja::SBGrabarClick()
-{
+void Tfnvacaja::SBGrabarClick() {
     if (!CCajas->isActive() || !cuenta_resuelta())
         return;
     if (CCajas->field(QStringLiteral("CAJA_ID")).isNull() ||

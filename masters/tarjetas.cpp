@@ -6,8 +6,7 @@
 
 namespace {
 
-GridEditor::Config config()
-{
+GridEditor::Config config() {
     using C = DataSetModel::Column;
     auto s = [](const char *text) { return QString::fromUtf8(text); };
     return {
@@ -32,8 +31,7 @@ GridEditor::Config config()
 
 } // namespace
 
-Tftarjetas::Tftarjetas(QWidget *parent) : GridEditor(config(), parent), CTarjetas(&dataSet())
-{
+Tftarjetas::Tftarjetas(QWidget *parent) : GridEditor(config(), parent), CTarjetas(&dataSet()) {
     addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { grabar(); });
     addButton(QStringLiteral("ESC:Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
     if (fdm->duracion_busqueda > 0)

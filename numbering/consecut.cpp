@@ -22,8 +22,7 @@ using db::Value;
 
 namespace {
 
-QString t(const char *texto)
-{
+QString t(const char *texto) {
     return QString::fromUtf8(texto);
 }
 
@@ -32,13 +31,10 @@ QString t(const char *texto)
 class DelegadoSeries : public GridDelegate {
 public:
     DelegadoSeries(DataSetModel *model, QObject *parent)
-        : GridDelegate(model, parent), m_model(model)
-    {
-    }
+        : GridDelegate(model, parent), m_model(model) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
+                          const QModelIndex &index) const override {
         QWidget *editor = GridDelegate::createEditor(parent, option, index);
         auto *linea = qobject_cast<QLineEdit *>(editor);
         const db::Field *campo = m_model->fieldAt(index.column());
@@ -54,8 +50,7 @@ private:
 } // namespace
 
 TFConsecut::TFConsecut(QWidget *parent)
-    : VentanaDatos("FConsecut", t("Registro de consecutivos"), parent)
-{
+    : VentanaDatos("FConsecut", t("Registro de consecutivos"), parent) {
     resize(406, 287);
 
     TTipodoc = dataset("TTipodoc", t("SELECT * FROM TIPO_DOCUMENTO ORDER BY TIDO_NOMLARGO"));
@@ -109,8 +104,7 @@ TFConsecut::TFConsecut(QWidget *parent)
     FormCreate();
 }
 
-void TFConsecut::FormCreate()
-{
+void TFConsecut::FormCreate() {
     // The voucher types belong to the accounting tables, which a company may lack: the column
     // then takes the code as typed.
     const bool hayComprobantes =
@@ -141,8 +135,7 @@ void TFConsecut::FormCreate()
 }
 
 QHash<QString, QString> TFConsecut::cargar_lista(ClientDataSet &ds, const QString &codigo,
-                                                 const QString &nombre)
-{
+                                                 const QString &nombre) {
     QHash<QString, QString> lista;
     ds.open();
     ds.fetchAll();
@@ -156,8 +149,7 @@ QHash<QString, QString> TFConsecut::cargar_lista(ClientDataSet &ds, const QStrin
     return lista;
 }
 
-void TFConsecut::configurar_columnas()
-{
+void TFConsecut::configurar_columnas() {
     const struct {
         const char *campo;
         const char *titulo;
@@ -185,8 +177,7 @@ void TFConsecut::configurar_columnas()
     DBGPrefijos->setColumns(std::move(columnas));
 }
 
-void TFConsecut::CBDocumentoChange(const QString &nombre)
-{
+void TFConsecut::CBDocumentoChange(const QString &nombre) {
     if (m_cambiando)
         return;
     tomar_editor();
@@ -201,16 +192,14 @@ void TFConsecut::CBDocumentoChange(const QString &nombre)
     TTipodoc->locate(t("TIDO_NOMLARGO"), nombre);
 }
 
-void TFConsecut::TPrefijoNewRecord(ClientDataSet &ds)
-{
+void TFConsecut::TPrefijoNewRecord(ClientDataSet &ds) {
     ds[t("TIDO_COD")].setValue(TTipodoc->field(t("TIDO_COD")).value());
     ds[t("PREF_AUTO")].setValue(t("S"));
     ds[t("PREF_IVAINC")].setValue(t("N"));
     ds[t("PREF_ACTIVO")].setValue(t("S"));
 }
 
-void TFConsecut::TPrefijoBeforePost(ClientDataSet &ds)
-{
+void TFConsecut::TPrefijoBeforePost(ClientDataSet &ds) {
     db::Field &prefijo = ds[t("PREF_PRE")];
     if (prefijo.asString().trimmed().isEmpty()) {
         ds.cancel();
@@ -235,8 +224,7 @@ void TFConsecut::TPrefijoBeforePost(ClientDataSet &ds)
     ds[t("PREF_USUARIO")].setValue(fdm->usuario);
 }
 
-void TFConsecut::SBGrabarClick()
-{
+void TFConsecut::SBGrabarClick() {
     tomar_editor();
     if (!publicar(*TPrefijo))
         return;
@@ -246,13 +234,11 @@ void TFConsecut::SBGrabarClick()
         terminar(true);
 }
 
-void TFConsecut::SBCancelarClick()
-{
+void TFConsecut::SBCancelarClick() {
     cancelar();
 }
 
-bool TFConsecut::eventFilter(QObject *objeto, QEvent *evento)
-{
+bool TFConsecut::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto != CBDocumento || evento->type() != QEvent::KeyPress)
         return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
@@ -271,8 +257,7 @@ bool TFConsecut::eventFilter(QObject *objeto, QEvent *evento)
     return false;
 }
 
-void TFConsecut::tomar_editor()
-{
+void TFConsecut::tomar_editor() {
     QTableView *vista = DBGPrefijos->view();
     QWidget *editor = vista->indexWidget(vista->currentIndex());
     if (!editor)

@@ -13,15 +13,13 @@
 #include <QDate>
 #include <QScopedValueRollback>
 
-
 namespace numeracion {
 
 namespace {
 
 // The prefix and number of the document with the given id, for the types that read them back.
 bool leer_numero(db::Connection &connection, int tipo, int id, db::Value &prefijo,
-                 db::Value &numero)
-{
+                 db::Value &numero) {
     const TipoDocumento *t = tipoDocumento(tipo);
     if (!t || !t->numeroPorId)
         return false;
@@ -46,19 +44,25 @@ bool leer_numero(db::Connection &connection, int tipo, int id, db::Value &prefij
     return found;
 }
 
-const char *const centenas[] = {"", "CIENTO ", "DOSCIENTOS ", "TRESCIENTOS ", "CUATROCIENTOS ",
-                                "QUINIENTOS ", "SEISCIENTOS ", "SETECIENTOS ", "OCHOCIENTOS ",
+const char *const centenas[] = {"",
+                                "CIENTO ",
+                                "DOSCIENTOS ",
+                                "TRESCIENTOS ",
+                                "CUATROCIENTOS ",
+                                "QUINIENTOS ",
+                                "SEISCIENTOS ",
+                                "SETECIENTOS ",
+                                "OCHOCIENTOS ",
                                 "NOVECIENTOS "};
-const char *const decenas[] = {"", "", "", "TREINTA ", "CUARENTA ", "CINCUENTA ",
-                               "SESENTA ", "SETENTA ", "OCHENTA ", "NOVENTA "};
-const char *const unidades[] = {"", "UN ", "DOS ", "TRES ", "CUATRO ", "CINCO ",
-                                "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
-const char *const diez[] = {"DIEZ ", "ONCE ", "DOCE ", "TRECE ", "CATORCE ", "QUINCE ",
-                            "DIECI", "DIECI", "DIECI", "DIECI"};
+const char *const decenas[] = {"",           "",         "",         "TREINTA ", "CUARENTA ",
+                               "CINCUENTA ", "SESENTA ", "SETENTA ", "OCHENTA ", "NOVENTA "};
+const char *const unidades[] = {"",       "UN ",   "DOS ",   "TRES ", "CUATRO ",
+                                "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE "};
+const char *const diez[] = {"DIEZ ",   "ONCE ", "DOCE ", "TRECE ", "CATORCE ",
+                            "QUINCE ", "DIECI", "DIECI", "DIECI",  "DIECI"};
 
 // The words of one group of three digits; nothing for zero.
-QString grupo_en_letras(int grupo)
-{
+QString grupo_en_letras(int grupo) {
     const int h = grupo / 100, t = grupo / 10 % 10, u = grupo % 10;
     QString texto;
     if (h == 1)
@@ -80,28 +84,24 @@ QString grupo_en_letras(int grupo)
 
 } // namespace
 
-QString *ranura_encontrado(int tipo)
-{
+QString *ranura_encontrado(int tipo) {
     for (IdsEncontrados *modulo : IdsEncontrados::registrados())
         if (QString *r = modulo->ranura(tipo))
             return r;
     return nullptr;
 }
 
-QString id_encontrado(int tipo)
-{
+QString id_encontrado(int tipo) {
     const QString *r = ranura_encontrado(tipo);
     return r ? *r : QString();
 }
 
-void limpiar_encontrados()
-{
+void limpiar_encontrados() {
     for (IdsEncontrados *modulo : IdsEncontrados::registrados())
         modulo->limpiar();
 }
 
-QString monto_en_letras(const Currency &monto, const QString &moneda, const QString &final)
-{
+QString monto_en_letras(const Currency &monto, const QString &moneda, const QString &final) {
     // Magnitude in ten-thousandths; unsigned so that the most negative amount negates safely.
     const bool negativo = monto.raw() < 0;
     const uint64_t magnitud =
@@ -129,8 +129,8 @@ QString monto_en_letras(const Currency &monto, const QString &moneda, const QStr
     if (negativo && (grupos[0] || grupos[1] || grupos[2] || grupos[3] || grupos[4] || centavos))
         texto += QLatin1String("MENOS ");
     if (grupos[4] != 0)
-        texto += grupo_en_letras(grupos[4]) +
-                 QLatin1String(grupos[4] == 1 ? "BILLON " : "BILLONES ");
+        texto +=
+            grupo_en_letras(grupos[4]) + QLatin1String(grupos[4] == 1 ? "BILLON " : "BILLONES ");
     // Thousands of millions and millions make one count of millions: 2 000 000 000 reads
     // DOS MIL MILLONES, 1 001 000 000 UN MIL UN MILLONES.
     if (grupos[3] != 0)
@@ -154,18 +154,15 @@ QString monto_en_letras(const Currency &monto, const QString &moneda, const QStr
 
 using namespace numeracion;
 
-QString Tfdm::complete_numero(const QString &numero)
-{
+QString Tfdm::complete_numero(const QString &numero) {
     return numero.size() > 5 ? numero : QString(6 - numero.size(), QLatin1Char('0')) + numero;
 }
 
-QString Tfdm::complete_numero3(const QString &numero)
-{
+QString Tfdm::complete_numero3(const QString &numero) {
     return numero.size() > 2 ? numero : QString(3 - numero.size(), QLatin1Char('0')) + numero;
 }
 
-bool Tfdm::existe_numero(int tipo, const QString &prefijo, const QString &numero)
-{
+bool Tfdm::existe_numero(int tipo, const QString &prefijo, const QString &numero) {
     if (numero.isEmpty())
         return true;
     QString *ranura = ranura_encontrado(tipo);
@@ -205,8 +202,7 @@ bool Tfdm::existe_numero(int tipo, const QString &prefijo, const QString &numero
 }
 
 bool Tfdm::valide_numero(int tipo, const QString &prefijo, db::Field &numero,
-                         const QString &propuesto)
-{
+                         const QString &propuesto) {
     const QString escrito = numero.asString();
     if (escrito.isEmpty())
         return true;
@@ -234,16 +230,14 @@ bool Tfdm::valide_numero(int tipo, const QString &prefijo, db::Field &numero,
     return false;
 }
 
-QString Tfdm::num_documento(int tipo, int id)
-{
+QString Tfdm::num_documento(int tipo, int id) {
     db::Value prefijo, numero;
     if (!leer_numero(Talmera, tipo, id, prefijo, numero))
         return {};
     return prefijo.toString() + numero.toString();
 }
 
-void Tfdm::numero_documento(int tipo, int id, db::Field &numero, db::Field &prefijo)
-{
+void Tfdm::numero_documento(int tipo, int id, db::Field &numero, db::Field &prefijo) {
     db::Value valorPrefijo, valorNumero;
     if (!leer_numero(Talmera, tipo, id, valorPrefijo, valorNumero))
         return;
@@ -251,16 +245,14 @@ void Tfdm::numero_documento(int tipo, int id, db::Field &numero, db::Field &pref
     numero.setValue(valorNumero);
 }
 
-QString Tfdm::nombre_tipo(int tipo)
-{
+QString Tfdm::nombre_tipo(int tipo) {
     const db::Value nombre = Talmera.queryValue(
         QStringLiteral("select tido_nomcorto from tipo_documento where tido_cod = :tipo"),
         {{QStringLiteral("tipo"), tipo}});
     return nombre.isNull() ? QString() : nombre.toString();
 }
 
-void Tfdm::registre_prefijo(int tipo)
-{
+void Tfdm::registre_prefijo(int tipo) {
     const db::Params params{{QStringLiteral("tipo"), tipo}};
     db::Transaction tr(Talmera);
     bool existe = false;
@@ -284,8 +276,7 @@ void Tfdm::registre_prefijo(int tipo)
     tr.commit();
 }
 
-void Tfdm::valide_fecha(db::Field &fecha)
-{
+void Tfdm::valide_fecha(db::Field &fecha) {
     // The corrections below change the field, whose change handler calls here again; a lock
     // date beyond the future-days limit would otherwise bounce between the two corrections.
     static bool validando = false;
@@ -321,8 +312,7 @@ void Tfdm::valide_fecha(db::Field &fecha)
     }
 }
 
-QString Tfdm::numero_a_letras(const Currency &monto)
-{
+QString Tfdm::numero_a_letras(const Currency &monto) {
     const QString moneda = configuracion(conf::moneda_en_letras);
     const QString final = configuracion(conf::final_en_letras);
     return monto_en_letras(monto, moneda, final);

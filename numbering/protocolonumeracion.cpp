@@ -6,8 +6,7 @@
 #include <QScopedValueRollback>
 
 ProtocoloNumeracion::ProtocoloNumeracion(int tipo, QObject *parent)
-    : QObject(parent), m_tipo(tipo)
-{
+    : QObject(parent), m_tipo(tipo) {
     setObjectName(QStringLiteral("ProtocoloNumeracion"));
     CPrefijos = new db::ClientDataSet(this, QStringLiteral("CPrefijos"));
     CPrefijos->setConnection(&fdm->Talmera);
@@ -16,8 +15,7 @@ ProtocoloNumeracion::ProtocoloNumeracion(int tipo, QObject *parent)
                                              "and pref_activo = 'S' order by pref_pre"));
 }
 
-bool ProtocoloNumeracion::cargar_prefijos()
-{
+bool ProtocoloNumeracion::cargar_prefijos() {
     CPrefijos->close();
     CPrefijos->setParam(QStringLiteral("tipo"), m_tipo);
     CPrefijos->open();
@@ -31,8 +29,7 @@ bool ProtocoloNumeracion::cargar_prefijos()
     return true;
 }
 
-QStringList ProtocoloNumeracion::prefijos() const
-{
+QStringList ProtocoloNumeracion::prefijos() const {
     QStringList lista;
     const int columna = CPrefijos->field(QStringLiteral("PREF_PRE")).index();
     for (int row = 0; row < CPrefijos->recordCount(); ++row)
@@ -40,13 +37,11 @@ QStringList ProtocoloNumeracion::prefijos() const
     return lista;
 }
 
-bool ProtocoloNumeracion::ubicar(const QString &prefijo)
-{
+bool ProtocoloNumeracion::ubicar(const QString &prefijo) {
     return CPrefijos->isActive() && CPrefijos->locate(QStringLiteral("PREF_PRE"), prefijo);
 }
 
-void ProtocoloNumeracion::prefijo_cambiado(db::Field &prefijo, db::Field &numero)
-{
+void ProtocoloNumeracion::prefijo_cambiado(db::Field &prefijo, db::Field &numero) {
     if (!ubicar(prefijo.asString()))
         return;
     const bool habilitado =
@@ -62,8 +57,7 @@ void ProtocoloNumeracion::prefijo_cambiado(db::Field &prefijo, db::Field &numero
     validar(prefijo, numero);
 }
 
-void ProtocoloNumeracion::numero_cambiado(db::Field &prefijo, db::Field &numero)
-{
+void ProtocoloNumeracion::numero_cambiado(db::Field &prefijo, db::Field &numero) {
     // The padding, the move to the next free number and the emptying change the field again;
     // those changes are the protocol's own and need no second check.
     if (m_validando)
@@ -72,8 +66,7 @@ void ProtocoloNumeracion::numero_cambiado(db::Field &prefijo, db::Field &numero)
     validar(prefijo, numero);
 }
 
-void ProtocoloNumeracion::validar(db::Field &prefijo, db::Field &numero)
-{
+void ProtocoloNumeracion::validar(db::Field &prefijo, db::Field &numero) {
     const QString escrito = numero.asString();
     // An emptied field stays empty instead of becoming 000000.
     if (escrito.isEmpty())
@@ -92,8 +85,7 @@ void ProtocoloNumeracion::validar(db::Field &prefijo, db::Field &numero)
     }
 }
 
-void ProtocoloNumeracion::enlazar(db::Field &prefijo, db::Field &numero)
-{
+void ProtocoloNumeracion::enlazar(db::Field &prefijo, db::Field &numero) {
     prefijo.onChange = [this, &numero](db::Field &f) { prefijo_cambiado(f, numero); };
     numero.onChange = [this, &prefijo](db::Field &f) { numero_cambiado(prefijo, f); };
 }

@@ -56,13 +56,11 @@ constexpr TipoDocumento tipos[] = {
 
 } // namespace
 
-std::span<const TipoDocumento> tiposDocumento()
-{
+std::span<const TipoDocumento> tiposDocumento() {
     return tipos;
 }
 
-const TipoDocumento *tipoDocumento(int codigo)
-{
+const TipoDocumento *tipoDocumento(int codigo) {
     const auto it = std::find_if(std::begin(tipos), std::end(tipos),
                                  [codigo](const TipoDocumento &t) { return t.codigo == codigo; });
     return it == std::end(tipos) ? nullptr : it;

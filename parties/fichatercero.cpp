@@ -6,10 +6,10 @@
 #include "dm.h"
 #include "dmter.h"
 #include "reglastercero.h"
-#include "ventanas.h"
 #include "ui/codepicker.h"
 #include "ui/fieldbinder.h"
 #include "ui/lookupcombo.h"
+#include "ventanas.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -91,7 +91,8 @@ FichaTercero::FichaTercero(const char *nombre, const QString &titulo, const QStr
     ident->setVerticalSpacing(2);
     auto *nit = new QHBoxLayout;
     // Room for the longest id (15 digits): the type combo must not squeeze it.
-    ETERC_NIT->setMinimumWidth(ETERC_NIT->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('9'))));
+    ETERC_NIT->setMinimumWidth(
+        ETERC_NIT->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('9'))));
     nit->addWidget(ETERC_NIT, 1);
     nit->addWidget(new QLabel(QStringLiteral("DV:"), this));
     nit->addWidget(ETERC_DV);

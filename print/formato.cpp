@@ -144,9 +144,7 @@ void borrar_formato(db::Connection &conexion, int tipo, const QString &prefijo) 
 int siguiente_item(db::Connection &conexion) {
     // A generator outside any transaction: numbers are never handed out twice, even when the
     // save that took them fails.
-    return conexion
-        .queryValue(QStringLiteral("select item from siguiente_item_formato"))
-        .toInt();
+    return conexion.queryValue(QStringLiteral("select item from siguiente_item_formato")).toInt();
 }
 
 } // namespace impresion

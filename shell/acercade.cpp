@@ -6,8 +6,7 @@
 #include <QVBoxLayout>
 
 Tfacercade::Tfacercade(int intervaloMs, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-{
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     setObjectName(QStringLiteral("facercade"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Acerca de"));
@@ -22,7 +21,8 @@ Tfacercade::Tfacercade(int intervaloMs, QWidget *parent)
     titulo->setAlignment(Qt::AlignCenter);
     auto *revision = new QLabel(QStringLiteral("Revisión: 2008.08.30"), this);
     revision->setAlignment(Qt::AlignCenter);
-    auto *fabricante = new QLabel(QStringLiteral("Talmera Software - Sistemas administrativos"), this);
+    auto *fabricante =
+        new QLabel(QStringLiteral("Talmera Software - Sistemas administrativos"), this);
     fabricante->setAlignment(Qt::AlignCenter);
     layout->addStretch();
     layout->addWidget(titulo);

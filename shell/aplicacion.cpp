@@ -23,21 +23,18 @@
 #include <QLocale>
 #include <QTranslator>
 
-TalmeraApplication::TalmeraApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
+TalmeraApplication::TalmeraApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Tesorería - Talmera"));
     setOrganizationName(QStringLiteral("VTQ"));
     instalar_traducciones(*this);
     setWindowIcon(icono_programa());
 }
 
-QIcon icono_programa()
-{
+QIcon icono_programa() {
     return QIcon(QStringLiteral(":/recursos/talmera.png"));
 }
 
-bool instalar_traducciones(QCoreApplication &app)
-{
+bool instalar_traducciones(QCoreApplication &app) {
     auto *traductor = new QTranslator(&app);
     if (!traductor->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -48,8 +45,7 @@ bool instalar_traducciones(QCoreApplication &app)
     return true;
 }
 
-bool TalmeraApplication::notify(QObject *receiver, QEvent *event)
-{
+bool TalmeraApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::AbortOperation &) {
@@ -61,8 +57,7 @@ bool TalmeraApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void crear_modulos(QObject *owner)
-{
+void crear_modulos(QObject *owner) {
     fdm = new Tfdm(owner);
     // Shared widgets (grids, navigators) reach fdm's dialogs, whichever service it holds.
     Dialogs::setDefault([] { return &fdm->dialogs(); });
@@ -84,8 +79,7 @@ int pipeSenales[2] = {-1, -1};
 bool terminado = false;
 const int senalesTerminacion[] = {SIGTERM, SIGINT, SIGHUP};
 
-extern "C" void anotarSenal(int senal)
-{
+extern "C" void anotarSenal(int senal) {
     const int guardado = errno;
     const unsigned char numero = static_cast<unsigned char>(senal);
     [[maybe_unused]] const ssize_t escrito = write(pipeSenales[1], &numero, 1);
@@ -95,8 +89,7 @@ extern "C" void anotarSenal(int senal)
 } // namespace
 
 SenalesTerminacion::SenalesTerminacion(std::function<void(int)> terminar)
-    : m_terminar(std::move(terminar))
-{
+    : m_terminar(std::move(terminar)) {
     if (pipe2(pipeSenales, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(pipeSenales[0], QSocketNotifier::Read);
@@ -117,8 +110,7 @@ SenalesTerminacion::SenalesTerminacion(std::function<void(int)> terminar)
         sigaction(senal, &accion, nullptr);
 }
 
-SenalesTerminacion::~SenalesTerminacion()
-{
+SenalesTerminacion::~SenalesTerminacion() {
     for (int senal : senalesTerminacion)
         signal(senal, SIG_DFL);
     delete m_notifier;
@@ -129,13 +121,11 @@ SenalesTerminacion::~SenalesTerminacion()
     }
 }
 
-bool terminado_por_senal()
-{
+bool terminado_por_senal() {
     return terminado;
 }
 
-void terminar_por_senal(int senal)
-{
+void terminar_por_senal(int senal) {
     terminado = true;
     const char *nombre = senal == SIGTERM ? "SIGTERM" : senal == SIGINT ? "SIGINT" : "SIGHUP";
     if (fdm) {

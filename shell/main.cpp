@@ -18,8 +18,7 @@
 
 #include <QFile>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     TalmeraApplication app(argc, argv);
     auto *splash = new Tfacercade(1000);
     splash->show();

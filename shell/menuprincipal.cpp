@@ -21,15 +21,13 @@
 
 namespace {
 
-QString t(const char *texto)
-{
+QString t(const char *texto) {
     return QString::fromUtf8(texto);
 }
 
 // Clipboard action on the focused control: its own slot when it has one (line and text edits),
 // else the key that asks for it.
-void portapapeles(const char *slot, QKeySequence::StandardKey tecla)
-{
+void portapapeles(const char *slot, QKeySequence::StandardKey tecla) {
     QWidget *foco = QApplication::focusWidget();
     if (!foco)
         return;
@@ -49,8 +47,7 @@ void portapapeles(const char *slot, QKeySequence::StandardKey tecla)
 } // namespace
 
 MenuPrincipal::MenuPrincipal(Tfprincipal &principal, Entradas &entradas, QFrame *panelIzquierdo)
-    : QObject(&principal), m_principal(principal), m_entradas(entradas)
-{
+    : QObject(&principal), m_principal(principal), m_entradas(entradas) {
     construir_menu();
     construir_panel(panelIzquierdo);
     m_entradas.enlazar(principal.SBMovimiento, QStringLiteral("ver_movimiento"));
@@ -63,8 +60,7 @@ MenuPrincipal::MenuPrincipal(Tfprincipal &principal, Entradas &entradas, QFrame 
 }
 
 QAction *MenuPrincipal::item(QMenu *menu, const QString &titulo, const char *rutina,
-                             const QKeySequence &tecla)
-{
+                             const QKeySequence &tecla) {
     QAction *a = menu->addAction(titulo);
     if (!tecla.isEmpty())
         a->setShortcut(tecla);
@@ -73,8 +69,7 @@ QAction *MenuPrincipal::item(QMenu *menu, const QString &titulo, const char *rut
     return a;
 }
 
-void MenuPrincipal::construir_menu()
-{
+void MenuPrincipal::construir_menu() {
     QMenuBar *barra = m_principal.menuBar();
     auto menu = [barra](const QString &titulo) {
         QMenu *m = barra->addMenu(titulo);
@@ -126,8 +121,8 @@ void MenuPrincipal::construir_menu()
         {"&Recibos de caja", "&Generar un recibo de caja", "&Busqueda recibos de cajas",
          "crear_recicaja", "buscar_recicajas", Qt::Key_F1, false},
         {"Recibos &provisionales", "&Generar un recibo provisional",
-         "Busqueda de recibos provicionales", "crear_reciprovisional",
-         "buscar_reciprovisionales", Qt::Key_F2, true},
+         "Busqueda de recibos provicionales", "crear_reciprovisional", "buscar_reciprovisionales",
+         Qt::Key_F2, true},
         {"&Egresos", "&Registro de egresos", "&Busqueda de egresos", "crear_egreso",
          "buscar_egresos", Qt::Key_F3, true},
         {"Ca&mbio de documentos", "&Realizar un cambio", "Busqueda cambios documento",
@@ -188,8 +183,7 @@ void MenuPrincipal::construir_menu()
             [this] { (new Tfacercade(7000, &m_principal))->show(); });
 }
 
-void MenuPrincipal::construir_panel(QFrame *panel)
-{
+void MenuPrincipal::construir_panel(QFrame *panel) {
     auto *layout = static_cast<QVBoxLayout *>(panel->layout());
     layout->setSpacing(4);
     struct Boton {
@@ -230,15 +224,13 @@ void MenuPrincipal::construir_panel(QFrame *panel)
     }
 }
 
-bool MenuPrincipal::eventFilter(QObject *objeto, QEvent *evento)
-{
+bool MenuPrincipal::eventFilter(QObject *objeto, QEvent *evento) {
     if (evento->type() == QEvent::ChildAdded || evento->type() == QEvent::ChildRemoved)
         QTimer::singleShot(0, this, &MenuPrincipal::actualizar_ventana);
     return QObject::eventFilter(objeto, evento);
 }
 
-void MenuPrincipal::actualizar_ventana()
-{
+void MenuPrincipal::actualizar_ventana() {
     const bool hay = ventanas::abiertas(m_principal.mdi()) > 0;
     for (QAction *a : {Organizar, Cascada, Cerrar, MinimizarTodas})
         a->setEnabled(hay);

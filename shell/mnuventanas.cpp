@@ -18,7 +18,7 @@ namespace {
 
 struct Boton {
     const char *titulo;
-    const char *rutina = nullptr; // entry it runs
+    const char *rutina = nullptr;      // entry it runs
     const MenuVentana *abre = nullptr; // menu window it opens; neither: no action
 };
 
@@ -33,10 +33,11 @@ constexpr MenuVentana cajas = MenuVentana::Cajas;
 constexpr MenuVentana documento = MenuVentana::Documento;
 constexpr MenuVentana movimiento = MenuVentana::Movimiento;
 
-const Definicion &definicion(MenuVentana cual)
-{
+const Definicion &definicion(MenuVentana cual) {
     static const Definicion tabla[] = {
-        {"fmnumante", "Mantenimiento", QRect(1, 240, 174, 231),
+        {"fmnumante",
+         "Mantenimiento",
+         QRect(1, 240, 174, 231),
          {{"&Formas de pago", "formas_pago"},
           {"&Numeración", "numeracion"},
           {"&Tarjetas deb./cre.", "tarjetas"},
@@ -44,19 +45,27 @@ const Definicion &definicion(MenuVentana cual)
           {"&Importar datos"},
           {"&Interfaz contable", "mnu_interfaz_contable"},
           {"&Recálculo saldos", "recalculo_saldos"}}},
-        {"fmnuinformes", "Informes", QRect(1, 270, 171, 141),
+        {"fmnuinformes",
+         "Informes",
+         QRect(1, 270, 171, 141),
          {{"&Cajas", nullptr, &cajas},
           {"&Documentos", nullptr, &documento},
           {"&Movimientos", nullptr, &movimiento}}},
-        {"fmnucajas", "Inf. cajas", QRect(180, 300, 169, 143),
+        {"fmnucajas",
+         "Inf. cajas",
+         QRect(180, 300, 169, 143),
          {{"&Saldos en caja", "saldo_caja"},
           {"&Resumen del mov.", "resumen_movimiento"},
           {"&Document. en caja", "documentos_caja"}}},
-        {"fmnudocumento", "Movimiento cajas", QRect(180, 300, 172, 140),
+        {"fmnudocumento",
+         "Movimiento cajas",
+         QRect(180, 300, 172, 140),
          {{"Cro&nológico", "cronologico"},
           {"Con&secutivos", "consecutivos"},
           {"&Egresos clasificados", "egresos_clasificados"}}},
-        {"fmnumovimien", "Inf. movimiento", QRect(180, 300, 171, 141),
+        {"fmnumovimien",
+         "Inf. movimiento",
+         QRect(180, 300, 171, 141),
          {{"Mo&vimiento caja", "movimiento_caja"},
           {"Mov. &documentos", "movimiento_documento"},
           {"&Cuadre de caja", "cuadre_caja"}}},
@@ -67,8 +76,7 @@ const Definicion &definicion(MenuVentana cual)
 } // namespace
 
 Tfmnuventana::Tfmnuventana(MenuVentana cual, QMdiArea *mdi, Entradas &entradas, QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     const Definicion &d = definicion(cual);
     setObjectName(QLatin1String(d.nombre));
     setWindowTitle(QString::fromUtf8(d.titulo));
@@ -105,13 +113,12 @@ Tfmnuventana::Tfmnuventana(MenuVentana cual, QMdiArea *mdi, Entradas &entradas, 
     (new Teclas(this))->al(Qt::Key_Escape, [this] { ventanas::cerrar(this); });
 }
 
-Tfmnuventana *abrir_menu(MenuVentana cual, QMdiArea *mdi, Entradas &entradas)
-{
+Tfmnuventana *abrir_menu(MenuVentana cual, QMdiArea *mdi, Entradas &entradas) {
     auto *ventana = new Tfmnuventana(cual, mdi, entradas);
-    QMdiSubWindow *sub = ventanas::abrir_en(
-        mdi, ventana, definicion(cual).geometria,
-        Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QMdiSubWindow *sub =
+        ventanas::abrir_en(mdi, ventana, definicion(cual).geometria,
+                           Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFrame *panel = ventana->Panel;
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, panel,
                      [panel](Qt::WindowStates antes, Qt::WindowStates ahora) {

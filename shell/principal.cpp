@@ -33,8 +33,7 @@ const QString mensajeRechazo = QStringLiteral(
 } // namespace
 
 Tfprincipal::Tfprincipal(const QStringList &argumentos, QWidget *parent)
-    : QMainWindow(parent), m_argumentos(argumentos)
-{
+    : QMainWindow(parent), m_argumentos(argumentos) {
     setObjectName(QStringLiteral("fprincipal"));
     setWindowTitle(QStringLiteral("Talmera Caja"));
     construir();
@@ -51,8 +50,7 @@ Tfprincipal::Tfprincipal(const QStringList &argumentos, QWidget *parent)
     fdm->solo_consulta = false;
 }
 
-void Tfprincipal::construir()
-{
+void Tfprincipal::construir() {
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -110,8 +108,7 @@ void Tfprincipal::construir()
     connect(&fdm->barra(), &BarraEstado::repintar, this, [this] { statusBar()->repaint(); });
 }
 
-void Tfprincipal::mostrar_barra()
-{
+void Tfprincipal::mostrar_barra() {
     const BarraEstado &barra = fdm->barra();
     PanelMensaje->setText(barra.mensaje());
     QPalette p = palette();
@@ -131,8 +128,7 @@ void Tfprincipal::mostrar_barra()
     statusBar()->setPalette(p);
 }
 
-void Tfprincipal::aplicar_color(const QString &color)
-{
+void Tfprincipal::aplicar_color(const QString &color) {
     const QColor c = color_desde_texto(color);
     if (!c.isValid())
         return;
@@ -143,22 +139,19 @@ void Tfprincipal::aplicar_color(const QString &color)
     }
 }
 
-Tfprincipal::~Tfprincipal()
-{
+Tfprincipal::~Tfprincipal() {
     if (escritorio().ventana == this)
         establecer_escritorio({});
 }
 
-QPrinter *Tfprincipal::impresora()
-{
+QPrinter *Tfprincipal::impresora() {
     // Made on first use: asking the system for its printers takes a moment.
     if (!m_impresora)
         m_impresora = std::make_unique<QPrinter>();
     return m_impresora.get();
 }
 
-void Tfprincipal::closeEvent(QCloseEvent *e)
-{
+void Tfprincipal::closeEvent(QCloseEvent *e) {
     // Children close first, so that one with unsaved work can refuse and keep the program open.
     m_mdi->closeAllSubWindows();
     if (ventanas::abiertas(m_mdi) > 0) {
@@ -168,8 +161,7 @@ void Tfprincipal::closeEvent(QCloseEvent *e)
     QMainWindow::closeEvent(e);
 }
 
-bool Tfprincipal::event(QEvent *e)
-{
+bool Tfprincipal::event(QEvent *e) {
     const bool result = QMainWindow::event(e);
     // Sign-in runs once the window is up, outside the activation handler, so its message
     // boxes never re-enter it.
@@ -184,8 +176,7 @@ bool Tfprincipal::event(QEvent *e)
     return result;
 }
 
-QString Tfprincipal::diraplicacion()
-{
+QString Tfprincipal::diraplicacion() {
     const QString dir = leer_directorio_instalacion();
     if (dir.isEmpty())
         fdm->dialogs().error(QStringLiteral("No se encontró el valor Directorio en el archivo de "
@@ -195,8 +186,7 @@ QString Tfprincipal::diraplicacion()
     return dir;
 }
 
-QString Tfprincipal::ubicaciondb()
-{
+QString Tfprincipal::ubicaciondb() {
     if (!directorio_datos.isEmpty())
         return directorio_datos;
     const std::optional<QString> datos = leer_conexion_cfg(fdm->directorio_instalacion);
@@ -215,15 +205,13 @@ QString Tfprincipal::ubicaciondb()
     return *datos;
 }
 
-void Tfprincipal::rechazar()
-{
+void Tfprincipal::rechazar() {
     m_ingreso = Ingreso::Rechazado;
     fdm->dialogs().error(mensajeRechazo);
     close();
 }
 
-Tfprincipal::Ingreso Tfprincipal::ingresar()
-{
+Tfprincipal::Ingreso Tfprincipal::ingresar() {
     if (m_ingreso != Ingreso::Pendiente && m_ingreso != Ingreso::Fallido)
         return m_ingreso;
     const std::optional<QByteArray> cifrada = clave_de_argumento(argumento(3));
@@ -257,10 +245,12 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         fdm->ConGeneral.detach();
         fdm->abrir_general(datos + separador + QStringLiteral("datos") + separador +
                            QStringLiteral("general.fdb"));
-        administrador = fdm->ConGeneral
-                            .queryValue(QStringLiteral("select usua_admin from usuario where usua_cod = :codigo"),
-                                        {{QStringLiteral("codigo"), usuario_entrada}})
-                            .toString() == QLatin1String("S");
+        administrador =
+            fdm->ConGeneral
+                .queryValue(
+                    QStringLiteral("select usua_admin from usuario where usua_cod = :codigo"),
+                    {{QStringLiteral("codigo"), usuario_entrada}})
+                .toString() == QLatin1String("S");
         fdm->administrador = administrador;
         fdm->nombre_usuario = fdm->valide_usuario(usuario_entrada);
         fdm->ConGeneral.detach();
@@ -283,7 +273,8 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         EUsuario->setText(fdm->usuario);
         ECompania->setText(fdm->configuracion(conf::nombre_compania));
         if (fdm->sucursal != 0) {
-            db::Statement agencia(tr, QStringLiteral("select sucu_nombre from sucursales where sucu_id = :id"));
+            db::Statement agencia(
+                tr, QStringLiteral("select sucu_nombre from sucursales where sucu_id = :id"));
             agencia.bind(QStringLiteral("id"), fdm->sucursal).execute();
             const QString nombre = agencia.next() ? agencia.value(0).toString() : QString();
             agencia.close();
@@ -305,8 +296,9 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
         m_ingreso = Ingreso::Ingresado;
         fdm->ano = QString::number(QDate::currentDate().year());
         fdm->mes = QDate::currentDate().month();
-        PanelFecha->setText(QStringLiteral("Fecha y hora: ") +
-                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+        PanelFecha->setText(
+            QStringLiteral("Fecha y hora: ") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
         if (fdm->configuracion(conf::movimiento_al_entrar) == QLatin1String("SI")) {
             m_entradas->ejecutar(QStringLiteral("ver_movimiento"));
         }
@@ -319,7 +311,8 @@ Tfprincipal::Ingreso Tfprincipal::ingresar()
     if (m_ingreso == Ingreso::Fallido) {
         clave.clear();
         // Retry only when the user asks: the error box's own closing must not start it again.
-        if (fdm->dialogs().confirm(QStringLiteral("No fue posible ingresar al módulo. ¿Desea intentarlo de nuevo?")))
+        if (fdm->dialogs().confirm(
+                QStringLiteral("No fue posible ingresar al módulo. ¿Desea intentarlo de nuevo?")))
             QTimer::singleShot(0, this, [this] { ingresar(); });
         else
             close();

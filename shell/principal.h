@@ -37,8 +37,7 @@ public:
     // The entries (crear_recicaja, buscar_cajas, ...) and the windows built for them.
     Entradas &entradas() { return *m_entradas; }
     void registrar_ventana(const QString &ventana, FabricaVentana fabrica,
-                           ventanas::Colocacion colocacion = ventanas::Colocacion::Centrada)
-    {
+                           ventanas::Colocacion colocacion = ventanas::Colocacion::Centrada) {
         m_entradas->registrar_ventana(ventana, std::move(fabrica), colocacion);
     }
     MenuPrincipal &menu() { return *m_menu; }

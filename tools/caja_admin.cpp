@@ -16,24 +16,23 @@
 
 namespace {
 
-int usage()
-{
-    std::fputs("Uso:\n"
-               "  caja-admin create DATADIR COMPANIA [--demo [--sin-movimientos]]"
-               " [--server HOST[/PUERTO]]\n"
-               "  caja-admin upgrade DATADIR COMPANIA [--server HOST[/PUERTO]]\n"
-               "  caja-admin grant DATADIR COMPANIA USUARIO [--admin] [--server HOST[/PUERTO]]\n"
-               "  caja-admin imprimir DATADIR COMPANIA TIPO PREFIJO NUMERO ... (caja-admin imprimir)\n"
-               "Credenciales del administrador de la base de datos: variables ISC_USER\n"
-               "(SYSDBA si falta) e ISC_PASSWORD.\n",
-               stderr);
+int usage() {
+    std::fputs(
+        "Uso:\n"
+        "  caja-admin create DATADIR COMPANIA [--demo [--sin-movimientos]]"
+        " [--server HOST[/PUERTO]]\n"
+        "  caja-admin upgrade DATADIR COMPANIA [--server HOST[/PUERTO]]\n"
+        "  caja-admin grant DATADIR COMPANIA USUARIO [--admin] [--server HOST[/PUERTO]]\n"
+        "  caja-admin imprimir DATADIR COMPANIA TIPO PREFIJO NUMERO ... (caja-admin imprimir)\n"
+        "Credenciales del administrador de la base de datos: variables ISC_USER\n"
+        "(SYSDBA si falta) e ISC_PASSWORD.\n",
+        stderr);
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc > 1 && qstrcmp(argv[1], "imprimir") == 0) {
         // Pages are drawn with the fonts of the formats; no window is shown.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -82,9 +81,10 @@ int main(int argc, char **argv)
     setup.password = qEnvironmentVariable("ISC_PASSWORD");
 
     try {
-        const QStringList report = command == QLatin1String("create")    ? setup.create()
-                                   : command == QLatin1String("upgrade") ? setup.upgrade()
-                                                                         : setup.grant(grantee, admin);
+        const QStringList report = command == QLatin1String("create") ? setup.create()
+                                   : command == QLatin1String("upgrade")
+                                       ? setup.upgrade()
+                                       : setup.grant(grantee, admin);
         for (const QString &line : report)
             std::printf("%s\n", qPrintable(line));
     } catch (const db::DbError &error) {
@@ -94,9 +94,9 @@ int main(int argc, char **argv)
         if (!message.isEmpty() && error.hasCode(db::gds::login))
             message += QStringLiteral(" Revise las variables ISC_USER e ISC_PASSWORD.");
         if (message.isEmpty())
-            message = error.gdscode() ? QStringLiteral("Se presento el siguiente error: ") +
-                                            error.message()
-                                      : error.message();
+            message = error.gdscode()
+                          ? QStringLiteral("Se presento el siguiente error: ") + error.message()
+                          : error.message();
         std::fprintf(stderr, "caja-admin: %s\n", message.toUtf8().constData());
         return 1;
     }

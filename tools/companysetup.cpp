@@ -43,8 +43,7 @@ constexpr qint64 minimumFreeBytes = 32LL * 1024 * 1024;
 // What a create made, undone in reverse order unless the create completes.
 class Undo {
 public:
-    ~Undo()
-    {
+    ~Undo() {
         if (m_done)
             return;
         for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
@@ -65,36 +64,30 @@ private:
 
 } // namespace
 
-QString CompanySetup::generalPath() const
-{
+QString CompanySetup::generalPath() const {
     return dataDir + QStringLiteral("/datos/general.fdb");
 }
 
-QString CompanySetup::companyPath() const
-{
+QString CompanySetup::companyPath() const {
     return dataDir + QStringLiteral("/datos/") + company + QStringLiteral("/talmera.fdb");
 }
 
 // The embedded engine or a server on this machine: the files are ours to move and remove.
-bool CompanySetup::local() const
-{
+bool CompanySetup::local() const {
     return server.isEmpty() || server.startsWith(QStringLiteral("127.0.0.1")) ||
            server.startsWith(QStringLiteral("localhost"));
 }
 
-QString CompanySetup::connectionString(const QString &path) const
-{
+QString CompanySetup::connectionString(const QString &path) const {
     return server.isEmpty() ? path : server + QLatin1Char(':') + path;
 }
 
-void CompanySetup::attach(db::Connection &connection, const QString &path) const
-{
+void CompanySetup::attach(db::Connection &connection, const QString &path) const {
     connection.attach(connectionString(path), user, password);
 }
 
 // A database without tables (left by a create stopped before its first script) does not count.
-CompanySetup::State CompanySetup::state(const QString &path) const
-{
+CompanySetup::State CompanySetup::state(const QString &path) const {
     if (local()) {
         const QFileInfo file(path);
         if (!file.exists())
@@ -117,8 +110,7 @@ CompanySetup::State CompanySetup::state(const QString &path) const
     return tables == 0 ? State::Empty : State::Exists;
 }
 
-void CompanySetup::drop(const QString &path) const
-{
+void CompanySetup::drop(const QString &path) const {
     if (local()) {
         QFile::remove(path);
         return;
@@ -136,8 +128,7 @@ void CompanySetup::drop(const QString &path) const
         throw db::DbError::fromStatus(status);
 }
 
-void CompanySetup::build(db::Connection &connection, const QString &path, bool general) const
-{
+void CompanySetup::build(db::Connection &connection, const QString &path, bool general) const {
     connection.create(connectionString(path), user, password);
     const QString scripts = general ? generalScripts : companyScripts;
     db::applyScripts(connection, scripts, schemaVersion, afterStep);
@@ -154,11 +145,11 @@ void CompanySetup::build(db::Connection &connection, const QString &path, bool g
     db::grantRoles(connection, general);
 }
 
-CompanySetup::Users CompanySetup::users(db::Connection &general)
-{
+CompanySetup::Users CompanySetup::users(db::Connection &general) {
     Users result;
     db::Transaction tr(general, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, QStringLiteral("select usua_cod, usua_admin from usuario order by usua_cod"));
+    db::Statement st(tr,
+                     QStringLiteral("select usua_cod, usua_admin from usuario order by usua_cod"));
     st.execute();
     while (st.next())
         result.emplace_back(st.value(0).toString().trimmed(),
@@ -167,14 +158,12 @@ CompanySetup::Users CompanySetup::users(db::Connection &general)
     return result;
 }
 
-void CompanySetup::grantUsers(db::Connection &connection, const Users &users)
-{
+void CompanySetup::grantUsers(db::Connection &connection, const Users &users) {
     for (const auto &[code, admin] : users)
         db::grantUserRole(connection, code, admin);
 }
 
-void CompanySetup::checkCompany() const
-{
+void CompanySetup::checkCompany() const {
     if (company.trimmed().isEmpty())
         throw db::DbError(QStringLiteral("Falta el nombre de la compañía: escriba el nombre de su "
                                          "carpeta de datos."));
@@ -185,16 +174,14 @@ void CompanySetup::checkCompany() const
 
 // Attaches to a database that must already be there: a missing one is named as such.
 void CompanySetup::attachExisting(db::Connection &connection, const QString &path,
-                                  bool general) const
-{
+                                  bool general) const {
     try {
         attach(connection, path);
     } catch (const db::DbError &error) {
         // Through a server the system's error number does not travel: a failed open is enough.
-        const bool missing = error.osError()
-                                 ? error.osError() == ENOENT || error.osError() == ENOTDIR
-                                 : error.arguments(db::gds::io_error).value(0) ==
-                                       QLatin1String("open");
+        const bool missing =
+            error.osError() ? error.osError() == ENOENT || error.osError() == ENOTDIR
+                            : error.arguments(db::gds::io_error).value(0) == QLatin1String("open");
         if (!error.hasCode(db::gds::io_error) || !missing)
             throw;
         throw db::DbError(general ? QStringLiteral("No existe la base de datos general %1: cree "
@@ -207,8 +194,7 @@ void CompanySetup::attachExisting(db::Connection &connection, const QString &pat
     }
 }
 
-QStringList CompanySetup::create() const
-{
+QStringList CompanySetup::create() const {
     checkCompany();
     QStringList report;
     Undo undo;
@@ -224,8 +210,9 @@ QStringList CompanySetup::create() const
             existing = QFileInfo(existing).path();
         }
         if (!missing.isEmpty() && !QFileInfo(existing).isWritable())
-            throw db::DbError(QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).")
-                              .arg(existing));
+            throw db::DbError(
+                QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).")
+                    .arg(existing));
         if (!QDir().mkpath(folder))
             throw db::DbError(QStringLiteral("No se pudo crear la carpeta %1.").arg(folder));
         for (const QString &made : missing)
@@ -233,13 +220,15 @@ QStringList CompanySetup::create() const
         for (const QString &dir : {QFileInfo(generalPath()).path(), folder})
             if (!QFileInfo(dir).isWritable())
                 throw db::DbError(
-                    QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).").arg(dir));
+                    QStringLiteral("No se puede escribir en la carpeta %1 (solo lectura).")
+                        .arg(dir));
         const QStorageInfo storage(folder);
         if (storage.isValid() && storage.bytesAvailable() < minimumFreeBytes)
-            throw db::DbError(QStringLiteral("No hay espacio suficiente en %1: se necesitan al menos "
-                                         "%2 MB libres.")
-                              .arg(storage.rootPath())
-                              .arg(minimumFreeBytes / (1024 * 1024)));
+            throw db::DbError(
+                QStringLiteral("No hay espacio suficiente en %1: se necesitan al menos "
+                               "%2 MB libres.")
+                    .arg(storage.rootPath())
+                    .arg(minimumFreeBytes / (1024 * 1024)));
     }
 
     try {
@@ -261,9 +250,8 @@ QStringList CompanySetup::create() const
                 for (const QString &stale : file.dir().entryList(
                          {file.fileName() + QStringLiteral(".*.nuevo")}, QDir::Files))
                     QFile::remove(file.dir().filePath(stale));
-                target = QStringLiteral("%1.%2.nuevo")
-                             .arg(path)
-                             .arg(QCoreApplication::applicationPid());
+                target =
+                    QStringLiteral("%1.%2.nuevo").arg(path).arg(QCoreApplication::applicationPid());
             }
             undo.add([this, target] { drop(target); });
             if (local())
@@ -310,9 +298,10 @@ QStringList CompanySetup::create() const
 
         for (const auto &[built, path] : moves) {
             if (!QFile::rename(built, path))
-                throw db::DbError(QFile::exists(path)
-                                  ? QStringLiteral("Ya existe el archivo %1.").arg(path)
-                                  : QStringLiteral("No se pudo mover %1 a %2.").arg(built, path));
+                throw db::DbError(
+                    QFile::exists(path)
+                        ? QStringLiteral("Ya existe el archivo %1.").arg(path)
+                        : QStringLiteral("No se pudo mover %1 a %2.").arg(built, path));
             undo.add([path] { QFile::remove(path); });
             if (afterStep)
                 afterStep();
@@ -320,16 +309,15 @@ QStringList CompanySetup::create() const
     } catch (const db::DbError &error) {
         if (error.gdscode() == 0)
             throw;
-        throw db::DbError(QStringLiteral("No se pudo crear la compañía %1: %2")
-                              .arg(company, error.message()),
-                          error.gdscode(), error.sqlcode());
+        throw db::DbError(
+            QStringLiteral("No se pudo crear la compañía %1: %2").arg(company, error.message()),
+            error.gdscode(), error.sqlcode());
     }
     undo.done();
     return report;
 }
 
-QStringList CompanySetup::upgrade() const
-{
+QStringList CompanySetup::upgrade() const {
     checkCompany();
     QStringList report;
     Users users;
@@ -340,8 +328,8 @@ QStringList CompanySetup::upgrade() const
         attachExisting(connection, path, general);
         int applied = db::applyScripts(connection, scripts, schemaVersion, afterStep);
         if (db::schemaVersion(connection, demoVersion) > 0)
-            applied += db::applyScripts(connection, scripts + QStringLiteral("/demo"),
-                                        demoVersion, afterStep);
+            applied += db::applyScripts(connection, scripts + QStringLiteral("/demo"), demoVersion,
+                                        afterStep);
         if (!general && db::schemaVersion(connection, demoDocumentsVersion) > 0)
             applied += db::applyScripts(connection, scripts + demoDocumentsFolder,
                                         demoDocumentsVersion, afterStep);
@@ -358,8 +346,7 @@ QStringList CompanySetup::upgrade() const
     return report;
 }
 
-QStringList CompanySetup::grant(const QString &userName, bool admin) const
-{
+QStringList CompanySetup::grant(const QString &userName, bool admin) const {
     checkCompany();
     const QString name = userName.trimmed().toUpper();
     QStringList report;
@@ -369,12 +356,11 @@ QStringList CompanySetup::grant(const QString &userName, bool admin) const
         attachExisting(connection, path, general);
         // A role given to nobody would look like success: the user must be set up first.
         if (general) {
-            const int known =
-                connection
-                    .queryValue(QStringLiteral("select count(*) from usuario where "
-                                               "upper(trim(usua_cod)) = :usuario"),
-                                {{QStringLiteral("usuario"), name}})
-                    .toInt();
+            const int known = connection
+                                  .queryValue(QStringLiteral("select count(*) from usuario where "
+                                                             "upper(trim(usua_cod)) = :usuario"),
+                                              {{QStringLiteral("usuario"), name}})
+                                  .toInt();
             if (known == 0)
                 throw db::DbError(QStringLiteral("El usuario %1 no existe en la tabla USUARIO de "
                                                  "la base de datos general: agréguelo antes de "
@@ -393,8 +379,7 @@ QStringList CompanySetup::grant(const QString &userName, bool admin) const
         }
         db::grantUserRole(connection, userName, admin);
         report << QStringLiteral("%1: %2 recibe el rol %3")
-                      .arg(path, name,
-                           admin ? db::adminRole : db::userRole);
+                      .arg(path, name, admin ? db::adminRole : db::userRole);
     }
     return report;
 }

@@ -15,8 +15,7 @@ namespace db {
 using detail::coerce;
 using detail::invalidOperation;
 
-DataSetError detail::invalidOperation(ClientDataSet *ds, const QString &what)
-{
+DataSetError detail::invalidOperation(ClientDataSet *ds, const QString &what) {
     return DataSetError(DataSetError::Kind::InvalidOperation,
                         QStringLiteral("%1: %2").arg(ds->objectName(), what), {}, ds);
 }
@@ -24,8 +23,7 @@ DataSetError detail::invalidOperation(ClientDataSet *ds, const QString &what)
 namespace {
 
 // Values keep the field's own type so that comparisons and sums are exact.
-Value convert(const Field &field, const Value &value)
-{
+Value convert(const Field &field, const Value &value) {
     if (value.isNull() || value.type() == field.type())
         return value;
     if (value.type() == Value::Type::Text)
@@ -52,19 +50,16 @@ Value convert(const Field &field, const Value &value)
     }
 }
 
-bool isControl(QChar c)
-{
+bool isControl(QChar c) {
     return c.category() == QChar::Other_Control;
 }
-
 
 } // namespace
 
 // The value as the field keeps it, which is what a save writes: amounts rounded to the column's
 // scale with Currency's one rounding policy (a client-only amount, scale 0, keeps four
 // decimals), single-line texts without control characters.
-Value detail::coerce(const Field &field, const Value &value)
-{
+Value detail::coerce(const Field &field, const Value &value) {
     try {
         Value v = convert(field, value);
         if (v.isNull())
@@ -83,21 +78,19 @@ Value detail::coerce(const Field &field, const Value &value)
         return v;
     } catch (const std::overflow_error &) {
         throw DataSetError(DataSetError::Kind::InvalidValue,
-                           QStringLiteral("%1: %2").arg(field.label(),
-                                                        QString::fromUtf8(Currency::OverflowMessage)),
+                           QStringLiteral("%1: %2").arg(
+                               field.label(), QString::fromUtf8(Currency::OverflowMessage)),
                            {field.name()}, &field.dataSet());
     }
 }
 
 // --- rows -----------------------------------------------------------------------------------
 
-void RecordDeleter::operator()(Record *record) const
-{
+void RecordDeleter::operator()(Record *record) const {
     record->~Record(); // its memory belongs to the store's arena
 }
 
-RowStore &RowStore::operator=(RowStore &&o) noexcept
-{
+RowStore &RowStore::operator=(RowStore &&o) noexcept {
     if (this != &o) {
         RowStore old(std::move(*this)); // freed in its own order, records before their arena
         rows = std::move(o.rows);
@@ -108,21 +101,18 @@ RowStore &RowStore::operator=(RowStore &&o) noexcept
     return *this;
 }
 
-RowStore::~RowStore()
-{
+RowStore::~RowStore() {
     rows.clear();
     deleted.clear();
 }
 
-const uint8_t *RowStore::keep(const packet::Buffer &packet)
-{
+const uint8_t *RowStore::keep(const packet::Buffer &packet) {
     auto *bytes = static_cast<uint8_t *>(arena.allocate(packet.size()));
     std::memcpy(bytes, packet.data(), packet.size());
     return bytes;
 }
 
-RecordPtr RowStore::newRecord(const packet::Buffer *packet)
-{
+RecordPtr RowStore::newRecord(const packet::Buffer *packet) {
     // The packet right behind its record: one allocation, read together.
     const size_t size = packet ? packet->size() : 0;
     auto *memory = static_cast<std::byte *>(arena.allocate(sizeof(Record) + size));
@@ -138,8 +128,7 @@ namespace {
 
 // One thread frees the rows of large closed datasets, so closing never waits on a million
 // destructors and frees on the GUI thread.
-QThreadPool &freeingPool()
-{
+QThreadPool &freeingPool() {
     static QThreadPool pool;
     static const bool configured = (pool.setMaxThreadCount(1), true);
     Q_UNUSED(configured);
@@ -150,8 +139,7 @@ constexpr size_t kFreeInBackground = 1 << 20; // bytes of rows
 
 } // namespace
 
-void ClientDataSet::release(RowStore &&store, std::vector<Record *> &&view)
-{
+void ClientDataSet::release(RowStore &&store, std::vector<Record *> &&view) {
     if (store.arena.bytes() < kFreeInBackground) {
         RowStore freed(std::move(store));
         return;
@@ -164,18 +152,15 @@ void ClientDataSet::release(RowStore &&store, std::vector<Record *> &&view)
     });
 }
 
-void ClientDataSet::waitForFreedRows()
-{
+void ClientDataSet::waitForFreedRows() {
     freeingPool().waitForDone();
 }
 
-ClientDataSet::ClientDataSet(QObject *parent, const QString &name) : QObject(parent)
-{
+ClientDataSet::ClientDataSet(QObject *parent, const QString &name) : QObject(parent) {
     setObjectName(name);
 }
 
-ClientDataSet::~ClientDataSet()
-{
+ClientDataSet::~ClientDataSet() {
     m_fetchStatement.reset();
     m_fetchTransaction.reset();
     release(std::move(m_rootStore), std::move(m_view));
@@ -192,15 +177,13 @@ ClientDataSet::~ClientDataSet()
 
 // --- source ---------------------------------------------------------------------------------
 
-Connection *ClientDataSet::connection() const
-{
+Connection *ClientDataSet::connection() const {
     if (m_connection)
         return m_connection;
     return m_master ? m_master->connection() : nullptr;
 }
 
-void ClientDataSet::setParam(const QString &name, const Value &value)
-{
+void ClientDataSet::setParam(const QString &name, const Value &value) {
     for (Param &p : m_params)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
             p.value = value;
@@ -209,16 +192,14 @@ void ClientDataSet::setParam(const QString &name, const Value &value)
     m_params.push_back({name, value});
 }
 
-Value ClientDataSet::param(const QString &name) const
-{
+Value ClientDataSet::param(const QString &name) const {
     for (const Param &p : m_params)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return p.value;
     return {};
 }
 
-QString ClientDataSet::updateTable() const
-{
+QString ClientDataSet::updateTable() const {
     if (!m_updateTable.isEmpty())
         return m_updateTable;
     for (const auto &f : m_fields)
@@ -227,8 +208,7 @@ QString ClientDataSet::updateTable() const
     return {};
 }
 
-QString ClientDataSet::sourceName() const
-{
+QString ClientDataSet::sourceName() const {
     if (!m_sourceName.isEmpty())
         return m_sourceName;
     const QString name = objectName();
@@ -237,8 +217,7 @@ QString ClientDataSet::sourceName() const
 
 // --- fields ---------------------------------------------------------------------------------
 
-Field &ClientDataSet::addField(const QString &name, Value::Type type, int size, bool calculated)
-{
+Field &ClientDataSet::addField(const QString &name, Value::Type type, int size, bool calculated) {
     if (Field *existing = findField(name))
         return *existing;
     auto field = std::make_unique<Field>(*this, int(m_fields.size()), name.toUpper(), type);
@@ -248,8 +227,7 @@ Field &ClientDataSet::addField(const QString &name, Value::Type type, int size, 
     return *m_fields.back();
 }
 
-Field *ClientDataSet::findField(const QString &name) const
-{
+Field *ClientDataSet::findField(const QString &name) const {
     // Every access by name comes here, mostly with the name as stored (upper case): an exact
     // match first spares the case-insensitive comparisons, a large share of typing a document.
     for (const auto &f : m_fields)
@@ -261,8 +239,7 @@ Field *ClientDataSet::findField(const QString &name) const
     return nullptr;
 }
 
-Field &ClientDataSet::field(const QString &name) const
-{
+Field &ClientDataSet::field(const QString &name) const {
     if (Field *f = findField(name))
         return *f;
     throw DataSetError(DataSetError::Kind::InvalidOperation,
@@ -270,15 +247,13 @@ Field &ClientDataSet::field(const QString &name) const
                        const_cast<ClientDataSet *>(this));
 }
 
-void ClientDataSet::setKeyFields(const QStringList &names)
-{
+void ClientDataSet::setKeyFields(const QStringList &names) {
     for (const auto &f : m_fields)
         f->key = names.contains(f->name(), Qt::CaseInsensitive);
     m_keysResolved = true;
 }
 
-QStringList ClientDataSet::keyFields() const
-{
+QStringList ClientDataSet::keyFields() const {
     QStringList names;
     for (const auto &f : m_fields)
         if (f->key)
@@ -286,18 +261,17 @@ QStringList ClientDataSet::keyFields() const
     return names;
 }
 
-void ClientDataSet::lookupPrimaryKey()
-{
+void ClientDataSet::lookupPrimaryKey() {
     if (m_keysResolved || !keyFields().isEmpty() || !connection() || updateTable().isEmpty()) {
         m_keysResolved = true;
         return;
     }
     Transaction tr(*connection(), Transaction::Mode::ReadOnly);
-    Statement st(tr, QStringLiteral(
-                         "select s.rdb$field_name from rdb$relation_constraints c "
-                         "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-                         "where c.rdb$relation_name = :tabla and c.rdb$constraint_type = "
-                         "'PRIMARY KEY' order by s.rdb$field_position"));
+    Statement st(tr,
+                 QStringLiteral("select s.rdb$field_name from rdb$relation_constraints c "
+                                "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                                "where c.rdb$relation_name = :tabla and c.rdb$constraint_type = "
+                                "'PRIMARY KEY' order by s.rdb$field_position"));
     const QString table = updateTable();
     st.bind(QStringLiteral("tabla"), table);
     st.execute();
@@ -312,18 +286,18 @@ void ClientDataSet::lookupPrimaryKey()
     m_keysResolved = true;
 }
 
-const QStringList &ClientDataSet::columnsWithDefault()
-{
+const QStringList &ClientDataSet::columnsWithDefault() {
     if (m_columnsWithDefault)
         return *m_columnsWithDefault;
     QStringList columns;
     if (connection() && !updateTable().isEmpty()) {
         Transaction tr(*connection(), Transaction::Mode::ReadOnly);
-        Statement st(tr, QStringLiteral(
-                             "select rf.rdb$field_name from rdb$relation_fields rf "
-                             "join rdb$fields d on d.rdb$field_name = rf.rdb$field_source "
-                             "where rf.rdb$relation_name = :tabla and "
-                             "(rf.rdb$default_source is not null or d.rdb$default_source is not null)"));
+        Statement st(
+            tr, QStringLiteral(
+                    "select rf.rdb$field_name from rdb$relation_fields rf "
+                    "join rdb$fields d on d.rdb$field_name = rf.rdb$field_source "
+                    "where rf.rdb$relation_name = :tabla and "
+                    "(rf.rdb$default_source is not null or d.rdb$default_source is not null)"));
         st.bind(QStringLiteral("tabla"), updateTable());
         st.execute();
         while (st.next())
@@ -334,8 +308,7 @@ const QStringList &ClientDataSet::columnsWithDefault()
     return *m_columnsWithDefault;
 }
 
-void ClientDataSet::createFieldsFrom(const Statement &statement)
-{
+void ClientDataSet::createFieldsFrom(const Statement &statement) {
     for (const auto &f : m_fields)
         f->m_column = -1;
     m_columns = statement.columnCount();
@@ -345,7 +318,8 @@ void ClientDataSet::createFieldsFrom(const Statement &statement)
         if (!f) {
             f = &addField(c.alias, c.type, c.length, false);
             f->required = !c.nullable;
-            f->displayFormat = c.type == Value::Type::Decimal ? QStringLiteral("#,###.00") : QString();
+            f->displayFormat =
+                c.type == Value::Type::Decimal ? QStringLiteral("#,###.00") : QString();
         }
         f->size = c.length;
         f->scale = c.scale;
@@ -358,22 +332,19 @@ void ClientDataSet::createFieldsFrom(const Statement &statement)
 
 // --- nesting --------------------------------------------------------------------------------
 
-void ClientDataSet::addDetail(ClientDataSet *detail, const QStringList &linkFields)
-{
+void ClientDataSet::addDetail(ClientDataSet *detail, const QStringList &linkFields) {
     detail->m_master = this;
     detail->m_linkFields = linkFields;
     detail->m_detailIndex = int(m_details.size());
     m_details.push_back(detail);
 }
 
-void ClientDataSet::markMasterEditing()
-{
+void ClientDataSet::markMasterEditing() {
     if (m_master && m_master->m_state == State::Browse && m_master->currentRecord())
         m_master->edit();
 }
 
-void ClientDataSet::loadDetails(Record &record)
-{
+void ClientDataSet::loadDetails(Record &record) {
     record.details.resize(m_details.size());
     for (ClientDataSet *d : m_details) {
         if (!d)
@@ -403,8 +374,7 @@ void ClientDataSet::loadDetails(Record &record)
     }
 }
 
-void ClientDataSet::attachStore(RowStore *store)
-{
+void ClientDataSet::attachStore(RowStore *store) {
     m_store = store ? store : &m_rootStore;
     if (!store)
         m_rootStore = RowStore();
@@ -416,8 +386,7 @@ void ClientDataSet::attachStore(RowStore *store)
 
 // --- life cycle -----------------------------------------------------------------------------
 
-void ClientDataSet::open()
-{
+void ClientDataSet::open() {
     if (isActive())
         return;
     if (m_master) {
@@ -468,8 +437,7 @@ void ClientDataSet::open()
         afterOpen(*this);
 }
 
-void ClientDataSet::createDataSet()
-{
+void ClientDataSet::createDataSet() {
     close();
     m_rootStore = RowStore();
     m_rootStore.loaded = true;
@@ -482,8 +450,7 @@ void ClientDataSet::createDataSet()
     emit stateChanged();
 }
 
-void ClientDataSet::close()
-{
+void ClientDataSet::close() {
     if (!isActive() && !m_fetchStatement)
         return;
     for (ClientDataSet *d : m_details)
@@ -502,8 +469,7 @@ void ClientDataSet::close()
     emit stateChanged();
 }
 
-void ClientDataSet::refresh()
-{
+void ClientDataSet::refresh() {
     const int row = m_current;
     close();
     open();
@@ -511,8 +477,7 @@ void ClientDataSet::refresh()
         moveTo(std::min(row, recordCount() - 1));
 }
 
-int ClientDataSet::fetchPacket(int limit)
-{
+int ClientDataSet::fetchPacket(int limit) {
     // The busy message of beforeFetch repaints, and a grid laying itself out may ask for more
     // rows in the middle of this packet.
     if (m_fullyFetched || !m_fetchStatement || m_fetching)
@@ -542,8 +507,7 @@ int ClientDataSet::fetchPacket(int limit)
     return added;
 }
 
-void ClientDataSet::finishFetch()
-{
+void ClientDataSet::finishFetch() {
     m_fullyFetched = true;
     m_fetchStatement.reset();
     if (m_fetchTransaction) {
@@ -556,8 +520,7 @@ void ClientDataSet::finishFetch()
     }
 }
 
-int ClientDataSet::fetchMore()
-{
+int ClientDataSet::fetchMore() {
     const int before = int(m_view.size());
     const int added = fetchPacket(packetRecords < 0 ? -1 : packetRecords);
     if (added == 0)
@@ -573,42 +536,36 @@ int ClientDataSet::fetchMore()
     return added;
 }
 
-void ClientDataSet::fetchAll()
-{
+void ClientDataSet::fetchAll() {
     while (!m_fullyFetched)
         fetchMore();
 }
 
 // --- cursor ---------------------------------------------------------------------------------
 
-void ClientDataSet::rebuildView()
-{
+void ClientDataSet::rebuildView() {
     m_view.clear();
     for (auto &r : m_store->rows)
         if (!m_filter || m_filter(*r))
             m_view.push_back(r.get());
 }
 
-Record *ClientDataSet::currentRecord() const
-{
+Record *ClientDataSet::currentRecord() const {
     return m_current >= 0 && m_current < int(m_view.size()) ? m_view[m_current] : nullptr;
 }
 
-Value ClientDataSet::currentValue(int index) const
-{
+Value ClientDataSet::currentValue(int index) const {
     const Record *r = currentRecord();
     return r ? m_fields[index]->of(*r) : Value();
 }
 
-Value ClientDataSet::valueAt(int row, int fieldIndex) const
-{
+Value ClientDataSet::valueAt(int row, int fieldIndex) const {
     if (row < 0 || row >= int(m_view.size()) || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
     return m_fields[fieldIndex]->of(*m_view[row]);
 }
 
-RowEdit &ClientDataSet::editOf(Record &record)
-{
+RowEdit &ClientDataSet::editOf(Record &record) {
     if (!record.edit) {
         record.edit = std::make_unique<RowEdit>();
         record.edit->values.reserve(m_fields.size());
@@ -621,8 +578,7 @@ RowEdit &ClientDataSet::editOf(Record &record)
     return *record.edit;
 }
 
-void ClientDataSet::packetOf(const Record &record, packet::Buffer &out) const
-{
+void ClientDataSet::packetOf(const Record &record, packet::Buffer &out) const {
     std::vector<Value> values(m_columns);
     for (const auto &f : m_fields)
         if (f->m_column >= 0 && f->m_column < m_columns)
@@ -630,8 +586,7 @@ void ClientDataSet::packetOf(const Record &record, packet::Buffer &out) const
     packet::encode(out, values);
 }
 
-void ClientDataSet::setCurrent(int row, bool notify)
-{
+void ClientDataSet::setCurrent(int row, bool notify) {
     m_current = m_view.empty() ? -1 : std::clamp(row, 0, int(m_view.size()) - 1);
     m_bof = m_current <= 0;
     m_eof = m_view.empty();
@@ -650,30 +605,26 @@ void ClientDataSet::setCurrent(int row, bool notify)
         afterMove();
 }
 
-void ClientDataSet::afterMove()
-{
+void ClientDataSet::afterMove() {
     emit currentChanged(m_current);
     if (afterScroll)
         afterScroll(*this);
 }
 
-void ClientDataSet::first()
-{
+void ClientDataSet::first() {
     checkBrowseMode();
     setCurrent(0);
     m_bof = true;
 }
 
-void ClientDataSet::last()
-{
+void ClientDataSet::last() {
     checkBrowseMode();
     fetchAll();
     setCurrent(int(m_view.size()) - 1);
     m_eof = true;
 }
 
-void ClientDataSet::next()
-{
+void ClientDataSet::next() {
     checkBrowseMode();
     if (m_current + 1 >= int(m_view.size()) && !m_fullyFetched)
         fetchMore();
@@ -684,8 +635,7 @@ void ClientDataSet::next()
     }
 }
 
-void ClientDataSet::prior()
-{
+void ClientDataSet::prior() {
     checkBrowseMode();
     if (m_current > 0) {
         setCurrent(m_current - 1);
@@ -694,16 +644,14 @@ void ClientDataSet::prior()
     }
 }
 
-void ClientDataSet::moveTo(int row)
-{
+void ClientDataSet::moveTo(int row) {
     checkBrowseMode();
     while (row >= int(m_view.size()) && !m_fullyFetched)
         fetchMore();
     setCurrent(row);
 }
 
-bool ClientDataSet::locate(const QStringList &fields, const std::vector<Value> &values)
-{
+bool ClientDataSet::locate(const QStringList &fields, const std::vector<Value> &values) {
     checkBrowseMode();
     std::vector<int> indexes;
     for (const QString &name : fields)
@@ -729,8 +677,7 @@ bool ClientDataSet::locate(const QStringList &fields, const std::vector<Value> &
     }
 }
 
-void ClientDataSet::setFilter(std::function<bool(const Record &)> predicate)
-{
+void ClientDataSet::setFilter(std::function<bool(const Record &)> predicate) {
     checkBrowseMode();
     m_filter = std::move(predicate);
     rebuildView();
@@ -740,13 +687,11 @@ void ClientDataSet::setFilter(std::function<bool(const Record &)> predicate)
 
 namespace {
 
-template <typename T> int threeWay(const T &a, const T &b)
-{
+template <typename T> int threeWay(const T &a, const T &b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareValues(const Value &a, const Value &b)
-{
+int compareValues(const Value &a, const Value &b) {
     if (a.isNull() || b.isNull())
         return int(!a.isNull()) - int(!b.isNull());
     switch (a.type()) {
@@ -769,8 +714,7 @@ int compareValues(const Value &a, const Value &b)
 
 } // namespace
 
-void ClientDataSet::sort(const QString &fieldName, bool descending)
-{
+void ClientDataSet::sort(const QString &fieldName, bool descending) {
     checkBrowseMode();
     const int index = field(fieldName).index();
     Record *current = currentRecord();

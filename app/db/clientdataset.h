@@ -149,8 +149,7 @@ public:
     void prior();
     void moveTo(int row);
     bool locate(const QStringList &fields, const std::vector<Value> &values);
-    bool locate(const QString &field, const Value &value)
-    {
+    bool locate(const QString &field, const Value &value) {
         return locate(QStringList{field}, std::vector<Value>{value});
     }
     // Value of a field in any loaded row, without moving the cursor.
@@ -242,7 +241,9 @@ private:
     // out (a default of the column or of its domain); read once.
     const QStringList &columnsWithDefault();
     void dropStoreFor(Record &record);
-    template <typename F> void guarded(F &&operation,
+    template <typename F>
+    void guarded(
+        F &&operation,
         const std::function<void(ClientDataSet &, const DataSetError &, ErrorAction &)> &handler);
     void markMasterEditing();
 

@@ -21,13 +21,11 @@ namespace {
 // handling (or the system's default) is put back.
 class KeepSignalHandlers {
 public:
-    KeepSignalHandlers()
-    {
+    KeepSignalHandlers() {
         for (int i = 0; i < 2; ++i)
             sigaction(kSignals[i], nullptr, &m_saved[i]);
     }
-    ~KeepSignalHandlers()
-    {
+    ~KeepSignalHandlers() {
         for (int i = 0; i < 2; ++i)
             sigaction(kSignals[i], &m_saved[i], nullptr);
     }
@@ -42,8 +40,7 @@ private:
 class DpbBuilder {
 public:
     DpbBuilder() { m_bytes.append(char(isc_dpb_version1)); }
-    void text(char item, const QString &value)
-    {
+    void text(char item, const QString &value) {
         const QByteArray bytes = value.toUtf8();
         if (bytes.size() > 255)
             throw DbError(QStringLiteral("Parámetro de conexión demasiado largo"));
@@ -51,8 +48,7 @@ public:
         m_bytes.append(char(bytes.size()));
         m_bytes.append(bytes);
     }
-    void number(char item, int value)
-    {
+    void number(char item, int value) {
         m_bytes.append(item);
         m_bytes.append(char(4));
         for (int i = 0; i < 4; ++i)
@@ -64,8 +60,7 @@ private:
     QByteArray m_bytes;
 };
 
-DpbBuilder connectionDpb(const QString &user, const QString &password, const QString &role = {})
-{
+DpbBuilder connectionDpb(const QString &user, const QString &password, const QString &role = {}) {
     DpbBuilder dpb;
     if (!user.isEmpty())
         dpb.text(isc_dpb_user_name, user);
@@ -82,8 +77,7 @@ DpbBuilder connectionDpb(const QString &user, const QString &password, const QSt
 
 Connection::Connection() = default;
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     try {
         detach();
     } catch (const DbError &) {
@@ -91,8 +85,7 @@ Connection::~Connection()
     }
 }
 
-void Connection::ensureLockDirectory()
-{
+void Connection::ensureLockDirectory() {
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return;
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -103,8 +96,7 @@ void Connection::ensureLockDirectory()
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
-bool Connection::isRemote(const QString &database)
-{
+bool Connection::isRemote(const QString &database) {
     // "C:..." style drive letters do not occur on this platform, so any colon before the first
     // slash-rooted path part marks a server name.
     const int colon = database.indexOf(QLatin1Char(':'));
@@ -112,20 +104,17 @@ bool Connection::isRemote(const QString &database)
 }
 
 void Connection::attach(const QString &database, const QString &user, const QString &password,
-                        const QString &role)
-{
+                        const QString &role) {
     open(database, user, password, role, false, 0);
 }
 
 void Connection::create(const QString &database, const QString &user, const QString &password,
-                        int pageSize)
-{
+                        int pageSize) {
     open(database, user, password, {}, true, pageSize);
 }
 
 void Connection::open(const QString &database, const QString &user, const QString &password,
-                      const QString &role, bool create, int pageSize)
-{
+                      const QString &role, bool create, int pageSize) {
     detach();
     ensureLockDirectory();
     DpbBuilder dpb = connectionDpb(user, password, role);
@@ -159,31 +148,26 @@ void Connection::open(const QString &database, const QString &user, const QStrin
     ++m_generation;
 }
 
-void Connection::dropCache()
-{
+void Connection::dropCache() {
     m_cache.clear();
     m_lru.clear(); // each PreparedStatement frees its handle
     m_cachedCount = 0;
 }
 
-void Connection::trimCache()
-{
-    while (!m_lru.empty() &&
-           (m_cachedCount > m_cacheLimit || int(m_lru.size()) > m_cacheLimit)) {
+void Connection::trimCache() {
+    while (!m_lru.empty() && (m_cachedCount > m_cacheLimit || int(m_lru.size()) > m_cacheLimit)) {
         m_cachedCount -= int(m_lru.back().pool.size());
         m_cache.erase(m_lru.back().text);
         m_lru.pop_back();
     }
 }
 
-void Connection::setStatementCacheLimit(int statements)
-{
+void Connection::setStatementCacheLimit(int statements) {
     m_cacheLimit = std::max(0, statements);
     trimCache();
 }
 
-void Connection::detach()
-{
+void Connection::detach() {
     if (!m_handle)
         return;
     dropCache();
@@ -200,8 +184,7 @@ void Connection::detach()
     m_lost = false;
 }
 
-bool Connection::recover(const DbError &failure)
-{
+bool Connection::recover(const DbError &failure) {
     if (!failure.isConnectionLost() || m_database.isEmpty())
         return false;
     try {
@@ -215,8 +198,7 @@ bool Connection::recover(const DbError &failure)
     return true;
 }
 
-void Connection::reattach()
-{
+void Connection::reattach() {
     try {
         open(m_database, m_user, m_password, m_role, false, 0);
     } catch (const DbError &error) {
@@ -225,16 +207,14 @@ void Connection::reattach()
     }
 }
 
-void Connection::ensureAttached()
-{
+void Connection::ensureAttached() {
     if (!m_handle && m_lost)
         reattach();
     if (!m_handle)
         throw DbError(QStringLiteral("No hay conexión con la base de datos."));
 }
 
-std::unique_ptr<PreparedStatement> Connection::acquire(Transaction &tr, const QString &sql)
-{
+std::unique_ptr<PreparedStatement> Connection::acquire(Transaction &tr, const QString &sql) {
     if (!m_handle)
         throw DbError(QStringLiteral("No hay conexión con la base de datos."));
     auto it = m_cache.find(sql);
@@ -250,8 +230,7 @@ std::unique_ptr<PreparedStatement> Connection::acquire(Transaction &tr, const QS
     return prepared;
 }
 
-void Connection::release(std::unique_ptr<PreparedStatement> statement)
-{
+void Connection::release(std::unique_ptr<PreparedStatement> statement) {
     // A statement prepared before a re-attach belongs to a handle that no longer exists.
     if (!m_handle || statement->generation != m_generation || !statement->cacheable() ||
         m_cacheLimit == 0)
@@ -271,15 +250,13 @@ void Connection::release(std::unique_ptr<PreparedStatement> statement)
     }
 }
 
-void Connection::execute(const QString &sql, const Params &params)
-{
+void Connection::execute(const QString &sql, const Params &params) {
     Transaction tr(*this);
     tr.execute(sql, params);
     tr.commit();
 }
 
-Value Connection::queryValue(const QString &sql, const Params &params)
-{
+Value Connection::queryValue(const QString &sql, const Params &params) {
     Transaction tr(*this, Transaction::Mode::ReadOnly);
     Statement st(tr, sql);
     st.bind(params);

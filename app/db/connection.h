@@ -116,8 +116,7 @@ private:
     // std::hash<QString> hashes without a seed, which takes Qt's slow path: microseconds for
     // the text of a save's EXECUTE BLOCK, looked up twice per save.
     struct TextHash {
-        size_t operator()(const QString &text) const noexcept
-        {
+        size_t operator()(const QString &text) const noexcept {
             return qHash(text, QHashSeed::globalSeed());
         }
     };

@@ -239,7 +239,8 @@ std::optional<Currency> Currency::parse(const QString &text, int decimals) {
     if (digits == 0)
         return std::nullopt;
 
-    const Wide tenths = integer * pow10(kept + 1) + fraction * pow10(kept + 1 - std::min(read, kept + 1));
+    const Wide tenths =
+        integer * pow10(kept + 1) + fraction * pow10(kept + 1 - std::min(read, kept + 1));
     const Wide value = roundedDiv(negative ? -tenths : tenths, 10) * pow10(4 - kept);
     if (value > std::numeric_limits<int64_t>::max() || value < std::numeric_limits<int64_t>::min())
         return std::nullopt;

@@ -24,8 +24,7 @@ constexpr int kBlockMessageBytes = 256 * 1024;
 
 // Room a value of the field takes in a block's input message, roughly: UTF8 text up to four
 // bytes a character, anything else eight bytes and its null flag.
-int messageBytes(const Field &f)
-{
+int messageBytes(const Field &f) {
     return 16 + 4 * f.size;
 }
 
@@ -49,8 +48,7 @@ struct Plan {
 
 // The statement of a plan. `name(slot, role)` gives each value its placeholder, values before
 // keys, in the order they are to be bound.
-template <typename Name> QString statementText(const Plan &p, Name &&name)
-{
+template <typename Name> QString statementText(const Plan &p, Name &&name) {
     QString sql;
     if (p.kind == UpdateKind::Insert) {
         sql = QStringLiteral("insert into ") + p.table + QStringLiteral(" (");
@@ -80,16 +78,14 @@ template <typename Name> QString statementText(const Plan &p, Name &&name)
     return sql;
 }
 
-bool checksRows(const std::vector<Plan> &plans)
-{
+bool checksRows(const std::vector<Plan> &plans) {
     return std::any_of(plans.begin(), plans.end(), [](const Plan &p) { return !p.keys.empty(); });
 }
 
 // An EXECUTE BLOCK running the plans in order, with input parameters typed as the columns they
 // go to. With an UPDATE or DELETE among them its one output row is the position of the first
 // that found no row; without, it has no output, which the engine runs faster than a row source.
-QString blockText(const std::vector<Plan> &plans)
-{
+QString blockText(const std::vector<Plan> &plans) {
     // The text is a function of the tables, kinds and columns alone; building it costs more
     // than running it, and a window saves documents of a few shapes over and over.
     QString shape;
@@ -122,11 +118,13 @@ QString blockText(const std::vector<Plan> &plans)
         });
         body += QStringLiteral(";\n");
         if (!p.keys.empty())
-            body += QStringLiteral("if (row_count = 0) then begin failed = %1; suspend; exit; end\n")
-                        .arg(position);
+            body +=
+                QStringLiteral("if (row_count = 0) then begin failed = %1; suspend; exit; end\n")
+                    .arg(position);
     }
     const bool checks = checksRows(plans);
-    const QString text = QStringLiteral("execute block (") + declarations.join(QStringLiteral(", ")) +
+    const QString text = QStringLiteral("execute block (") +
+                         declarations.join(QStringLiteral(", ")) +
                          (checks ? QStringLiteral(")\nreturns (failed integer)\nas\nbegin\n")
                                  : QStringLiteral(")\nas\nbegin\n")) +
                          body + (checks ? QStringLiteral("suspend;\nend") : QStringLiteral("end"));
@@ -158,8 +156,7 @@ public:
 
     // Deletes run first, lines before their headers; then inserts and updates, headers before
     // their lines: the order foreign keys between a document and its lines need.
-    void collectDeletes(ClientDataSet &ds, RowStore &store)
-    {
+    void collectDeletes(ClientDataSet &ds, RowStore &store) {
         for (auto *list : {&store.rows, &store.deleted})
             for (auto &r : *list)
                 forEachDetail(ds, *r, [&](ClientDataSet &d, RowStore &s) { collectDeletes(d, s); });
@@ -167,8 +164,7 @@ public:
             m_ops.push_back({&ds, &store, r.get(), nullptr, UpdateKind::Delete});
     }
 
-    void collectWrites(ClientDataSet &ds, RowStore &store, Record *master)
-    {
+    void collectWrites(ClientDataSet &ds, RowStore &store, Record *master) {
         for (auto &r : store.rows) {
             if (r->state == Record::State::Inserted)
                 m_ops.push_back({&ds, &store, r.get(), master, UpdateKind::Insert});
@@ -176,14 +172,14 @@ public:
                 m_ops.push_back({&ds, &store, r.get(), master, UpdateKind::Modify});
         }
         for (auto &r : store.rows)
-            forEachDetail(ds, *r, [&](ClientDataSet &d, RowStore &s) { collectWrites(d, s, r.get()); });
+            forEachDetail(ds, *r,
+                          [&](ClientDataSet &d, RowStore &s) { collectWrites(d, s, r.get()); });
     }
 
     // With maxErrors == 0 the first error ends the save, so the operations travel in a few
     // EXECUTE BLOCK statements, one round trip each; otherwise each runs on its own under a
     // savepoint, so that every failing row is reported and the others can be kept.
-    void run()
-    {
+    void run() {
         std::vector<size_t> all(m_ops.size());
         for (size_t i = 0; i < all.size(); ++i)
             all[i] = i;
@@ -213,14 +209,14 @@ public:
     }
 
     // After the commit: what was written becomes the row as read.
-    void merge()
-    {
+    void merge() {
         packet::Buffer buffer;
         for (Operation &op : m_ops) {
             if (!op.done)
                 continue;
             if (op.kind == UpdateKind::Delete) {
-                std::erase_if(op.store->deleted, [&](const auto &r) { return r.get() == op.record; });
+                std::erase_if(op.store->deleted,
+                              [&](const auto &r) { return r.get() == op.record; });
                 continue;
             }
             ClientDataSet &ds = *op.dataSet;
@@ -246,22 +242,19 @@ private:
         int bytes = 0;
     };
 
-    template <typename F> static void forEachDetail(ClientDataSet &ds, Record &r, F &&f)
-    {
+    template <typename F> static void forEachDetail(ClientDataSet &ds, Record &r, F &&f) {
         const auto &details = ds.details();
         for (size_t i = 0; i < details.size() && i < r.details.size(); ++i)
             if (details[i])
                 f(*details[i], r.details[i]);
     }
 
-    static bool writable(const Field &f, const QString &table)
-    {
+    static bool writable(const Field &f, const QString &table) {
         return !f.calculated &&
                (f.origin == table || f.origin.compare(table, Qt::CaseInsensitive) == 0);
     }
 
-    static DataSetError recordChanged(ClientDataSet &ds)
-    {
+    static DataSetError recordChanged(ClientDataSet &ds) {
         return DataSetError(DataSetError::Kind::RecordChanged,
                             QStringLiteral("El registro fue modificado o borrado por otro usuario. "
                                            "Consúltelo de nuevo para ver sus cambios antes de "
@@ -270,8 +263,7 @@ private:
     }
 
     // Positions of the link fields in a line dataset and in its header dataset.
-    const std::vector<std::pair<int, int>> &links(ClientDataSet &ds)
-    {
+    const std::vector<std::pair<int, int>> &links(ClientDataSet &ds) {
         auto [it, added] = m_links.try_emplace(&ds);
         if (added)
             for (const QString &link : ds.m_linkFields)
@@ -280,13 +272,11 @@ private:
     }
 
     // Kept for the caller, who reports it once the transaction has ended.
-    void report(Operation &op, const DataSetError &error)
-    {
+    void report(Operation &op, const DataSetError &error) {
         m_failures.push_back({op.dataSet, op.kind, error});
     }
 
-    Plan plan(Operation &op)
-    {
+    Plan plan(Operation &op) {
         ClientDataSet &ds = *op.dataSet;
         Record &r = *op.record;
         Plan p;
@@ -294,8 +284,8 @@ private:
         p.kind = op.kind;
         if (p.table.isEmpty())
             throw DataSetError(DataSetError::Kind::InvalidOperation,
-                               QStringLiteral("%1: sin tabla para grabar").arg(ds.objectName()),
-                               {}, &ds);
+                               QStringLiteral("%1: sin tabla para grabar").arg(ds.objectName()), {},
+                               &ds);
         // Lines always carry the key of their header as it is now (a new document gets its id
         // just before it is saved).
         if (op.master && op.kind != UpdateKind::Delete)
@@ -326,7 +316,8 @@ private:
                 p.values.push_back({&f, std::move(value)});
                 // Long texts (blobs, no length) cannot be compared by the engine.
                 const bool longText =
-                    (f.type() == Value::Type::Text || f.type() == Value::Type::Bytes) && f.size <= 0;
+                    (f.type() == Value::Type::Text || f.type() == Value::Type::Bytes) &&
+                    f.size <= 0;
                 if (!longText)
                     p.checks.push_back({&f, std::move(original)});
             }
@@ -338,16 +329,16 @@ private:
             if (ds.field(i).key)
                 p.keys.push_back({&ds.field(i), ds.field(i).originalOf(r)});
         if (p.keys.empty())
-            throw DataSetError(DataSetError::Kind::InvalidOperation,
-                               QStringLiteral("%1: la tabla %2 no tiene llave").arg(ds.objectName(), p.table),
-                               {}, &ds);
+            throw DataSetError(
+                DataSetError::Kind::InvalidOperation,
+                QStringLiteral("%1: la tabla %2 no tiene llave").arg(ds.objectName(), p.table), {},
+                &ds);
         return p;
     }
 
     // One statement per operation, each under its own savepoint when asked; each error is
     // reported, the run ends once there are more than maxErrors.
-    void runEach(const std::vector<size_t> &indexes, bool savepoints)
-    {
+    void runEach(const std::vector<size_t> &indexes, bool savepoints) {
         for (size_t i : indexes) {
             Operation &op = m_ops[i];
             try {
@@ -373,8 +364,7 @@ private:
         }
     }
 
-    void execute(Operation &op)
-    {
+    void execute(Operation &op) {
         const Plan p = plan(op);
         if (p.empty())
             return;
@@ -389,7 +379,8 @@ private:
             st.bind(params).execute();
             return;
         }
-        Statement st(m_tr, sql + QStringLiteral(" returning ") + p.keys.front().field->baseColumn());
+        Statement st(m_tr,
+                     sql + QStringLiteral(" returning ") + p.keys.front().field->baseColumn());
         st.bind(params).execute();
         // RETURNING gives NULL when no row matched: somebody else changed or removed it.
         if (st.value(0).isNull())
@@ -398,8 +389,7 @@ private:
 
     // Adds an operation to the block unless the block would outgrow its limits; a block with
     // nothing in it takes any operation.
-    bool append(Block &b, size_t index)
-    {
+    bool append(Block &b, size_t index) {
         Operation &op = m_ops[index];
         Plan p = plan(op);
         if (p.empty()) {
@@ -413,8 +403,8 @@ private:
             for (const Slot &s : *list)
                 bytes += messageBytes(*s.field);
         if (!b.ops.empty() &&
-            (b.contexts + contexts > kBlockContexts || b.parameters + parameters > kBlockParameters ||
-             b.bytes + bytes > kBlockMessageBytes))
+            (b.contexts + contexts > kBlockContexts ||
+             b.parameters + parameters > kBlockParameters || b.bytes + bytes > kBlockMessageBytes))
             return false;
         b.ops.push_back(index);
         b.plans.push_back(std::move(p));
@@ -425,8 +415,7 @@ private:
     }
 
     // Runs the block and empties it; false when an error ended the save.
-    bool flush(Block &b)
-    {
+    bool flush(Block &b) {
         if (b.ops.empty())
             return true;
         const Block sent = std::move(b);
@@ -449,7 +438,8 @@ private:
             // one that failed and reports it to its own dataset as the statement path does;
             // a lock held by another user ends the save at once, told as the engine said it.
             if (error.isLockConflict()) {
-                report(m_ops[sent.ops.front()], DataSetError(error, m_ops[sent.ops.front()].dataSet));
+                report(m_ops[sent.ops.front()],
+                       DataSetError(error, m_ops[sent.ops.front()].dataSet));
                 return false;
             }
             runEach(sent.ops, false);
@@ -472,8 +462,7 @@ private:
     std::unordered_map<ClientDataSet *, std::vector<std::pair<int, int>>> m_links;
 };
 
-int ClientDataSet::applyUpdates(int maxErrors)
-{
+int ClientDataSet::applyUpdates(int maxErrors) {
     const ApplyResult result = apply(maxErrors);
     // The transaction has ended: a handler may show a message box without holding a lock.
     for (const UpdateFailure &f : result.failures)
@@ -484,20 +473,17 @@ int ClientDataSet::applyUpdates(int maxErrors)
     return result.errors();
 }
 
-ApplyResult ClientDataSet::apply(int maxErrors)
-{
+ApplyResult ClientDataSet::apply(int maxErrors) {
     return apply(maxErrors, {});
 }
 
 ApplyResult ClientDataSet::apply(int maxErrors,
-                                 const std::function<void(Transaction &)> &inTransaction)
-{
+                                 const std::function<void(Transaction &)> &inTransaction) {
     return apply(maxErrors, {}, inTransaction);
 }
 
 ApplyResult ClientDataSet::apply(int maxErrors, const std::function<void(Transaction &)> &before,
-                                 const std::function<void(Transaction &)> &inTransaction)
-{
+                                 const std::function<void(Transaction &)> &inTransaction) {
     if (m_master)
         return m_master->apply(maxErrors, before, inTransaction);
     checkBrowseMode();

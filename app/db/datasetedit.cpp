@@ -12,8 +12,7 @@ using detail::invalidOperation;
 
 namespace {
 
-bool sameAsRead(const ClientDataSet &ds, const Record &r)
-{
+bool sameAsRead(const ClientDataSet &ds, const Record &r) {
     for (int i = 0; i < ds.fieldCount(); ++i)
         if (ds.field(i).of(r) != ds.field(i).originalOf(r))
             return false;
@@ -27,8 +26,7 @@ bool sameAsRead(const ClientDataSet &ds, const Record &r)
 template <typename F>
 void ClientDataSet::guarded(
     F &&operation,
-    const std::function<void(ClientDataSet &, const DataSetError &, ErrorAction &)> &handler)
-{
+    const std::function<void(ClientDataSet &, const DataSetError &, ErrorAction &)> &handler) {
     auto report = [&](const DataSetError &error) {
         if (!handler)
             throw error;
@@ -47,14 +45,12 @@ void ClientDataSet::guarded(
     }
 }
 
-void ClientDataSet::checkBrowseMode()
-{
+void ClientDataSet::checkBrowseMode() {
     if (m_state == State::Edit || m_state == State::Insert)
         post();
 }
 
-void ClientDataSet::newRecord(int position)
-{
+void ClientDataSet::newRecord(int position) {
     if (m_master && !m_master->currentRecord())
         throw invalidOperation(this, QStringLiteral("no hay un encabezado para la línea"));
     if (!isActive())
@@ -96,20 +92,17 @@ void ClientDataSet::newRecord(int position)
         afterInsert(*this);
 }
 
-void ClientDataSet::append()
-{
+void ClientDataSet::append() {
     checkBrowseMode();
     newRecord(int(m_view.size()));
 }
 
-void ClientDataSet::insert()
-{
+void ClientDataSet::insert() {
     checkBrowseMode();
     newRecord(std::max(m_current, 0));
 }
 
-void ClientDataSet::edit()
-{
+void ClientDataSet::edit() {
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (!isActive())
@@ -133,8 +126,7 @@ void ClientDataSet::edit()
     emit stateChanged();
 }
 
-void ClientDataSet::validateForPost(const Record &record)
-{
+void ClientDataSet::validateForPost(const Record &record) {
     QStringList empty;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const Field &f = *m_fields[i];
@@ -152,9 +144,10 @@ void ClientDataSet::validateForPost(const Record &record)
         empty << f.name();
     }
     if (!empty.isEmpty())
-        throw DataSetError(DataSetError::Kind::RequiredFieldsEmpty,
-                           QStringLiteral("Field value required: %1").arg(empty.join(QStringLiteral(", "))),
-                           empty, this);
+        throw DataSetError(
+            DataSetError::Kind::RequiredFieldsEmpty,
+            QStringLiteral("Field value required: %1").arg(empty.join(QStringLiteral(", "))), empty,
+            this);
     lookupPrimaryKey();
     std::vector<std::pair<const Field *, Value>> key;
     for (const auto &f : m_fields)
@@ -168,20 +161,19 @@ void ClientDataSet::validateForPost(const Record &record)
     for (const auto &other : m_store->rows) {
         if (other.get() == &record)
             continue;
-        const bool same = std::all_of(key.begin(), key.end(), [&](const auto &k) {
-            return k.first->of(*other) == k.second;
-        });
+        const bool same = std::all_of(
+            key.begin(), key.end(), [&](const auto &k) { return k.first->of(*other) == k.second; });
         if (same) {
             const QStringList keys = keyFields();
-            throw DataSetError(DataSetError::Kind::KeyViolation,
-                               QStringLiteral("key violation: %1").arg(keys.join(QStringLiteral(", "))),
-                               keys, this);
+            throw DataSetError(
+                DataSetError::Kind::KeyViolation,
+                QStringLiteral("key violation: %1").arg(keys.join(QStringLiteral(", "))), keys,
+                this);
         }
     }
 }
 
-void ClientDataSet::post()
-{
+void ClientDataSet::post() {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     guarded(
@@ -207,8 +199,7 @@ void ClientDataSet::post()
         afterPost(*this);
 }
 
-void ClientDataSet::cancel()
-{
+void ClientDataSet::cancel() {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     if (beforeCancel)
@@ -217,8 +208,8 @@ void ClientDataSet::cancel()
     if (m_state == State::Insert) {
         const int row = m_current;
         auto &rows = m_store->rows;
-        rows.erase(std::find_if(rows.begin(), rows.end(),
-                                [&](const auto &p) { return p.get() == r; }));
+        rows.erase(
+            std::find_if(rows.begin(), rows.end(), [&](const auto &p) { return p.get() == r; }));
         m_view.erase(m_view.begin() + row);
         m_state = State::Browse;
         emit rowRemoved(row);
@@ -236,8 +227,7 @@ void ClientDataSet::cancel()
         afterCancel(*this);
 }
 
-void ClientDataSet::remove()
-{
+void ClientDataSet::remove() {
     if (m_state == State::Insert) {
         cancel();
         return;
@@ -274,8 +264,7 @@ void ClientDataSet::remove()
         afterDelete(*this);
 }
 
-void ClientDataSet::setCurrentValue(Field &field, const Value &value)
-{
+void ClientDataSet::setCurrentValue(Field &field, const Value &value) {
     if (m_state != State::Edit && m_state != State::Insert)
         throw invalidOperation(this, QStringLiteral("no está en edición o inserción"));
     Record *r = currentRecord();
@@ -292,8 +281,7 @@ void ClientDataSet::setCurrentValue(Field &field, const Value &value)
 
 // --- change log -----------------------------------------------------------------------------
 
-static bool storeHasChanges(const RowStore &store, const std::vector<ClientDataSet *> &details)
-{
+static bool storeHasChanges(const RowStore &store, const std::vector<ClientDataSet *> &details) {
     if (!store.deleted.empty())
         return true;
     for (const auto &r : store.rows) {
@@ -306,13 +294,11 @@ static bool storeHasChanges(const RowStore &store, const std::vector<ClientDataS
     return false;
 }
 
-bool ClientDataSet::hasChanges() const
-{
+bool ClientDataSet::hasChanges() const {
     return storeHasChanges(*m_store, m_details);
 }
 
-static void revertStore(RowStore &store, const std::vector<ClientDataSet *> &details)
-{
+static void revertStore(RowStore &store, const std::vector<ClientDataSet *> &details) {
     std::erase_if(store.rows, [](const auto &r) { return r->state == Record::State::Inserted; });
     for (auto &d : store.deleted)
         store.rows.push_back(std::move(d));
@@ -326,8 +312,7 @@ static void revertStore(RowStore &store, const std::vector<ClientDataSet *> &det
     }
 }
 
-void ClientDataSet::cancelUpdates()
-{
+void ClientDataSet::cancelUpdates() {
     if (m_state == State::Edit || m_state == State::Insert)
         cancel();
     revertStore(*m_store, m_details);

@@ -51,8 +51,7 @@ struct AbortOperation {};
 // (a server error with the dataset attached, so the handler can name its fields); an aborted
 // operation was reported already. True when the operation ran through.
 template <typename Operation, typename Report>
-bool reportFailures(ClientDataSet *dataSet, Operation &&operation, Report &&report)
-{
+bool reportFailures(ClientDataSet *dataSet, Operation &&operation, Report &&report) {
     try {
         operation();
         return true;

@@ -10,43 +10,37 @@ namespace db {
 
 DbError::DbError(const QString &message, long gdscode, int sqlcode)
     : std::runtime_error(message.toStdString()), m_message(message), m_gdscode(gdscode),
-      m_sqlcode(sqlcode)
-{
+      m_sqlcode(sqlcode) {
     if (gdscode)
         m_codes.push_back(gdscode);
 }
 
-bool DbError::hasCode(long code) const
-{
+bool DbError::hasCode(long code) const {
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
 }
 
-QStringList DbError::arguments(long code) const
-{
+QStringList DbError::arguments(long code) const {
     const auto it = std::find(m_codes.begin(), m_codes.end(), code);
     if (it == m_codes.end() || size_t(it - m_codes.begin()) >= m_arguments.size())
         return {};
     return m_arguments[size_t(it - m_codes.begin())];
 }
 
-bool DbError::isLockConflict() const
-{
+bool DbError::isLockConflict() const {
     return hasCode(gds::lock_conflict) || hasCode(gds::lock_timeout) ||
            hasCode(gds::update_conflict) || hasCode(gds::concurrent_update);
 }
 
-bool DbError::isConnectionLost() const
-{
-    for (long code : {gds::network_error, gds::net_read_err, gds::net_write_err, gds::conn_lost,
-                      gds::lost_db_connection, gds::shutdown, gds::att_shutdown,
-                      gds::bad_db_handle})
+bool DbError::isConnectionLost() const {
+    for (long code :
+         {gds::network_error, gds::net_read_err, gds::net_write_err, gds::conn_lost,
+          gds::lost_db_connection, gds::shutdown, gds::att_shutdown, gds::bad_db_handle})
         if (hasCode(code))
             return true;
     return false;
 }
 
-bool DbError::isValueError() const
-{
+bool DbError::isValueError() const {
     for (long code : {gds::arith_except, gds::convert_error, gds::string_truncation,
                       gds::numeric_out_of_range, gds::integer_overflow})
         if (hasCode(code))
@@ -54,8 +48,7 @@ bool DbError::isValueError() const
     return false;
 }
 
-DbError DbError::fromStatus(const intptr_t *status, const QString &context)
-{
+DbError DbError::fromStatus(const intptr_t *status, const QString &context) {
     const ISC_STATUS *sv = reinterpret_cast<const ISC_STATUS *>(status);
     QStringList parts;
     char buffer[1024];
@@ -79,8 +72,8 @@ DbError DbError::fromStatus(const intptr_t *status, const QString &context)
                    (arg == isc_arg_string || arg == isc_arg_interpreted)) {
             error.m_arguments.back() << QString::fromUtf8(reinterpret_cast<const char *>(*p));
         } else if (!error.m_arguments.empty() && arg == isc_arg_cstring) {
-            error.m_arguments.back() << QString::fromUtf8(reinterpret_cast<const char *>(p[1]),
-                                                          qsizetype(p[0]));
+            error.m_arguments.back()
+                << QString::fromUtf8(reinterpret_cast<const char *>(p[1]), qsizetype(p[0]));
         } else if (arg == isc_arg_unix && !error.m_osError) {
             error.m_osError = int(*p);
         }

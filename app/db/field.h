@@ -23,10 +23,10 @@ public:
     Value::Type type() const { return m_type; }
     ClientDataSet &dataSet() const { return m_dataSet; }
 
-    int size = 0;           // characters of text fields
-    int scale = 0;          // decimals of scaled numbers
-    bool required = false;  // must hold a value when the record is posted
-    bool key = false;       // part of the key that identifies the row for updates
+    int size = 0;          // characters of text fields
+    int scale = 0;         // decimals of scaled numbers
+    bool required = false; // must hold a value when the record is posted
+    bool key = false;      // part of the key that identifies the row for updates
     bool readOnly = false;
     bool visible = true;
     bool calculated = false; // kept only in the client, never written to the database

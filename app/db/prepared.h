@@ -18,11 +18,11 @@ public:
     PreparedStatement(Connection &connection, Transaction &transaction, const QString &sql);
     ~PreparedStatement();
 
-    QString key;              // cache key: the statement text as given
-    quint64 generation = 0;   // connection generation it was prepared in
+    QString key;            // cache key: the statement text as given
+    quint64 generation = 0; // connection generation it was prepared in
     isc_stmt_handle handle = 0;
-    int type = 0;             // isc_info_sql_stmt_*
-    QStringList paramNames;   // per placeholder, upper case
+    int type = 0;           // isc_info_sql_stmt_*
+    QStringList paramNames; // per placeholder, upper case
     std::vector<Column> columns;
 
     XSQLDA *in = nullptr;

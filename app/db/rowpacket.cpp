@@ -11,8 +11,7 @@ namespace packet {
 
 namespace {
 
-uint64_t getVarint(const uint8_t *&p)
-{
+uint64_t getVarint(const uint8_t *&p) {
     uint64_t v = 0;
     for (int shift = 0;; shift += 7) {
         const uint8_t b = *p++;
@@ -22,14 +21,12 @@ uint64_t getVarint(const uint8_t *&p)
     }
 }
 
-int64_t getSigned(const uint8_t *&p)
-{
+int64_t getSigned(const uint8_t *&p) {
     const uint64_t v = getVarint(p);
     return int64_t(v >> 1) ^ -int64_t(v & 1);
 }
 
-void skip(const uint8_t *&p)
-{
+void skip(const uint8_t *&p) {
     const uint8_t tag = *p++;
     switch (tag) {
     case Null:
@@ -53,8 +50,7 @@ void skip(const uint8_t *&p)
 
 } // namespace
 
-void append(Buffer &out, const Value &value)
-{
+void append(Buffer &out, const Value &value) {
     switch (value.type()) {
     case Value::Type::Null:
         out.push_back(Null);
@@ -104,15 +100,13 @@ void append(Buffer &out, const Value &value)
     }
 }
 
-void encode(Buffer &out, const std::vector<Value> &values)
-{
+void encode(Buffer &out, const std::vector<Value> &values) {
     begin(out, int(values.size()));
     for (const Value &v : values)
         append(out, v);
 }
 
-Value read(const uint8_t *p, int index)
-{
+Value read(const uint8_t *p, int index) {
     if (!p || index < 0)
         return {};
     const int count = int(getVarint(p));
@@ -155,8 +149,7 @@ Value read(const uint8_t *p, int index)
 
 } // namespace packet
 
-void Arena::grow(size_t size)
-{
+void Arena::grow(size_t size) {
     // Small stores (the lines of one document) stay small; large result sets take few blocks.
     const size_t block = std::max(size, std::min<size_t>(m_capacity ? m_capacity * 2 : 512, 65536));
     m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block));

@@ -29,8 +29,7 @@ enum Tag : uint8_t {
 
 using Buffer = std::vector<uint8_t>;
 
-inline void putVarint(Buffer &out, uint64_t v)
-{
+inline void putVarint(Buffer &out, uint64_t v) {
     while (v >= 0x80) {
         out.push_back(uint8_t(v) | 0x80);
         v >>= 7;
@@ -38,21 +37,18 @@ inline void putVarint(Buffer &out, uint64_t v)
     out.push_back(uint8_t(v));
 }
 
-inline void putSigned(Buffer &out, int64_t v)
-{
+inline void putSigned(Buffer &out, int64_t v) {
     putVarint(out, (uint64_t(v) << 1) ^ uint64_t(v >> 63));
 }
 
-inline void putBytes(Buffer &out, const char *data, size_t size)
-{
+inline void putBytes(Buffer &out, const char *data, size_t size) {
     putVarint(out, size);
     out.insert(out.end(), reinterpret_cast<const uint8_t *>(data),
                reinterpret_cast<const uint8_t *>(data) + size);
 }
 
 // Starts a packet of `count` values.
-inline void begin(Buffer &out, int count)
-{
+inline void begin(Buffer &out, int count) {
     out.clear();
     putVarint(out, uint64_t(count));
 }
@@ -71,11 +67,8 @@ public:
     Arena() = default;
     Arena(Arena &&o) noexcept
         : m_blocks(std::move(o.m_blocks)), m_used(std::exchange(o.m_used, 0)),
-          m_capacity(std::exchange(o.m_capacity, 0)), m_total(std::exchange(o.m_total, 0))
-    {
-    }
-    Arena &operator=(Arena &&o) noexcept
-    {
+          m_capacity(std::exchange(o.m_capacity, 0)), m_total(std::exchange(o.m_total, 0)) {}
+    Arena &operator=(Arena &&o) noexcept {
         m_blocks = std::move(o.m_blocks);
         m_used = std::exchange(o.m_used, 0);
         m_capacity = std::exchange(o.m_capacity, 0);
@@ -84,8 +77,7 @@ public:
     }
 
     // Room for `size` bytes aligned to 8.
-    void *allocate(size_t size)
-    {
+    void *allocate(size_t size) {
         size = (size + 7) & ~size_t(7);
         if (m_used + size > m_capacity)
             grow(size);

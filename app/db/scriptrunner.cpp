@@ -12,11 +12,9 @@
 
 namespace db {
 
-QStringList splitScript(const QString &script)
-{
-    static const QRegularExpression setTerm(
-        QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
+QStringList splitScript(const QString &script) {
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     QString terminator = QStringLiteral(";");
     QString current;
@@ -60,12 +58,11 @@ QStringList splitScript(const QString &script)
     return statements;
 }
 
-std::vector<ScriptFile> scriptFiles(const QString &folder)
-{
+std::vector<ScriptFile> scriptFiles(const QString &folder) {
     static const QRegularExpression numbered(QStringLiteral("^(\\d+)_.*\\.sql$"));
     std::vector<ScriptFile> files;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files,
-                                                     QDir::Name);
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         const auto m = numbered.match(name);
         if (m.hasMatch())
@@ -76,21 +73,19 @@ std::vector<ScriptFile> scriptFiles(const QString &folder)
     return files;
 }
 
-static void executeImmediate(Connection &connection, Transaction &tr, const QString &sql)
-{
+static void executeImmediate(Connection &connection, Transaction &tr, const QString &sql) {
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY status;
     connection.countCall();
-    if (isc_dsql_execute_immediate(status, connection.handle(), tr.handle(), 0, text.constData(),
-                                   3, nullptr)) {
+    if (isc_dsql_execute_immediate(status, connection.handle(), tr.handle(), 0, text.constData(), 3,
+                                   nullptr)) {
         DbError error = DbError::fromStatus(status);
         throw DbError(error.message() + QStringLiteral("\n-- en la sentencia:\n") + sql,
                       error.gdscode(), error.sqlcode());
     }
 }
 
-static void executeImmediate(Connection &connection, const QString &sql)
-{
+static void executeImmediate(Connection &connection, const QString &sql) {
     Transaction tr(connection);
     executeImmediate(connection, tr, sql);
     tr.commit();
@@ -99,8 +94,7 @@ static void executeImmediate(Connection &connection, const QString &sql)
 namespace {
 
 // A statement that reads or writes rows; anything else defines objects.
-bool isDataStatement(const QString &statement)
-{
+bool isDataStatement(const QString &statement) {
     static const QRegularExpression data(
         QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|SELECT|WITH|EXECUTE)\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -114,8 +108,7 @@ struct ScriptParts {
     QStringList data;
 };
 
-ScriptParts splitParts(const QString &script)
-{
+ScriptParts splitParts(const QString &script) {
     ScriptParts parts;
     for (const QString &statement : splitScript(script))
         (isDataStatement(statement) ? parts.data : parts.definitions) << statement;
@@ -123,8 +116,7 @@ ScriptParts splitParts(const QString &script)
 }
 
 void runUnit(Connection &connection, const QStringList &statements, const QString &recordSql = {},
-             const Params &recordParams = {})
-{
+             const Params &recordParams = {}) {
     if (statements.isEmpty() && recordSql.isEmpty())
         return;
     Transaction tr(connection);
@@ -137,13 +129,11 @@ void runUnit(Connection &connection, const QStringList &statements, const QStrin
 
 } // namespace
 
-void runInOneTransaction(Connection &connection, const QStringList &statements)
-{
+void runInOneTransaction(Connection &connection, const QStringList &statements) {
     runUnit(connection, statements);
 }
 
-static bool tableExists(Connection &connection, const QString &table)
-{
+static bool tableExists(Connection &connection, const QString &table) {
     return connection
                .queryValue(QStringLiteral("select count(*) from rdb$relations "
                                           "where rdb$relation_name = :tabla"),
@@ -152,8 +142,7 @@ static bool tableExists(Connection &connection, const QString &table)
 }
 
 // A row without APLICADO marks a script whose definitions are committed and whose rows are not.
-int schemaVersion(Connection &connection, const QString &versionTable)
-{
+int schemaVersion(Connection &connection, const QString &versionTable) {
     if (!tableExists(connection, versionTable))
         return 0;
     return connection
@@ -162,8 +151,7 @@ int schemaVersion(Connection &connection, const QString &versionTable)
         .toInt();
 }
 
-static bool definitionsDone(Connection &connection, const QString &versionTable, int version)
-{
+static bool definitionsDone(Connection &connection, const QString &versionTable, int version) {
     return connection
                .queryValue(QStringLiteral("select count(*) from ") + versionTable +
                                QStringLiteral(" where version = :v and aplicado is null"),
@@ -172,8 +160,7 @@ static bool definitionsDone(Connection &connection, const QString &versionTable,
 }
 
 int applyScripts(Connection &connection, const QString &folder, const QString &versionTable,
-                 const std::function<void()> &afterScript)
-{
+                 const std::function<void()> &afterScript) {
     if (!tableExists(connection, versionTable))
         executeImmediate(connection, QStringLiteral("create table %1 (version integer not null "
                                                     "primary key, aplicado timestamp default "

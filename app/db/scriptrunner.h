@@ -27,7 +27,8 @@ void runInOneTransaction(Connection &connection, const QStringList &statements);
 
 // The version recorded in the version table (one of the program's own names, SCHEMA_VERSION
 // unless given); 0 for a database without it.
-int schemaVersion(Connection &connection, const QString &versionTable = QStringLiteral("SCHEMA_VERSION"));
+int schemaVersion(Connection &connection,
+                  const QString &versionTable = QStringLiteral("SCHEMA_VERSION"));
 // Applies the scripts of the folder newer than the recorded version, in order. A script is one
 // transaction with its version row; one that both defines objects and writes rows is two, all
 // its definitions first (Firebird cannot use a table in the transaction that created it), then

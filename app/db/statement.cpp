@@ -14,8 +14,7 @@ namespace db {
 // ---------------------------------------------------------------------------------------------
 // Named parameters
 
-ParsedSql parseNamedParameters(const QString &sql)
-{
+ParsedSql parseNamedParameters(const QString &sql) {
     ParsedSql result;
     result.text.reserve(sql.size());
     const int n = int(sql.size());
@@ -86,8 +85,7 @@ ParsedSql parseNamedParameters(const QString &sql)
 
 namespace {
 
-XSQLDA *allocSqlda(int n)
-{
+XSQLDA *allocSqlda(int n) {
     n = std::max(n, 1);
     auto *da = static_cast<XSQLDA *>(calloc(1, XSQLDA_LENGTH(n)));
     da->version = SQLDA_VERSION1;
@@ -98,8 +96,7 @@ XSQLDA *allocSqlda(int n)
 // Firebird dates count days from 1858-11-17 (modified Julian day).
 constexpr qint64 mjdOffset = 2400001;
 
-int bytesPerChar(int charset)
-{
+int bytesPerChar(int charset) {
     switch (charset) {
     case 4: // UTF8
     case 3: // UNICODE_FSS
@@ -109,8 +106,7 @@ int bytesPerChar(int charset)
     }
 }
 
-Value::Type valueType(const XSQLVAR &var)
-{
+Value::Type valueType(const XSQLVAR &var) {
     switch (var.sqltype & ~1) {
     case SQL_SHORT:
     case SQL_LONG:
@@ -138,8 +134,7 @@ Value::Type valueType(const XSQLVAR &var)
     }
 }
 
-QByteArray readBlob(Transaction &tr, ISC_QUAD id)
-{
+QByteArray readBlob(Transaction &tr, ISC_QUAD id) {
     Connection &cn = tr.connection();
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
@@ -165,8 +160,7 @@ QByteArray readBlob(Transaction &tr, ISC_QUAD id)
     return data;
 }
 
-ISC_QUAD writeBlob(Transaction &tr, const QByteArray &data)
-{
+ISC_QUAD writeBlob(Transaction &tr, const QByteArray &data) {
     Connection &cn = tr.connection();
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
@@ -175,7 +169,8 @@ ISC_QUAD writeBlob(Transaction &tr, const QByteArray &data)
     if (isc_create_blob2(status, cn.handle(), tr.handle(), &blob, &id, 0, nullptr))
         throw DbError::fromStatus(status);
     for (qsizetype offset = 0; offset < data.size(); offset += 32000) {
-        const auto len = static_cast<unsigned short>(std::min<qsizetype>(32000, data.size() - offset));
+        const auto len =
+            static_cast<unsigned short>(std::min<qsizetype>(32000, data.size() - offset));
         if (isc_put_segment(status, &blob, len, data.constData() + offset)) {
             ISC_STATUS_ARRAY ignored;
             isc_cancel_blob(ignored, &blob);
@@ -187,8 +182,7 @@ ISC_QUAD writeBlob(Transaction &tr, const QByteArray &data)
     return id;
 }
 
-int64_t pow10(int n)
-{
+int64_t pow10(int n) {
     int64_t r = 1;
     while (n-- > 0)
         r *= 10;
@@ -198,8 +192,7 @@ int64_t pow10(int n)
 Value readValue(Transaction &tr, const XSQLVAR &var);
 
 // A scaled number as Currency; one that does not fit is an error, never a wrapped amount.
-Currency amountOf(const XSQLVAR &var, int64_t raw)
-{
+Currency amountOf(const XSQLVAR &var, int64_t raw) {
     try {
         return Currency::fromScaled(raw, var.sqlscale);
     } catch (const std::overflow_error &) {
@@ -210,8 +203,7 @@ Currency amountOf(const XSQLVAR &var, int64_t raw)
     }
 }
 
-int64_t integerOf(const XSQLVAR &var)
-{
+int64_t integerOf(const XSQLVAR &var) {
     switch (var.sqltype & ~1) {
     case SQL_SHORT: {
         int16_t v;
@@ -232,8 +224,7 @@ int64_t integerOf(const XSQLVAR &var)
 }
 
 // Encodes a fetched value straight from the descriptor, as readValue would decode it.
-void appendPacket(Transaction &tr, const XSQLVAR &var, packet::Buffer &out)
-{
+void appendPacket(Transaction &tr, const XSQLVAR &var, packet::Buffer &out) {
     if ((var.sqltype & 1) && *var.sqlind < 0) {
         out.push_back(packet::Null);
         return;
@@ -268,7 +259,8 @@ void appendPacket(Transaction &tr, const XSQLVAR &var, packet::Buffer &out)
             return;
         }
         // CHAR pads with spaces to its byte length; keep its declared number of characters.
-        const QString text = QString::fromUtf8(d, var.sqllen).left(var.sqllen / bytesPerChar(charset));
+        const QString text =
+            QString::fromUtf8(d, var.sqllen).left(var.sqllen / bytesPerChar(charset));
         out.push_back(packet::Text);
         const QByteArray utf8 = text.toUtf8();
         packet::putBytes(out, utf8.constData(), size_t(utf8.size()));
@@ -301,8 +293,7 @@ void appendPacket(Transaction &tr, const XSQLVAR &var, packet::Buffer &out)
     }
 }
 
-Value readValue(Transaction &tr, const XSQLVAR &var)
-{
+Value readValue(Transaction &tr, const XSQLVAR &var) {
     if ((var.sqltype & 1) && *var.sqlind < 0)
         return {};
     const char *d = var.sqldata;
@@ -390,15 +381,13 @@ Value readValue(Transaction &tr, const XSQLVAR &var)
     }
 }
 
-template <typename T> QByteArray rawBytes(const T &v)
-{
+template <typename T> QByteArray rawBytes(const T &v) {
     return QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
 // Whether a number (an integer, or Currency's ten-thousandths with `fromScale` 4) can be held by
 // an integer parameter of `base` type and `scale` (<= 0) once the server converts it.
-bool numberFits(int base, int scale, int64_t value, int fromScale)
-{
+bool numberFits(int base, int scale, int64_t value, int fromScale) {
     __int128 units = value;
     for (int i = 0; i < -scale; ++i)
         units *= 10;
@@ -418,8 +407,7 @@ bool numberFits(int base, int scale, int64_t value, int fromScale)
 
 // Whether UTF8 text fits a text parameter: its characters, trailing blanks aside (the engine
 // drops those without complaint), at most the declared length.
-bool textFits(const XSQLVAR &described, const QByteArray &utf8)
-{
+bool textFits(const XSQLVAR &described, const QByteArray &utf8) {
     const int charset = described.sqlsubtype & 0xFF;
     qsizetype end = utf8.size();
     while (end > 0 && utf8[end - 1] == ' ')
@@ -434,8 +422,7 @@ bool textFits(const XSQLVAR &described, const QByteArray &utf8)
 
 // Whether digits typed for an integer parameter (a code) are within its range; other text is
 // left to the server's conversion.
-bool integerTextFits(int base, int scale, const QByteArray &text)
-{
+bool integerTextFits(int base, int scale, const QByteArray &text) {
     static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
     if (scale != 0 || !digits.match(QLatin1String(text)).hasMatch())
         return true;
@@ -448,8 +435,7 @@ bool integerTextFits(int base, int scale, const QByteArray &text)
 // so values keep their exact form (Currency as a scaled integer, text as UTF8). False when the
 // value cannot fit the parameter as described (too long, out of its range).
 bool bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArray &storage,
-               short &nullFlag, const Value &value)
-{
+               short &nullFlag, const Value &value) {
     var.sqltype = short(described.sqltype | 1);
     var.sqlscale = described.sqlscale;
     var.sqlsubtype = described.sqlsubtype;
@@ -465,8 +451,8 @@ bool bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArr
         return true;
     }
     if (base == SQL_BLOB) {
-        const QByteArray data = value.type() == Value::Type::Bytes ? value.toBytes()
-                                                                   : value.toString().toUtf8();
+        const QByteArray data =
+            value.type() == Value::Type::Bytes ? value.toBytes() : value.toString().toUtf8();
         storage = rawBytes(writeBlob(tr, data));
         var.sqldata = storage.data();
         return true;
@@ -550,8 +536,7 @@ bool bindValue(Transaction &tr, XSQLVAR &var, const XSQLVAR &described, QByteArr
 
 PreparedStatement::PreparedStatement(Connection &connection, Transaction &transaction,
                                      const QString &sql)
-    : key(sql)
-{
+    : key(sql) {
     const ParsedSql parsed = parseNamedParameters(sql);
     paramNames = parsed.names;
     const QByteArray text = parsed.text.toUtf8();
@@ -570,8 +555,7 @@ PreparedStatement::PreparedStatement(Connection &connection, Transaction &transa
 }
 
 void PreparedStatement::describe(Transaction &transaction, const QByteArray &text,
-                                 const QString &sql)
-{
+                                 const QString &sql) {
     ISC_STATUS_ARRAY status;
     if (isc_dsql_prepare(status, transaction.handle(), &handle, 0, text.constData(), 3, out))
         throw DbError::fromStatus(status);
@@ -631,13 +615,11 @@ void PreparedStatement::describe(Transaction &transaction, const QByteArray &tex
     }
 }
 
-PreparedStatement::~PreparedStatement()
-{
+PreparedStatement::~PreparedStatement() {
     release();
 }
 
-void PreparedStatement::release()
-{
+void PreparedStatement::release() {
     if (handle) {
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &handle, DSQL_drop);
@@ -651,21 +633,18 @@ void PreparedStatement::release()
 // ---------------------------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(Transaction &transaction, const QString &sql) : m_transaction(transaction)
-{
+Statement::Statement(Transaction &transaction, const QString &sql) : m_transaction(transaction) {
     m_prepared = transaction.connection().acquire(transaction, sql);
     m_bound.resize(m_prepared->paramNames.size());
     m_isBound.assign(m_prepared->paramNames.size(), false);
 }
 
-Statement::~Statement()
-{
+Statement::~Statement() {
     close();
     m_transaction.connection().release(std::move(m_prepared));
 }
 
-Statement &Statement::bind(const QString &name, const Value &value)
-{
+Statement &Statement::bind(const QString &name, const Value &value) {
     const QString upper = name.toUpper();
     bool found = false;
     for (int i = 0; i < m_prepared->paramNames.size(); ++i) {
@@ -680,15 +659,13 @@ Statement &Statement::bind(const QString &name, const Value &value)
     return *this;
 }
 
-Statement &Statement::bind(const Params &params)
-{
+Statement &Statement::bind(const Params &params) {
     for (const Param &p : params)
         bind(p.name, p.value);
     return *this;
 }
 
-Statement &Statement::bindAt(int position, const Value &value)
-{
+Statement &Statement::bindAt(int position, const Value &value) {
     if (position < 0 || position >= int(m_bound.size()))
         throw DbError(QStringLiteral("La sentencia no tiene el parámetro %1").arg(position + 1));
     m_bound[position] = value;
@@ -696,13 +673,11 @@ Statement &Statement::bindAt(int position, const Value &value)
     return *this;
 }
 
-bool Statement::hasParameter(const QString &name) const
-{
+bool Statement::hasParameter(const QString &name) const {
     return m_prepared->paramNames.contains(name.toUpper());
 }
 
-QStringList Statement::parameterNames() const
-{
+QStringList Statement::parameterNames() const {
     QStringList names;
     for (const QString &n : m_prepared->paramNames)
         if (!names.contains(n))
@@ -710,14 +685,12 @@ QStringList Statement::parameterNames() const
     return names;
 }
 
-bool Statement::isSelect() const
-{
+bool Statement::isSelect() const {
     return m_prepared->type == isc_info_sql_stmt_select ||
            m_prepared->type == isc_info_sql_stmt_select_for_upd;
 }
 
-bool Statement::bindInputs()
-{
+bool Statement::bindInputs() {
     PreparedStatement &p = *m_prepared;
     int misfit = -1;
     // Unbound parameters travel as NULL.
@@ -746,8 +719,7 @@ bool Statement::bindInputs()
     throw error;
 }
 
-void Statement::execute()
-{
+void Statement::execute() {
     close();
     m_row.clear();
     if (!bindInputs())
@@ -768,8 +740,7 @@ void Statement::execute()
     m_firstFetch = true;
 }
 
-bool Statement::executeSingleton()
-{
+bool Statement::executeSingleton() {
     close();
     m_row.clear();
     if (!bindInputs())
@@ -789,8 +760,7 @@ bool Statement::executeSingleton()
     return true;
 }
 
-bool Statement::fetchNext()
-{
+bool Statement::fetchNext() {
     if (!m_cursorOpen)
         return false;
     ISC_STATUS_ARRAY status;
@@ -808,8 +778,7 @@ bool Statement::fetchNext()
     return true;
 }
 
-bool Statement::next()
-{
+bool Statement::next() {
     if (!fetchNext()) {
         m_row.clear();
         return false;
@@ -818,8 +787,7 @@ bool Statement::next()
     return true;
 }
 
-bool Statement::nextPacket(packet::Buffer &out)
-{
+bool Statement::nextPacket(packet::Buffer &out) {
     if (!fetchNext())
         return false;
     const XSQLDA *da = m_prepared->out;
@@ -829,16 +797,14 @@ bool Statement::nextPacket(packet::Buffer &out)
     return true;
 }
 
-void Statement::fetchRow()
-{
+void Statement::fetchRow() {
     const XSQLDA *out = m_prepared->out;
     m_row.resize(out->sqld);
     for (int i = 0; i < out->sqld; ++i)
         m_row[i] = readValue(m_transaction, out->sqlvar[i]);
 }
 
-void Statement::close()
-{
+void Statement::close() {
     if (!m_cursorOpen)
         return;
     m_cursorOpen = false;
@@ -846,18 +812,15 @@ void Statement::close()
     isc_dsql_free_statement(status, &m_prepared->handle, DSQL_close);
 }
 
-int Statement::columnCount() const
-{
+int Statement::columnCount() const {
     return int(m_prepared->columns.size());
 }
 
-const Column &Statement::column(int index) const
-{
+const Column &Statement::column(int index) const {
     return m_prepared->columns.at(index);
 }
 
-int Statement::indexOf(const QString &name) const
-{
+int Statement::indexOf(const QString &name) const {
     const auto &cols = m_prepared->columns;
     for (int i = 0; i < int(cols.size()); ++i)
         if (cols[i].alias.compare(name, Qt::CaseInsensitive) == 0)
@@ -865,21 +828,18 @@ int Statement::indexOf(const QString &name) const
     return -1;
 }
 
-const Value &Statement::value(int index) const
-{
+const Value &Statement::value(int index) const {
     return m_row.at(index);
 }
 
-const Value &Statement::value(const QString &name) const
-{
+const Value &Statement::value(const QString &name) const {
     const int i = indexOf(name);
     if (i < 0 || i >= int(m_row.size()))
         throw DbError(QStringLiteral("La sentencia no devuelve la columna %1").arg(name));
     return m_row[i];
 }
 
-int Statement::rowsAffected()
-{
+int Statement::rowsAffected() {
     const char items[] = {isc_info_sql_records};
     char info[64];
     ISC_STATUS_ARRAY status;

@@ -18,8 +18,8 @@ struct Column {
     QString alias;    // name the statement gives it; used for look-up
     QString relation; // table it comes from, when any
     Value::Type type = Value::Type::Null;
-    int scale = 0;    // decimal places of scaled numbers
-    int length = 0;   // characters of text columns
+    int scale = 0;  // decimal places of scaled numbers
+    int length = 0; // characters of text columns
     bool nullable = true;
 };
 

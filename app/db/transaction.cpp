@@ -16,8 +16,7 @@ struct Teb {
 };
 } // namespace
 
-Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection)
-{
+Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection) {
     const bool write = mode == Mode::ReadWrite;
     const int timeout = connection.lockTimeout();
     // Waits for a row another transaction holds, but only for the connection's lock time-out.
@@ -53,8 +52,7 @@ Transaction::Transaction(Connection &connection, Mode mode) : m_connection(conne
     }
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
@@ -62,8 +60,7 @@ Transaction::~Transaction()
     m_handle = 0;
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     if (!m_handle)
         throw DbError(QStringLiteral("La transacción ya terminó."));
     ISC_STATUS_ARRAY status;
@@ -73,8 +70,7 @@ void Transaction::commit()
     m_handle = 0;
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY status;
@@ -85,8 +81,7 @@ void Transaction::rollback()
         throw DbError::fromStatus(status);
 }
 
-void Transaction::execute(const QString &sql, const Params &params)
-{
+void Transaction::execute(const QString &sql, const Params &params) {
     Statement st(*this, sql);
     st.bind(params);
     st.execute();

@@ -5,33 +5,28 @@
 
 namespace db {
 
-Value::Value(const QDate &v)
-{
+Value::Value(const QDate &v) {
     if (v.isValid())
         m_data = v;
 }
 
-Value::Value(const QTime &v)
-{
+Value::Value(const QTime &v) {
     if (v.isValid())
         m_data = v;
 }
 
 // Timestamps carry no zone: the wall-clock date and time as given, kept and written as they
 // are, so no local-time rule (a daylight-saving gap) ever moves them.
-Value::Value(const QDateTime &v)
-{
+Value::Value(const QDateTime &v) {
     if (v.isValid())
         m_data = v.timeSpec() == Qt::UTC ? v : dates::timestamp(v.date(), v.time());
 }
 
-static DbError conversionError(const QString &text, const char *target)
-{
+static DbError conversionError(const QString &text, const char *target) {
     return DbError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(target)));
 }
 
-int64_t Value::toInt64() const
-{
+int64_t Value::toInt64() const {
     switch (type()) {
     case Type::Null:
         return 0;
@@ -54,8 +49,7 @@ int64_t Value::toInt64() const
     }
 }
 
-Currency Value::toCurrency() const
-{
+Currency Value::toCurrency() const {
     switch (type()) {
     case Type::Null:
         return {};
@@ -74,8 +68,7 @@ Currency Value::toCurrency() const
     }
 }
 
-double Value::toDouble() const
-{
+double Value::toDouble() const {
     switch (type()) {
     case Type::Null:
         return 0;
@@ -97,8 +90,7 @@ double Value::toDouble() const
     }
 }
 
-QString Value::toString() const
-{
+QString Value::toString() const {
     switch (type()) {
     case Type::Null:
         return {};
@@ -122,8 +114,7 @@ QString Value::toString() const
     return {};
 }
 
-QDate Value::toDate() const
-{
+QDate Value::toDate() const {
     switch (type()) {
     case Type::Date:
         return std::get<QDate>(m_data);
@@ -136,8 +127,7 @@ QDate Value::toDate() const
     }
 }
 
-QDateTime Value::toDateTime() const
-{
+QDateTime Value::toDateTime() const {
     switch (type()) {
     case Type::Timestamp:
         return std::get<QDateTime>(m_data);
@@ -148,8 +138,7 @@ QDateTime Value::toDateTime() const
     }
 }
 
-QTime Value::toTime() const
-{
+QTime Value::toTime() const {
     switch (type()) {
     case Type::Time:
         return std::get<QTime>(m_data);
@@ -160,8 +149,7 @@ QTime Value::toTime() const
     }
 }
 
-QByteArray Value::toBytes() const
-{
+QByteArray Value::toBytes() const {
     if (type() == Type::Bytes)
         return std::get<QByteArray>(m_data);
     return toString().toUtf8();

@@ -47,7 +47,10 @@ public:
 
     // Decimal places a Decimal value shows (the column's scale); 2 unless set.
     int decimals() const { return m_decimals; }
-    Value &withDecimals(int d) { m_decimals = d; return *this; }
+    Value &withDecimals(int d) {
+        m_decimals = d;
+        return *this;
+    }
 
     bool operator==(const Value &o) const { return m_data == o.m_data; }
 

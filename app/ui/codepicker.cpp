@@ -18,8 +18,7 @@ const QChar Question = QLatin1Char('?');
 
 CodePicker::CodePicker(LineEditBinder *binder, Pick pick)
     : QObject(binder->widget()), m_binder(binder),
-      m_edit(qobject_cast<QLineEdit *>(binder->widget())), m_pick(std::move(pick))
-{
+      m_edit(qobject_cast<QLineEdit *>(binder->widget())), m_pick(std::move(pick)) {
     binder->intercept = [this](const QString &text) {
         if (!text.startsWith(Question))
             return false;
@@ -30,8 +29,7 @@ CodePicker::CodePicker(LineEditBinder *binder, Pick pick)
         m_edit->installEventFilter(this);
 }
 
-bool CodePicker::eventFilter(QObject *watched, QEvent *event)
-{
+bool CodePicker::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_edit && event->type() == QEvent::MouseButtonDblClick) {
         const QString text = m_edit->text();
         open(text.startsWith(Question) ? text.mid(1) : QString());
@@ -40,8 +38,7 @@ bool CodePicker::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool CodePicker::open(const QString &search)
-{
+bool CodePicker::open(const QString &search) {
     db::Field *field = m_binder->field();
     // A modal picker takes the focus, which finishes the edit a second time.
     if (m_open || !m_pick || !field || field->readOnly || (m_edit && m_edit->isReadOnly()))

@@ -23,16 +23,14 @@ namespace {
 
 int s_searchTimeout = 1500;
 
-qint64 monotonicMs()
-{
+qint64 monotonicMs() {
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
     return timer.elapsed();
 }
 
-bool isSummable(const Field &field)
-{
+bool isSummable(const Field &field) {
     return field.type() == Value::Type::Integer || field.type() == Value::Type::Decimal;
 }
 
@@ -45,8 +43,7 @@ public:
     explicit GridView(DataGrid *grid) : QTableView(grid), m_grid(grid) {}
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
+    void keyPressEvent(QKeyEvent *event) override {
         const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const QString text = event->text();
         if (m_grid->isReadOnly() && plain && !text.isEmpty() && text.at(0).isPrint()) {
@@ -75,8 +72,7 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
-    {
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
         // Enter in an editor takes the value and goes on to the next column.
         if (hint == QAbstractItemDelegate::SubmitModelCache) {
             QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -92,8 +88,7 @@ private:
 
 DataGrid::DataGrid(ClientDataSet &dataSet, QWidget *parent)
     : QWidget(parent), m_model(new DataSetModel(dataSet, this)), m_view(new GridView(this)),
-      m_clock(&monotonicMs)
-{
+      m_clock(&monotonicMs) {
     m_view->setModel(m_model);
     auto *delegate = new GridDelegate(m_model, m_view);
     delegate->insertar = [this] {
@@ -148,8 +143,7 @@ DataGrid::~DataGrid() = default;
 
 // --- configuration --------------------------------------------------------------------------
 
-void DataGrid::setColumns(std::vector<DataSetModel::Column> columns)
-{
+void DataGrid::setColumns(std::vector<DataSetModel::Column> columns) {
     m_widths.clear();
     for (const DataSetModel::Column &c : columns)
         m_widths.push_back(c.width);
@@ -158,8 +152,7 @@ void DataGrid::setColumns(std::vector<DataSetModel::Column> columns)
     m_view->horizontalHeader()->setSortIndicatorShown(false);
 }
 
-void DataGrid::applyWidths()
-{
+void DataGrid::applyWidths() {
     QScopedValueRollback guard(m_syncing, true);
     QHeaderView *titles = m_view->horizontalHeader();
     for (int c = 0; c < int(m_widths.size()) && c < m_model->columnCount(); ++c)
@@ -167,8 +160,7 @@ void DataGrid::applyWidths()
             titles->resizeSection(c, m_widths[c]);
 }
 
-void DataGrid::setReadOnly(bool readOnly)
-{
+void DataGrid::setReadOnly(bool readOnly) {
     m_readOnly = readOnly;
     m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                      : QAbstractItemView::DoubleClicked |
@@ -178,45 +170,38 @@ void DataGrid::setReadOnly(bool readOnly)
     resetSearch();
 }
 
-void DataGrid::setMultiSelect(bool multiSelect)
-{
+void DataGrid::setMultiSelect(bool multiSelect) {
     m_multiSelect = multiSelect;
     applySelectionMode();
 }
 
-void DataGrid::applySelectionMode()
-{
+void DataGrid::applySelectionMode() {
     m_view->setSelectionBehavior(m_readOnly || m_multiSelect ? QAbstractItemView::SelectRows
                                                              : QAbstractItemView::SelectItems);
     m_view->setSelectionMode(m_multiSelect ? QAbstractItemView::ExtendedSelection
                                            : QAbstractItemView::SingleSelection);
 }
 
-void DataGrid::setFooterVisible(bool visible)
-{
+void DataGrid::setFooterVisible(bool visible) {
     m_footer->setVisible(visible);
 }
 
-bool DataGrid::isFooterVisible() const
-{
+bool DataGrid::isFooterVisible() const {
     return !m_footer->isHidden();
 }
 
-Dialogs *DataGrid::dialogs() const
-{
+Dialogs *DataGrid::dialogs() const {
     if (m_dialogs)
         return m_dialogs;
     return Dialogs::byDefault();
 }
 
-void DataGrid::report(const DataSetError &error)
-{
+void DataGrid::report(const DataSetError &error) {
     if (onError)
         onError(error);
 }
 
-void DataGrid::insertRow()
-{
+void DataGrid::insertRow() {
     if (!m_model->hasDataSet() || !dataSet().isActive())
         return;
     ClientDataSet &ds = dataSet();
@@ -231,14 +216,12 @@ void DataGrid::insertRow()
 
 // --- current row ----------------------------------------------------------------------------
 
-int DataGrid::currentColumn() const
-{
+int DataGrid::currentColumn() const {
     const int column = m_view->currentIndex().column();
     return column >= 0 ? column : 0;
 }
 
-void DataGrid::viewRowChanged(int row)
-{
+void DataGrid::viewRowChanged(int row) {
     if (!m_model->hasDataSet())
         return;
     ClientDataSet &ds = dataSet();
@@ -258,8 +241,7 @@ void DataGrid::viewRowChanged(int row)
         Qt::QueuedConnection);
 }
 
-void DataGrid::dataSetMoved(int row)
-{
+void DataGrid::dataSetMoved(int row) {
     if (m_syncing || row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
     if (m_view->currentIndex().row() == row)
@@ -270,8 +252,7 @@ void DataGrid::dataSetMoved(int row)
     m_view->scrollTo(index);
 }
 
-void DataGrid::moveToNextColumn()
-{
+void DataGrid::moveToNextColumn() {
     const QModelIndex current = m_view->currentIndex();
     if (!current.isValid())
         return;
@@ -288,8 +269,7 @@ void DataGrid::moveToNextColumn()
     m_view->setCurrentIndex(m_model->index(row, column));
 }
 
-void DataGrid::moveToLast()
-{
+void DataGrid::moveToLast() {
     fetchAllRows();
     if (m_model->rowCount() > 0)
         m_view->setCurrentIndex(m_model->index(m_model->rowCount() - 1, currentColumn()));
@@ -297,8 +277,7 @@ void DataGrid::moveToLast()
 
 // --- order ----------------------------------------------------------------------------------
 
-void DataGrid::titleClicked(int column)
-{
+void DataGrid::titleClicked(int column) {
     if (!m_titleSort)
         return;
     const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
@@ -307,8 +286,7 @@ void DataGrid::titleClicked(int column)
     sortByColumn(column, order);
 }
 
-bool DataGrid::sortByColumn(int column, Qt::SortOrder order)
-{
+bool DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     QHeaderView *titles = m_view->horizontalHeader();
     if (!m_model->sortBy(column, order)) {
         // Keep the indicator where the rows really are ordered.
@@ -326,8 +304,7 @@ bool DataGrid::sortByColumn(int column, Qt::SortOrder order)
 
 // --- selection and export -------------------------------------------------------------------
 
-QList<int> DataGrid::selectedRows() const
-{
+QList<int> DataGrid::selectedRows() const {
     std::set<int> rows;
     for (const QItemSelectionRange &range : m_view->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
@@ -337,8 +314,7 @@ QList<int> DataGrid::selectedRows() const
     return QList<int>(rows.begin(), rows.end());
 }
 
-void DataGrid::fetchAllRows()
-{
+void DataGrid::fetchAllRows() {
     while (m_model->canFetchMore({})) {
         const int before = m_model->rowCount();
         m_model->fetchMore({});
@@ -347,8 +323,7 @@ void DataGrid::fetchAllRows()
     }
 }
 
-void DataGrid::selectAllRows()
-{
+void DataGrid::selectAllRows() {
     fetchAllRows();
     if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
         return;
@@ -357,8 +332,7 @@ void DataGrid::selectAllRows()
     m_view->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
 }
 
-ExportTable DataGrid::exportTable(const QList<int> &rows) const
-{
+ExportTable DataGrid::exportTable(const QList<int> &rows) const {
     ExportTable table;
     std::vector<int> columns;
     for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -400,28 +374,23 @@ ExportTable DataGrid::exportTable(const QList<int> &rows) const
 
 // --- incremental search ---------------------------------------------------------------------
 
-void DataGrid::setSearchTimeout(int milliseconds)
-{
+void DataGrid::setSearchTimeout(int milliseconds) {
     s_searchTimeout = milliseconds;
 }
 
-int DataGrid::searchTimeout()
-{
+int DataGrid::searchTimeout() {
     return s_searchTimeout;
 }
 
-void DataGrid::setClock(std::function<qint64()> clock)
-{
+void DataGrid::setClock(std::function<qint64()> clock) {
     m_clock = clock ? std::move(clock) : std::function<qint64()>(&monotonicMs);
 }
 
-void DataGrid::resetSearch()
-{
+void DataGrid::resetSearch() {
     m_searchText.clear();
 }
 
-bool DataGrid::search(const QString &typed)
-{
+bool DataGrid::search(const QString &typed) {
     const qint64 now = m_clock();
     if (now - m_lastKey > s_searchTimeout)
         m_searchText.clear();

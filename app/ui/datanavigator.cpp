@@ -31,16 +31,14 @@ const ButtonInfo Botones[8] = {
     {DataNavigator::Cancel, QStyle::SP_DialogCancelButton, "Cancelar cambios"},
 };
 
-int slot(DataNavigator::Button b)
-{
+int slot(DataNavigator::Button b) {
     return std::countr_zero(unsigned(b));
 }
 
 } // namespace
 
 DataNavigator::DataNavigator(ClientDataSet &dataSet, QWidget *parent)
-    : QWidget(parent), m_dataSet(&dataSet)
-{
+    : QWidget(parent), m_dataSet(&dataSet) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -69,20 +67,17 @@ DataNavigator::DataNavigator(ClientDataSet &dataSet, QWidget *parent)
     updateButtons();
 }
 
-QToolButton *DataNavigator::button(Button which) const
-{
+QToolButton *DataNavigator::button(Button which) const {
     return m_buttons[slot(which)];
 }
 
-void DataNavigator::setVisibleButtons(Buttons buttons)
-{
+void DataNavigator::setVisibleButtons(Buttons buttons) {
     m_visible = buttons;
     for (const ButtonInfo &info : Botones)
         button(info.button)->setVisible(buttons.testFlag(info.button));
 }
 
-void DataNavigator::press(Button which)
-{
+void DataNavigator::press(Button which) {
     if (!m_dataSet)
         return;
     ClientDataSet &ds = *m_dataSet;
@@ -123,8 +118,7 @@ void DataNavigator::press(Button which)
     updateButtons();
 }
 
-void DataNavigator::updateButtons()
-{
+void DataNavigator::updateButtons() {
     const bool active = m_dataSet && m_dataSet->isActive();
     const bool editing = active && (m_dataSet->state() == ClientDataSet::State::Edit ||
                                     m_dataSet->state() == ClientDataSet::State::Insert);

@@ -15,8 +15,7 @@ using db::Value;
 
 namespace {
 
-bool isNumeric(const Field &field)
-{
+bool isNumeric(const Field &field) {
     switch (field.type()) {
     case Value::Type::Integer:
     case Value::Type::Decimal:
@@ -27,15 +26,13 @@ bool isNumeric(const Field &field)
     }
 }
 
-bool isSummable(const Field &field)
-{
+bool isSummable(const Field &field) {
     return field.type() == Value::Type::Integer || field.type() == Value::Type::Decimal;
 }
 
 // The text a grid cell shows, as Field::displayText gives it for the current record; a
 // column's own picture wins over the field's.
-QString displayText(const Field &field, const Value &value, const QString &picture)
-{
+QString displayText(const Field &field, const Value &value, const QString &picture) {
     if (value.isNull())
         return {};
     const QString format = picture.isEmpty() ? field.displayFormat : picture;
@@ -45,15 +42,13 @@ QString displayText(const Field &field, const Value &value, const QString &pictu
 }
 
 // Only a plain identifier may be spliced into an ORDER BY.
-bool isPlainName(const QString &name)
-{
+bool isPlainName(const QString &name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     return plain.match(name).hasMatch();
 }
 
 // A trailing ORDER BY of the window's statement gives way to the title's order.
-QString withoutTrailingOrder(const QString &sql)
-{
+QString withoutTrailingOrder(const QString &sql) {
     static const QRegularExpression order(QStringLiteral("\\s+order\\s+by\\s[^()']*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     return QString(sql).remove(order);
@@ -65,8 +60,7 @@ const QString No = QStringLiteral("N");
 } // namespace
 
 DataSetModel::DataSetModel(ClientDataSet &dataSet, QObject *parent)
-    : QAbstractTableModel(parent), m_dataSet(&dataSet)
-{
+    : QAbstractTableModel(parent), m_dataSet(&dataSet) {
     connect(&dataSet, &ClientDataSet::modelReset, this, &DataSetModel::reset);
     connect(&dataSet, &ClientDataSet::rowsAppended, this, &DataSetModel::rowsAppended);
     connect(&dataSet, &ClientDataSet::rowInserted, this, &DataSetModel::rowInserted);
@@ -77,8 +71,7 @@ DataSetModel::DataSetModel(ClientDataSet &dataSet, QObject *parent)
     m_rows = dataSet.recordCount();
 }
 
-void DataSetModel::setColumns(std::vector<Column> columns)
-{
+void DataSetModel::setColumns(std::vector<Column> columns) {
     beginResetModel();
     m_config = std::move(columns);
     resolveColumns();
@@ -87,8 +80,7 @@ void DataSetModel::setColumns(std::vector<Column> columns)
 }
 
 // Fields exist only once the dataset has opened, so columns are matched again on every reset.
-void DataSetModel::resolveColumns()
-{
+void DataSetModel::resolveColumns() {
     m_columns.clear();
     if (!m_dataSet)
         return;
@@ -110,14 +102,12 @@ void DataSetModel::resolveColumns()
     }
 }
 
-Field *DataSetModel::fieldAt(int column) const
-{
+Field *DataSetModel::fieldAt(int column) const {
     return column >= 0 && column < int(m_columns.size()) && m_dataSet ? m_columns[column].field
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
-int DataSetModel::columnOf(const QString &fieldName) const
-{
+int DataSetModel::columnOf(const QString &fieldName) const {
     for (int c = 0; c < int(m_columns.size()); ++c)
         if (m_columns[c].config.field.compare(fieldName, Qt::CaseInsensitive) == 0)
             return c;
@@ -126,8 +116,7 @@ int DataSetModel::columnOf(const QString &fieldName) const
 
 // --- following the dataset ------------------------------------------------------------------
 
-void DataSetModel::reset()
-{
+void DataSetModel::reset() {
     beginResetModel();
     resolveColumns();
     m_rows = m_dataSet ? m_dataSet->recordCount() : 0;
@@ -135,8 +124,7 @@ void DataSetModel::reset()
     emit sumsChanged();
 }
 
-void DataSetModel::rowsAppended(int first, int last)
-{
+void DataSetModel::rowsAppended(int first, int last) {
     if (first != m_rows || last < first) {
         reset();
         return;
@@ -147,8 +135,7 @@ void DataSetModel::rowsAppended(int first, int last)
     emit sumsChanged();
 }
 
-void DataSetModel::rowInserted(int row)
-{
+void DataSetModel::rowInserted(int row) {
     if (row < 0 || row > m_rows) {
         reset();
         return;
@@ -162,8 +149,7 @@ void DataSetModel::rowInserted(int row)
     emit sumsChanged();
 }
 
-void DataSetModel::rowRemoved(int row)
-{
+void DataSetModel::rowRemoved(int row) {
     if (row < 0 || row >= m_rows) {
         reset();
         return;
@@ -177,8 +163,7 @@ void DataSetModel::rowRemoved(int row)
     emit sumsChanged();
 }
 
-void DataSetModel::rowChanged(int row)
-{
+void DataSetModel::rowChanged(int row) {
     if (row < 0 || row >= m_rows || m_columns.empty())
         return;
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
@@ -187,8 +172,7 @@ void DataSetModel::rowChanged(int row)
 
 // --- reading --------------------------------------------------------------------------------
 
-int DataSetModel::sourceRow(int row) const
-{
+int DataSetModel::sourceRow(int row) const {
     if (m_shiftFrom < 0 || row < m_shiftFrom)
         return row;
     if (m_shift < 0 && row == m_shiftFrom)
@@ -196,18 +180,15 @@ int DataSetModel::sourceRow(int row) const
     return row + m_shift;
 }
 
-int DataSetModel::rowCount(const QModelIndex &parent) const
-{
+int DataSetModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int DataSetModel::columnCount(const QModelIndex &parent) const
-{
+int DataSetModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant DataSetModel::data(const QModelIndex &index, int role) const
-{
+QVariant DataSetModel::data(const QModelIndex &index, int role) const {
     const Field *field = fieldAt(index.column());
     const int row = sourceRow(index.row());
     if (!field || index.row() < 0 || index.row() >= m_rows || row < 0)
@@ -230,9 +211,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (!c.checkBox)
             return {};
-        return int(m_dataSet->valueAt(row, field->index()).toString() == Yes
-                       ? Qt::Checked
-                       : Qt::Unchecked);
+        return int(m_dataSet->valueAt(row, field->index()).toString() == Yes ? Qt::Checked
+                                                                             : Qt::Unchecked);
     case Qt::TextAlignmentRole:
         if (isNumeric(*field) && !lookup && !c.checkBox)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -242,8 +222,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     const Resolved &r = m_columns[section];
@@ -269,8 +248,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
     const Field *field = fieldAt(index.column());
     if (!field)
         return Qt::NoItemFlags;
@@ -281,14 +259,11 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     return flags | (c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
-bool DataSetModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_dataSet && m_dataSet->isActive() &&
-           !m_dataSet->isFullyFetched();
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && m_dataSet && m_dataSet->isActive() && !m_dataSet->isFullyFetched();
 }
 
-void DataSetModel::fetchMore(const QModelIndex &parent)
-{
+void DataSetModel::fetchMore(const QModelIndex &parent) {
     if (!canFetchMore(parent))
         return;
     // The rows arrive through the dataset's rowsAppended signal.
@@ -299,8 +274,7 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
 
 // --- order ----------------------------------------------------------------------------------
 
-bool DataSetModel::sortBy(int column, Qt::SortOrder order)
-{
+bool DataSetModel::sortBy(int column, Qt::SortOrder order) {
     Field *field = fieldAt(column);
     if (!field || !m_dataSet->isActive())
         return false;
@@ -341,8 +315,7 @@ bool DataSetModel::sortBy(int column, Qt::SortOrder order)
 
 // --- writing --------------------------------------------------------------------------------
 
-bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     Field *field = fieldAt(index.column());
     if (!field || index.row() < 0 || index.row() >= m_rows ||
         !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
@@ -361,8 +334,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 }
 
 // Errors must not unwind through Qt's event handling: they go to the hook and the edit is refused.
-bool DataSetModel::write(int row, Field &field, const std::function<Value()> &value)
-{
+bool DataSetModel::write(int row, Field &field, const std::function<Value()> &value) {
     ClientDataSet &ds = *m_dataSet;
     return db::reportFailures(
         &ds,
@@ -377,16 +349,14 @@ bool DataSetModel::write(int row, Field &field, const std::function<Value()> &va
         [this](const DataSetError &e) { report(e); });
 }
 
-void DataSetModel::report(const DataSetError &error) const
-{
+void DataSetModel::report(const DataSetError &error) const {
     if (onError)
         onError(error);
 }
 
 // --- footer ---------------------------------------------------------------------------------
 
-Currency DataSetModel::sum(int column) const
-{
+Currency DataSetModel::sum(int column) const {
     const Field *field = fieldAt(column);
     Currency total;
     if (!field || !isSummable(*field))
@@ -397,8 +367,7 @@ Currency DataSetModel::sum(int column) const
     return total;
 }
 
-QString DataSetModel::footerText(int column) const
-{
+QString DataSetModel::footerText(int column) const {
     const Field *field = fieldAt(column);
     if (!field || !isSummable(*field))
         return {};

@@ -17,9 +17,7 @@ class DataSetModel : public QAbstractTableModel {
 public:
     struct Column {
         Column(const QString &field = {}, const QString &caption = {}, int width = 0)
-            : field(field), caption(caption), width(width)
-        {
-        }
+            : field(field), caption(caption), width(width) {}
         QString field;
         QString caption; // the field's label() when empty
         int width = 0;   // pixels; 0 leaves the view's default

@@ -1,7 +1,6 @@
 #include "dateedit.h"
 
-DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
-{
+DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     setCalendarPopup(true);
     setSpecialValueText(QStringLiteral(" "));

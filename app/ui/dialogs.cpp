@@ -2,20 +2,17 @@
 
 namespace {
 
-std::function<Dialogs *()> &provider()
-{
+std::function<Dialogs *()> &provider() {
     static std::function<Dialogs *()> p;
     return p;
 }
 
 } // namespace
 
-void Dialogs::setDefault(std::function<Dialogs *()> p)
-{
+void Dialogs::setDefault(std::function<Dialogs *()> p) {
     provider() = std::move(p);
 }
 
-Dialogs *Dialogs::byDefault()
-{
+Dialogs *Dialogs::byDefault() {
     return provider() ? provider()() : nullptr;
 }

@@ -31,10 +31,7 @@ public:
     virtual QString saveFile(const QString &title, const QString &proposedName,
                              const QStringList &filters, int *chosenFilter = nullptr) = 0;
     // Open dialog of an existing file; empty when cancelled.
-    virtual QString openFile(const QString &title, const QStringList &filters)
-    {
-        return {};
-    }
+    virtual QString openFile(const QString &title, const QStringList &filters) { return {}; }
     // The system's printer set-up dialog; false when cancelled.
     virtual bool printerSetup(QPrinter *printer) = 0;
     // Shows a window modally and returns its result code.

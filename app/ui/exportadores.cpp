@@ -14,26 +14,22 @@ namespace {
 const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 constexpr int DefaultWidth = 100; // pixels
 
-int widthOf(const ExportColumn &column)
-{
+int widthOf(const ExportColumn &column) {
     return column.width > 0 ? column.width : DefaultWidth;
 }
 
-int decimalsOf(const ExportColumn &column)
-{
+int decimalsOf(const ExportColumn &column) {
     return std::clamp(column.decimals, 0, 4);
 }
 
-QString flattened(QString text)
-{
+QString flattened(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (const QChar c : {QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
         text.replace(c, QLatin1Char(' '));
     return text;
 }
 
-QString csvField(const QString &text)
-{
+QString csvField(const QString &text) {
     static const QString special = QStringLiteral(",\"\r\n");
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
         return text;
@@ -41,8 +37,7 @@ QString csvField(const QString &text)
            QLatin1Char('"');
 }
 
-QString html(const QString &text)
-{
+QString html(const QString &text) {
     QString out;
     const QList<uint> codePoints =
         QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUcs4();
@@ -74,8 +69,7 @@ QString html(const QString &text)
     return out;
 }
 
-QByteArray rtf(const QString &text)
-{
+QByteArray rtf(const QString &text) {
     QByteArray out;
     const QString normalized = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (const QChar ch : normalized) {
@@ -109,16 +103,14 @@ QByteArray rtf(const QString &text)
     return out;
 }
 
-const ExportCell &cellAt(const std::vector<ExportCell> &row, size_t column)
-{
+const ExportCell &cellAt(const std::vector<ExportCell> &row, size_t column) {
     static const ExportCell empty;
     return column < row.size() ? row[column] : empty;
 }
 
 } // namespace
 
-QString extension(ExportFormat format)
-{
+QString extension(ExportFormat format) {
     switch (format) {
     case ExportFormat::Text:
         return QStringLiteral("txt");
@@ -134,16 +126,14 @@ QString extension(ExportFormat format)
     return {};
 }
 
-QString withExtension(const QString &name, ExportFormat format)
-{
+QString withExtension(const QString &name, ExportFormat format) {
     const QString ext = extension(format);
     if (name.right(ext.size()).toUpper() == ext.toUpper())
         return name;
     return name + QLatin1Char('.') + ext;
 }
 
-QString tabSeparated(const ExportTable &table, bool withCaptions)
-{
+QString tabSeparated(const ExportTable &table, bool withCaptions) {
     QStringList lines;
     if (withCaptions) {
         QStringList captions;
@@ -160,13 +150,11 @@ QString tabSeparated(const ExportTable &table, bool withCaptions)
     return lines.join(QLatin1String("\r\n"));
 }
 
-QByteArray toText(const ExportTable &table)
-{
+QByteArray toText(const ExportTable &table) {
     return Bom + tabSeparated(table, true).toUtf8() + "\r\n";
 }
 
-QByteArray toCsv(const ExportTable &table)
-{
+QByteArray toCsv(const ExportTable &table) {
     QString out;
     QStringList fields;
     for (const ExportColumn &c : table.columns)
@@ -184,8 +172,7 @@ QByteArray toCsv(const ExportTable &table)
     return Bom + out.toUtf8();
 }
 
-QByteArray toHtml(const ExportTable &table)
-{
+QByteArray toHtml(const ExportTable &table) {
     QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                                  "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\">\n<tr>");
     for (const ExportColumn &c : table.columns)
@@ -204,8 +191,7 @@ QByteArray toHtml(const ExportTable &table)
     return out.toLatin1(); // nothing above 0x7F is left
 }
 
-QByteArray toRtf(const ExportTable &table)
-{
+QByteArray toRtf(const ExportTable &table) {
     // One table row definition serves the captions and every row: widths in twips.
     QByteArray rowStart = "\\trowd\\trgaph70";
     int right = 0;
@@ -233,8 +219,7 @@ QByteArray toRtf(const ExportTable &table)
     return out;
 }
 
-QByteArray toXlsx(const ExportTable &table)
-{
+QByteArray toXlsx(const ExportTable &table) {
     // libxlsxwriter writes to a file: the workbook is built in a private folder and read back.
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -278,8 +263,7 @@ QByteArray toXlsx(const ExportTable &table)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray write(ExportFormat format, const ExportTable &table)
-{
+QByteArray write(ExportFormat format, const ExportTable &table) {
     switch (format) {
     case ExportFormat::Text:
         return toText(table);

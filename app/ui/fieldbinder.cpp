@@ -18,8 +18,7 @@ using db::Field;
 using db::Value;
 
 FieldBinder::FieldBinder(Field &field, QWidget *widget)
-    : QObject(widget), m_field(&field), m_dataSet(&field.dataSet()), m_widget(widget)
-{
+    : QObject(widget), m_field(&field), m_dataSet(&field.dataSet()), m_widget(widget) {
     ClientDataSet *ds = &field.dataSet();
     connect(ds, &ClientDataSet::currentChanged, this, &FieldBinder::refresh);
     connect(ds, &ClientDataSet::modelReset, this, &FieldBinder::refresh);
@@ -30,8 +29,7 @@ FieldBinder::FieldBinder(Field &field, QWidget *widget)
     });
 }
 
-void FieldBinder::refresh()
-{
+void FieldBinder::refresh() {
     QScopedValueRollback guard(m_showing, true);
     if (!m_dataSet) {
         show(Value());
@@ -45,8 +43,7 @@ void FieldBinder::refresh()
 namespace {
 
 // "&Código:" -> "Código"
-QString sinAdornos(QString texto)
-{
+QString sinAdornos(QString texto) {
     texto.remove(QLatin1Char('&'));
     texto = texto.trimmed();
     if (texto.endsWith(QLatin1Char(':')))
@@ -56,8 +53,7 @@ QString sinAdornos(QString texto)
 
 } // namespace
 
-QString FieldBinder::caption() const
-{
+QString FieldBinder::caption() const {
     if (QWidget *ventana = m_widget->window()) {
         for (const QLabel *l : ventana->findChildren<QLabel *>())
             if (l->buddy() == m_widget && !sinAdornos(l->text()).isEmpty())
@@ -74,8 +70,7 @@ QString FieldBinder::caption() const
     return m_field->label();
 }
 
-Value FieldBinder::parse(const QString &text) const
-{
+Value FieldBinder::parse(const QString &text) const {
     try {
         return m_field->parse(text);
     } catch (const DataSetError &e) {
@@ -88,8 +83,7 @@ Value FieldBinder::parse(const QString &text) const
     }
 }
 
-bool FieldBinder::commit(const std::function<Value()> &value)
-{
+bool FieldBinder::commit(const std::function<Value()> &value) {
     // An error box raised below can take the focus away and finish the edit a second time.
     if (!m_dataSet || m_committing || m_showing)
         return false;
@@ -111,8 +105,7 @@ bool FieldBinder::commit(const std::function<Value()> &value)
     return taken;
 }
 
-void FieldBinder::report(const DataSetError &error)
-{
+void FieldBinder::report(const DataSetError &error) {
     // Never a silent drop: the user learns why the value went back.
     if (onError)
         onError(error);
@@ -123,14 +116,12 @@ void FieldBinder::report(const DataSetError &error)
 // --- line edit ------------------------------------------------------------------------------
 
 LineEditBinder::LineEditBinder(QLineEdit *edit, Field &field)
-    : FieldBinder(field, edit), m_edit(edit)
-{
+    : FieldBinder(field, edit), m_edit(edit) {
     connect(edit, &QLineEdit::editingFinished, this, &LineEditBinder::finished);
     refresh();
 }
 
-void LineEditBinder::show(const Value &)
-{
+void LineEditBinder::show(const Value &) {
     const Field *f = field();
     if (f && f->type() == Value::Type::Text && f->size > 0)
         m_edit->setMaxLength(f->size);
@@ -139,13 +130,11 @@ void LineEditBinder::show(const Value &)
         m_edit->setText(text);
 }
 
-void LineEditBinder::setReadOnly(bool readOnly)
-{
+void LineEditBinder::setReadOnly(bool readOnly) {
     m_edit->setReadOnly(readOnly);
 }
 
-void LineEditBinder::finished()
-{
+void LineEditBinder::finished() {
     Field *f = field();
     const QString text = m_edit->text();
     if (!f || (intercept && intercept(text)) || text == f->displayText())
@@ -157,8 +146,7 @@ void LineEditBinder::finished()
 
 namespace {
 
-QString itemValue(const QComboBox *combo, int index)
-{
+QString itemValue(const QComboBox *combo, int index) {
     const QVariant data = combo->itemData(index);
     return data.isValid() ? data.toString() : combo->itemText(index);
 }
@@ -166,24 +154,21 @@ QString itemValue(const QComboBox *combo, int index)
 } // namespace
 
 ComboBoxBinder::ComboBoxBinder(QComboBox *combo, Field &field)
-    : FieldBinder(field, combo), m_combo(combo)
-{
+    : FieldBinder(field, combo), m_combo(combo) {
     connect(combo, &QComboBox::activated, this, &ComboBoxBinder::chosen);
     if (QLineEdit *edit = combo->lineEdit())
         connect(edit, &QLineEdit::editingFinished, this, &ComboBoxBinder::editFinished);
     refresh();
 }
 
-void ComboBoxBinder::setItems(const QList<QPair<QString, QString>> &codeNames)
-{
+void ComboBoxBinder::setItems(const QList<QPair<QString, QString>> &codeNames) {
     m_combo->clear();
     for (const auto &[code, name] : codeNames)
         m_combo->addItem(name, code);
     refresh();
 }
 
-void ComboBoxBinder::show(const Value &value)
-{
+void ComboBoxBinder::show(const Value &value) {
     const QString text = value.toString();
     if (m_combo->isEditable()) {
         if (m_combo->currentText() != text)
@@ -197,16 +182,14 @@ void ComboBoxBinder::show(const Value &value)
     m_combo->setCurrentIndex(found);
 }
 
-void ComboBoxBinder::setReadOnly(bool readOnly)
-{
+void ComboBoxBinder::setReadOnly(bool readOnly) {
     if (QLineEdit *edit = m_combo->lineEdit())
         edit->setReadOnly(readOnly);
     else
         m_combo->setEnabled(!readOnly);
 }
 
-void ComboBoxBinder::chosen(int index)
-{
+void ComboBoxBinder::chosen(int index) {
     Field *f = field();
     if (!f || index < 0)
         return;
@@ -217,8 +200,7 @@ void ComboBoxBinder::chosen(int index)
     commit([&] { return parse(code); });
 }
 
-void ComboBoxBinder::editFinished()
-{
+void ComboBoxBinder::editFinished() {
     Field *f = field();
     const QString text = m_combo->currentText();
     if (!f || text == f->asString())
@@ -229,8 +211,7 @@ void ComboBoxBinder::editFinished()
 // --- date edit ------------------------------------------------------------------------------
 
 DateEditBinder::DateEditBinder(QDateEdit *edit, Field &field)
-    : FieldBinder(field, edit), m_edit(edit)
-{
+    : FieldBinder(field, edit), m_edit(edit) {
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     if (edit->specialValueText().isEmpty())
         edit->setSpecialValueText(QStringLiteral(" "));
@@ -243,20 +224,17 @@ DateEditBinder::DateEditBinder(QDateEdit *edit, Field &field)
     refresh();
 }
 
-void DateEditBinder::show(const Value &value)
-{
+void DateEditBinder::show(const Value &value) {
     const QDate date = value.isNull() ? m_edit->minimumDate() : value.toDate();
     if (m_edit->date() != date)
         m_edit->setDate(date);
 }
 
-void DateEditBinder::setReadOnly(bool readOnly)
-{
+void DateEditBinder::setReadOnly(bool readOnly) {
     m_edit->setReadOnly(readOnly);
 }
 
-void DateEditBinder::changed()
-{
+void DateEditBinder::changed() {
     Field *f = field();
     if (!f || showing())
         return;
@@ -270,26 +248,22 @@ void DateEditBinder::changed()
 // --- text box -------------------------------------------------------------------------------
 
 PlainTextEditBinder::PlainTextEditBinder(QPlainTextEdit *edit, Field &field)
-    : FieldBinder(field, edit), m_edit(edit)
-{
+    : FieldBinder(field, edit), m_edit(edit) {
     edit->installEventFilter(this);
     refresh();
 }
 
-void PlainTextEditBinder::show(const Value &value)
-{
+void PlainTextEditBinder::show(const Value &value) {
     const QString text = value.toString();
     if (m_edit->toPlainText() != text)
         m_edit->setPlainText(text);
 }
 
-void PlainTextEditBinder::setReadOnly(bool readOnly)
-{
+void PlainTextEditBinder::setReadOnly(bool readOnly) {
     m_edit->setReadOnly(readOnly);
 }
 
-bool PlainTextEditBinder::eventFilter(QObject *watched, QEvent *event)
-{
+bool PlainTextEditBinder::eventFilter(QObject *watched, QEvent *event) {
     // The cast fails while the widget is being destroyed, when no value should be written.
     if (event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit *>(watched)) {
         Field *f = field();
@@ -302,22 +276,18 @@ bool PlainTextEditBinder::eventFilter(QObject *watched, QEvent *event)
 
 // --- factories ------------------------------------------------------------------------------
 
-LineEditBinder *bindField(QLineEdit *edit, Field &field)
-{
+LineEditBinder *bindField(QLineEdit *edit, Field &field) {
     return new LineEditBinder(edit, field);
 }
 
-ComboBoxBinder *bindField(QComboBox *combo, Field &field)
-{
+ComboBoxBinder *bindField(QComboBox *combo, Field &field) {
     return new ComboBoxBinder(combo, field);
 }
 
-DateEditBinder *bindField(QDateEdit *edit, Field &field)
-{
+DateEditBinder *bindField(QDateEdit *edit, Field &field) {
     return new DateEditBinder(edit, field);
 }
 
-PlainTextEditBinder *bindField(QPlainTextEdit *edit, Field &field)
-{
+PlainTextEditBinder *bindField(QPlainTextEdit *edit, Field &field) {
     return new PlainTextEditBinder(edit, field);
 }

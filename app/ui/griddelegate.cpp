@@ -6,13 +6,10 @@
 #include <QKeyEvent>
 
 GridDelegate::GridDelegate(DataSetModel *model, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model)
-{
-}
+    : QStyledItemDelegate(parent), m_model(model) {}
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const
-{
+                                    const QModelIndex &index) const {
     const DataSetModel::Column &c = m_model->column(index.column());
     if (c.pickList.isEmpty() && c.names.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -29,8 +26,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return combo;
 }
 
-void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString()));
         return;
@@ -39,8 +35,7 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                const QModelIndex &index) const
-{
+                                const QModelIndex &index) const {
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         if (combo->currentIndex() >= 0)
             model->setData(index, combo->currentData().toString(), Qt::EditRole);
@@ -49,8 +44,7 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-bool GridDelegate::eventFilter(QObject *object, QEvent *event)
-{
+bool GridDelegate::eventFilter(QObject *object, QEvent *event) {
     if (event->type() == QEvent::KeyPress && insertar) {
         const auto *key = static_cast<QKeyEvent *>(event);
         auto *editor = qobject_cast<QWidget *>(object);

@@ -9,8 +9,7 @@
 #include <QTableView>
 
 GridFooter::GridFooter(QTableView *view, DataSetModel *model, QWidget *parent)
-    : QWidget(parent), m_view(view), m_model(model)
-{
+    : QWidget(parent), m_view(view), m_model(model) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(model, &DataSetModel::sumsChanged, this, &GridFooter::invalidate);
     connect(model, &QAbstractItemModel::modelReset, this, &GridFooter::invalidate);
@@ -22,14 +21,12 @@ GridFooter::GridFooter(QTableView *view, DataSetModel *model, QWidget *parent)
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
 }
 
-void GridFooter::invalidate()
-{
+void GridFooter::invalidate() {
     m_dirty = true;
     update();
 }
 
-QString GridFooter::text(int column) const
-{
+QString GridFooter::text(int column) const {
     if (m_dirty) {
         m_texts.assign(m_model->columnCount(), QString());
         for (int c = 0; c < m_model->columnCount(); ++c)
@@ -40,13 +37,11 @@ QString GridFooter::text(int column) const
     return column >= 0 && column < int(m_texts.size()) ? m_texts[column] : QString();
 }
 
-QSize GridFooter::sizeHint() const
-{
+QSize GridFooter::sizeHint() const {
     return {0, fontMetrics().height() + 8};
 }
 
-int GridFooter::offset() const
-{
+int GridFooter::offset() const {
     // The footer lies under the view in the same layout column, so the view's frame and row
     // header come first.
     int x = m_view->geometry().x() - geometry().x() + m_view->frameWidth();
@@ -55,8 +50,7 @@ int GridFooter::offset() const
     return x;
 }
 
-void GridFooter::paintEvent(QPaintEvent *)
-{
+void GridFooter::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRect all = rect();
     p.fillRect(all, palette().window());

@@ -16,8 +16,7 @@
 
 #include <algorithm>
 
-GridMenu::GridMenu(DataGrid *grid) : QObject(grid), m_grid(grid), m_menu(new QMenu(grid))
-{
+GridMenu::GridMenu(DataGrid *grid) : QObject(grid), m_grid(grid), m_menu(new QMenu(grid)) {
     m_copy = m_menu->addAction(QStringLiteral("&Copiar"), this, &GridMenu::copiar);
     m_selectAll =
         m_menu->addAction(QStringLiteral("Se&lecccionar todo"), this, &GridMenu::seleccionarTodo);
@@ -30,8 +29,7 @@ GridMenu::GridMenu(DataGrid *grid) : QObject(grid), m_grid(grid), m_menu(new QMe
             [this, view](const QPoint &pos) { m_menu->popup(view->viewport()->mapToGlobal(pos)); });
 }
 
-QStringList GridMenu::saveFilters()
-{
+QStringList GridMenu::saveFilters() {
     return {QStringLiteral("Archivos de texto (*.txt)"),
             QStringLiteral("Valores separados por comas (*.csv)"),
             QStringLiteral("Página HTML (*.htm)"),
@@ -39,18 +37,15 @@ QStringList GridMenu::saveFilters()
             QStringLiteral("Libro de Excel (*.xlsx)")};
 }
 
-void GridMenu::copiar()
-{
+void GridMenu::copiar() {
     QGuiApplication::clipboard()->setText(exportadores::tabSeparated(m_grid->selection(), false));
 }
 
-void GridMenu::seleccionarTodo()
-{
+void GridMenu::seleccionarTodo() {
     m_grid->selectAllRows();
 }
 
-void GridMenu::imprimir()
-{
+void GridMenu::imprimir() {
     Dialogs *dialogs = m_grid->dialogs();
     if (!dialogs)
         return;
@@ -68,8 +63,7 @@ void GridMenu::imprimir()
     dialogs->showModal(&preview);
 }
 
-bool GridMenu::guardarSeleccion()
-{
+bool GridMenu::guardarSeleccion() {
     Dialogs *dialogs = m_grid->dialogs();
     if (!dialogs)
         return false;

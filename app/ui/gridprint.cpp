@@ -17,25 +17,20 @@ constexpr int DefaultWidth = 100;
 } // namespace
 
 GridPrint::GridPrint(ExportTable table, QString title, QString pageTemplate)
-    : m_table(std::move(table)), m_title(std::move(title)), m_template(std::move(pageTemplate))
-{
-}
+    : m_table(std::move(table)), m_title(std::move(title)), m_template(std::move(pageTemplate)) {}
 
-QString GridPrint::expand(const QString &pageTemplate, const QDate &today)
-{
+QString GridPrint::expand(const QString &pageTemplate, const QDate &today) {
     return QString(pageTemplate).replace(QLatin1String("%[Today]"), dates::toText(today));
 }
 
-qreal GridPrint::gridWidth() const
-{
+qreal GridPrint::gridWidth() const {
     qreal width = 0;
     for (const ExportColumn &c : m_table.columns)
         width += c.width > 0 ? c.width : DefaultWidth;
     return width > 0 ? width : DefaultWidth;
 }
 
-std::vector<GridPrint::Page> GridPrint::layout(qreal heightPerWidth, const QDate &today) const
-{
+std::vector<GridPrint::Page> GridPrint::layout(qreal heightPerWidth, const QDate &today) const {
     const qreal width = gridWidth();
     const qreal height = width * heightPerWidth;
     std::vector<Page> pages(1);
@@ -98,8 +93,7 @@ std::vector<GridPrint::Page> GridPrint::layout(qreal heightPerWidth, const QDate
     return pages;
 }
 
-void GridPrint::print(QPagedPaintDevice *device, const QDate &today) const
-{
+void GridPrint::print(QPagedPaintDevice *device, const QDate &today) const {
     if (device->width() <= 0)
         return;
     const qreal scale = device->width() / gridWidth();

@@ -10,8 +10,8 @@ constexpr int CodeRole = Qt::UserRole;
 
 } // namespace
 
-LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent), m_items(new QStandardItemModel(this))
-{
+LookupCombo::LookupCombo(QWidget *parent)
+    : QComboBox(parent), m_items(new QStandardItemModel(this)) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     // Column 0 is what the box shows (the name); column 1, "code - name", is what typing filters.
@@ -26,8 +26,7 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent), m_items(new QStan
     connect(lineEdit(), &QLineEdit::editingFinished, this, &LookupCombo::finishEdit);
 }
 
-void LookupCombo::setItems(const QList<QPair<QString, QString>> &codeNames)
-{
+void LookupCombo::setItems(const QList<QPair<QString, QString>> &codeNames) {
     m_items->clear();
     for (const auto &[itemCode, name] : codeNames) {
         auto *shown = new QStandardItem(name);
@@ -37,13 +36,11 @@ void LookupCombo::setItems(const QList<QPair<QString, QString>> &codeNames)
     setCode(m_code);
 }
 
-QString LookupCombo::code() const
-{
+QString LookupCombo::code() const {
     return currentIndex() >= 0 ? itemData(currentIndex(), CodeRole).toString() : QString();
 }
 
-void LookupCombo::setCode(const QString &code)
-{
+void LookupCombo::setCode(const QString &code) {
     const int row = code.isEmpty() ? -1 : findData(code, CodeRole);
     setCurrentIndex(row);
     if (row < 0)
@@ -51,8 +48,7 @@ void LookupCombo::setCode(const QString &code)
     m_code = code;
 }
 
-void LookupCombo::choose(int row)
-{
+void LookupCombo::choose(int row) {
     setCurrentIndex(row);
     if (row < 0)
         setEditText(QString());
@@ -63,8 +59,7 @@ void LookupCombo::choose(int row)
     emit codeChosen(chosen);
 }
 
-void LookupCombo::finishEdit()
-{
+void LookupCombo::finishEdit() {
     const QString text = currentText().trimmed();
     if (text.isEmpty()) {
         // Leaving a blank box that showed no item keeps a code the list does not know.
@@ -98,8 +93,7 @@ void LookupCombo::finishEdit()
 // --- binder ---------------------------------------------------------------------------------
 
 LookupComboBinder::LookupComboBinder(LookupCombo *combo, db::Field &field)
-    : FieldBinder(field, combo), m_combo(combo)
-{
+    : FieldBinder(field, combo), m_combo(combo) {
     connect(combo, &LookupCombo::codeChosen, this, [this](const QString &code) {
         db::Field *f = this->field();
         if (!f || showing())
@@ -109,17 +103,14 @@ LookupComboBinder::LookupComboBinder(LookupCombo *combo, db::Field &field)
     refresh();
 }
 
-void LookupComboBinder::show(const db::Value &value)
-{
+void LookupComboBinder::show(const db::Value &value) {
     m_combo->setCode(value.isNull() ? QString() : value.toString());
 }
 
-void LookupComboBinder::setReadOnly(bool readOnly)
-{
+void LookupComboBinder::setReadOnly(bool readOnly) {
     m_combo->setEnabled(!readOnly);
 }
 
-LookupComboBinder *bindField(LookupCombo *combo, db::Field &field)
-{
+LookupComboBinder *bindField(LookupCombo *combo, db::Field &field) {
     return new LookupComboBinder(combo, field);
 }

@@ -12,8 +12,7 @@
 
 namespace {
 
-QString titleOr(const QString &title)
-{
+QString titleOr(const QString &title) {
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
@@ -22,16 +21,14 @@ QString titleOr(const QString &title)
 // A grid's cell editor may be gone by then: its nearest focusable container takes the focus.
 class FocusKeeper {
 public:
-    FocusKeeper() : m_widget(QApplication::focusWidget())
-    {
+    FocusKeeper() : m_widget(QApplication::focusWidget()) {
         for (QWidget *w = m_widget ? m_widget->parentWidget() : nullptr; w; w = w->parentWidget())
             if (w->focusPolicy() != Qt::NoFocus) {
                 m_container = w;
                 break;
             }
     }
-    ~FocusKeeper()
-    {
+    ~FocusKeeper() {
         QWidget *target = m_widget ? m_widget.data() : m_container.data();
         if (target && target->isVisible()) {
             target->activateWindow();
@@ -48,42 +45,35 @@ private:
 
 } // namespace
 
-void QtDialogs::error(const QString &text, const QString &title)
-{
+void QtDialogs::error(const QString &text, const QString &title) {
     QApplication::beep();
     const FocusKeeper keeper;
     QMessageBox::critical(padre(), titleOr(title), text);
 }
 
-void QtDialogs::information(const QString &text, const QString &title)
-{
+void QtDialogs::information(const QString &text, const QString &title) {
     const FocusKeeper keeper;
     QMessageBox::information(padre(), titleOr(title), text);
 }
 
-void QtDialogs::warning(const QString &text, const QString &title)
-{
+void QtDialogs::warning(const QString &text, const QString &title) {
     const FocusKeeper keeper;
     QMessageBox::warning(padre(), titleOr(title), text);
 }
 
-bool QtDialogs::confirm(const QString &text, const QString &title)
-{
+bool QtDialogs::confirm(const QString &text, const QString &title) {
     const FocusKeeper keeper;
     return QMessageBox::question(padre(), titleOr(title), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool QtDialogs::confirmNo(const QString &text)
-{
+bool QtDialogs::confirmNo(const QString &text) {
     const FocusKeeper keeper;
-    return QMessageBox::question(padre(), titleOr({}), text,
-                                 QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(padre(), titleOr({}), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool QtDialogs::abortRetry(const QString &text)
-{
+bool QtDialogs::abortRetry(const QString &text) {
     const FocusKeeper keeper;
     return QMessageBox::question(padre(), titleOr({}), text,
                                  QMessageBox::Abort | QMessageBox::Retry,
@@ -91,8 +81,7 @@ bool QtDialogs::abortRetry(const QString &text)
 }
 
 QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
-                            const QStringList &filters, int *chosenFilter)
-{
+                            const QStringList &filters, int *chosenFilter) {
     QString selected = filters.value(0);
     const QString path = QFileDialog::getSaveFileName(
         padre(), title, proposedName, filters.join(QStringLiteral(";;")), &selected);
@@ -101,20 +90,17 @@ QString QtDialogs::saveFile(const QString &title, const QString &proposedName,
     return path;
 }
 
-QString QtDialogs::openFile(const QString &title, const QStringList &filters)
-{
+QString QtDialogs::openFile(const QString &title, const QStringList &filters) {
     return QFileDialog::getOpenFileName(padre(), title, QString(),
                                         filters.join(QStringLiteral(";;")));
 }
 
-bool QtDialogs::printerSetup(QPrinter *printer)
-{
+bool QtDialogs::printerSetup(QPrinter *printer) {
     QPageSetupDialog dialog(printer, padre());
     return dialog.exec() == QDialog::Accepted;
 }
 
-int QtDialogs::showModal(QWidget *window)
-{
+int QtDialogs::showModal(QWidget *window) {
     if (auto *dialog = qobject_cast<QDialog *>(window))
         return dialog->exec();
     // A plain window becomes modal for as long as it is visible.

@@ -141,8 +141,7 @@ TEST_F(ContabilizaTest, ReturnedChequesFindInterfacesByAccountOnlyWithNumberingP
                   .toInt());
 }
 
-TEST_F(ContabilizaTest, APurchaseInterfaceOfIdZeroIsRefused)
-{
+TEST_F(ContabilizaTest, APurchaseInterfaceOfIdZeroIsRefused) {
     sql(q("insert into interfaz_compras (inco_id, tido_cod, pref_pre, inco_nombre) values (0, 21, "
           "'0000', 'COMPRAS')"));
     EXPECT_EQ(contabilizacion::abre_interfaz(interfaces::compras, 21, q("0000"), true), 0);

@@ -359,8 +359,7 @@ TEST_F(ContabilizacionTest, RepostingReplacesThePendingPostingAndTheVoucher) {
 
 // Bank documents take their rules from the bank interfaces; a cash interface with the same id
 // lends them nothing.
-TEST_F(ContabilizacionTest, BankConsignmentsPostThroughTheBankInterface)
-{
+TEST_F(ContabilizacionTest, BankConsignmentsPostThroughTheBankInterface) {
     interfaz(1, "KTKKKK", "519530");
     adicional(1, 1, "530515", "BASE", "1", "S");
     const Resultado r = contabilice(
@@ -383,8 +382,7 @@ TEST_F(ContabilizacionTest, BankConsignmentsPostThroughTheBankInterface)
 
 // A cashier signed in with the user role posts and makes the voucher: everything the engine
 // writes is open to that role, and the settings it reads are readable.
-TEST_F(ContabilizacionTest, ACashierPostsWithTheUserRole)
-{
+TEST_F(ContabilizacionTest, ACashierPostsWithTheUserRole) {
     interfaz(1, "FTKKKK");
     if (TestTarget::serverMode()) {
         db::Connection admin;

@@ -4,13 +4,13 @@
 #include "accounting/formacuenta.h"
 #include "accounting/modcuenta.h"
 #include "accounting/nvacuenta.h"
-#include "panelbusqueda.h"
 #include "accounting/puc.h"
 #include "db/clientdataset.h"
 #include "dm.h"
+#include "panelbusqueda.h"
 #include "support/modulos.h"
-#include "ui/datagrid.h"
 #include "support/texto.h"
+#include "ui/datagrid.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -26,24 +26,20 @@ namespace {
 
 class CuentasTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
         fdm->administrador = true;
     }
-    void sql(const char *texto, const db::Params &params = {})
-    {
+    void sql(const char *texto, const db::Params &params = {}) {
         fdm->Talmera.execute(q(texto), params);
     }
-    QString valor(const char *texto, const db::Params &params = {})
-    {
+    QString valor(const char *texto, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(q(texto), params).toString();
     }
     // Accounts whose flag for third parties is "S", in code order.
-    QStringList conTerceros()
-    {
+    QStringList conTerceros() {
         db::ClientDataSet ds(nullptr, q("CTerceros"));
         ds.setConnection(&fdm->Talmera);
         ds.setCommandText(q("select cuen_cod from cuentas where cuen_tercero = 'S' "
@@ -56,15 +52,13 @@ protected:
         return codigos;
     }
     // Types a code into an edit and finishes it, as leaving the edit would.
-    static void escribir(QLineEdit *edit, const char *texto)
-    {
+    static void escribir(QLineEdit *edit, const char *texto) {
         edit->setText(q(texto));
         emit edit->editingFinished();
     }
 };
 
-TEST_F(CuentasTest, AnAccountWithMovementsOrInUseCannotBeDeleted)
-{
+TEST_F(CuentasTest, AnAccountWithMovementsOrInUseCannotBeDeleted) {
     sql("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero) "
         "values (1, 'RC', '0000', '000001')");
     sql("insert into comprobante_detalle (enco_consec, code_item, cuen_cod) "
@@ -76,7 +70,10 @@ TEST_F(CuentasTest, AnAccountWithMovementsOrInUseCannotBeDeleted)
         QStringList mensajes;
         bool queda;
     } casos[] = {
-        {"110505", {}, {q("La cuenta '110505' ya tiene movimientos y no puede ser eliminada.")}, true},
+        {"110505",
+         {},
+         {q("La cuenta '110505' ya tiene movimientos y no puede ser eliminada.")},
+         true},
         {"110510", {false}, {pregunta.arg(q("110510"))}, true},
         // The database refuses: register 2 keeps its cash in 110510.
         {"110510",
@@ -103,8 +100,7 @@ TEST_F(CuentasTest, AnAccountWithMovementsOrInUseCannotBeDeleted)
     }
 }
 
-TEST_F(CuentasTest, NewAccountTakesTheFlagsOfItsParent)
-{
+TEST_F(CuentasTest, NewAccountTakesTheFlagsOfItsParent) {
     Tfnvacuenta ventana;
     ASSERT_FALSE(ventana.rechazada());
     FormaCuenta *f = ventana.forma;
@@ -132,8 +128,7 @@ TEST_F(CuentasTest, NewAccountTakesTheFlagsOfItsParent)
 
 // A save the database refuses keeps the typed account for correction; a good one is stored and
 // a new empty account follows.
-TEST_F(CuentasTest, NewAccountRefusedByTheDatabaseStaysOnScreen)
-{
+TEST_F(CuentasTest, NewAccountRefusedByTheDatabaseStaysOnScreen) {
     Tfnvacuenta ventana;
     FormaCuenta *f = ventana.forma;
     escribir(f->ECodigo, "11050501");
@@ -156,8 +151,7 @@ TEST_F(CuentasTest, NewAccountRefusedByTheDatabaseStaysOnScreen)
     EXPECT_EQ(f->ENombre->text(), q(""));
 }
 
-TEST_F(CuentasTest, NewAccountRefusedWithoutTheAccessOption)
-{
+TEST_F(CuentasTest, NewAccountRefusedWithoutTheAccessOption) {
     fdm->administrador = false;
     fdm->usuario = q("CAJERO");
     Tfnvacuenta ventana;
@@ -166,8 +160,7 @@ TEST_F(CuentasTest, NewAccountRefusedWithoutTheAccessOption)
               QStringList{q("Acceso no permitido. comuníquese con el administrador del sistema.")});
 }
 
-TEST_F(CuentasTest, NameSearchIgnoresCaseAndAccents)
-{
+TEST_F(CuentasTest, NameSearchIgnoresCaseAndAccents) {
     sql("insert into cuentas (cuen_cod, cuen_nom) values ('11059901', 'Caja Norte')");
     sql("insert into cuentas (cuen_cod, cuen_nom) values ('11059902', 'Depósitos Judiciales')");
     Tfcuentas ventana;
@@ -201,8 +194,7 @@ TEST_F(CuentasTest, NameSearchIgnoresCaseAndAccents)
     }
 }
 
-TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents)
-{
+TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents) {
     // The demo's bank accounts, cards, interfaces and templates use 530505, 530515 and 530535:
     // freed first, or the database keeps them.
     sql("update cuentas_banco set cuba_ctagmf = null");
@@ -243,8 +235,7 @@ TEST_F(CuentasTest, StandardChartCreatesTheSelectedAccountsWithTheirParents)
     EXPECT_TRUE(otro.CPuc->isEmpty());
 }
 
-TEST_F(CuentasTest, NewAccountTakenFromTheStandardChart)
-{
+TEST_F(CuentasTest, NewAccountTakenFromTheStandardChart) {
     // The demo's disbursement interfaces withhold at source on it: freed first.
     sql("update interfaz_caja set incj_ctartfte = null where incj_ctartfte = '236540'");
     sql("delete from cuentas where cuen_cod = '236540'");
@@ -274,8 +265,7 @@ TEST_F(CuentasTest, NewAccountTakenFromTheStandardChart)
     EXPECT_EQ(valor("select count(*) from cuentas where cuen_cod = '99'"), q("0"));
 }
 
-TEST_F(CuentasTest, ChangingAFlagOfAParentReachesItsSubaccountsOnYes)
-{
+TEST_F(CuentasTest, ChangingAFlagOfAParentReachesItsSubaccountsOnYes) {
     const QStringList antes = conTerceros();
     QStringList esperadas = antes;
     for (const char *c : {"1105", "110505", "110510"})
@@ -307,8 +297,7 @@ TEST_F(CuentasTest, ChangingAFlagOfAParentReachesItsSubaccountsOnYes)
 }
 
 // The list opened modally as a picker ends accepted with the chosen code in cuenta_sel.
-TEST_F(CuentasTest, PickerOpenedModallyReturnsTheChosenAccount)
-{
+TEST_F(CuentasTest, PickerOpenedModallyReturnsTheChosenAccount) {
     QString elegidaEnSlot;
     bool enBusqueda = false;
     dialogos->onModal = [&](QWidget *w) {
@@ -351,8 +340,7 @@ TEST_F(CuentasTest, PickerOpenedModallyReturnsTheChosenAccount)
 
 // Saving centres: a save the database refuses leaves the window open with the changes; a user
 // without the option is told and the window closes without saving.
-TEST_F(CuentasTest, CentresSaveOnlyWithAccessAndStayOpenWhenRefused)
-{
+TEST_F(CuentasTest, CentresSaveOnlyWithAccessAndStayOpenWhenRefused) {
     struct Caso {
         bool administrador;
         const char *mensaje; // nullptr: the database's error box
@@ -388,8 +376,7 @@ TEST_F(CuentasTest, CentresSaveOnlyWithAccessAndStayOpenWhenRefused)
     }
 }
 
-TEST_F(CuentasTest, CentrePickerReturnsProjectAndCentre)
-{
+TEST_F(CuentasTest, CentrePickerReturnsProjectAndCentre) {
     dialogos->onModal = [](QWidget *w) {
         auto *ventana = qobject_cast<Tfcentros *>(w);
         EXPECT_TRUE(ventana && ventana->modo_busqueda());

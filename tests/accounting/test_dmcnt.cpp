@@ -10,23 +10,19 @@ namespace {
 
 class DmcntTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
         fdmcnt->pitido = [this] { ++pitidos; };
     }
-    void sql(const char *texto, const db::Params &params = {})
-    {
+    void sql(const char *texto, const db::Params &params = {}) {
         fdm->Talmera.execute(q(texto), params);
     }
-    QString valor(const char *texto, const db::Params &params = {})
-    {
+    QString valor(const char *texto, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(q(texto), params).toString();
     }
-    void comprobante(int consec, const char *tipo, const char *prefijo, const char *numero)
-    {
+    void comprobante(int consec, const char *tipo, const char *prefijo, const char *numero) {
         sql("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, enco_numero) "
             "values (:c, :t, :p, :n)",
             {{q("c"), consec}, {q("t"), q(tipo)}, {q("p"), q(prefijo)}, {q("n"), q(numero)}});
@@ -36,8 +32,7 @@ protected:
 };
 
 // The demo chart answers every code of the server check with its message.
-TEST_F(DmcntTest, ValideCuentaMapsEveryErrorOfTheServerCheck)
-{
+TEST_F(DmcntTest, ValideCuentaMapsEveryErrorOfTheServerCheck) {
     struct Caso {
         const char *cuenta;
         bool valida;
@@ -60,8 +55,7 @@ TEST_F(DmcntTest, ValideCuentaMapsEveryErrorOfTheServerCheck)
     }
 }
 
-TEST_F(DmcntTest, ValideCuentaOnAnUnknownErrorIsFalseWithoutMessage)
-{
+TEST_F(DmcntTest, ValideCuentaOnAnUnknownErrorIsFalseWithoutMessage) {
     db::Connection admin; // the procedure's owner
     attachCompany(admin);
     admin.execute(q("create or alter procedure valide_cuenta_c (cuenta varchar(20)) "
@@ -70,8 +64,7 @@ TEST_F(DmcntTest, ValideCuentaOnAnUnknownErrorIsFalseWithoutMessage)
     EXPECT_TRUE(dialogos->calls.empty());
 }
 
-TEST_F(DmcntTest, CentresAndAccountNames)
-{
+TEST_F(DmcntTest, CentresAndAccountNames) {
     EXPECT_TRUE(fdmcnt->valide_centro(q("01"), q("02")));
     EXPECT_TRUE(dialogos->calls.empty());
     EXPECT_FALSE(fdmcnt->valide_centro(q("01"), q("09")));
@@ -102,8 +95,7 @@ TEST_F(DmcntTest, CentresAndAccountNames)
 
 // Books that start in March 2020: the periods move forward freely and back down to the first
 // month; every move is stored in the user's row.
-TEST_F(DmcntTest, PeriodsMoveAroundDecemberAdjustmentsAndTheFirstYear)
-{
+TEST_F(DmcntTest, PeriodsMoveAroundDecemberAdjustmentsAndTheFirstYear) {
     sql("update configuracion set conf_valor = '2020' where conf_modulo = 'CONTABILIDAD' "
         "and conf_propiedad = :p",
         {{q("p"), q("AÑO DE INICIO")}});
@@ -150,8 +142,7 @@ TEST_F(DmcntTest, PeriodsMoveAroundDecemberAdjustmentsAndTheFirstYear)
     EXPECT_EQ(Tfdmcnt::nombre_periodo[13], q("Cierre"));
 }
 
-TEST_F(DmcntTest, ComponeFechaKeepsTheDayWithinThePeriod)
-{
+TEST_F(DmcntTest, ComponeFechaKeepsTheDayWithinThePeriod) {
     struct Caso {
         const char *ano;
         int periodo;
@@ -178,8 +169,7 @@ TEST_F(DmcntTest, ComponeFechaKeepsTheDayWithinThePeriod)
     }
 }
 
-TEST_F(DmcntTest, VoucherNumbersTypedByHand)
-{
+TEST_F(DmcntTest, VoucherNumbersTypedByHand) {
     comprobante(40, "NC", "0000", "000005");
     comprobante(41, "NC", "0000", "000006");
     EXPECT_FALSE(fdmcnt->existe_ComContable(q("NC"), q("0000"), q("")));

@@ -23,8 +23,7 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc != 5 && argc != 6) {
         std::fputs("uso: senal_helper DIRECTORIO BASE USUARIO CLAVE [caja]\n", stderr);
         return 2;

@@ -36,8 +36,7 @@ const QString inalcanzable = q("No se encontró el servidor Interbase/Firebird. 
 class ConexionTest : public ModulosTest {
 protected:
     // The cashiers, as a window keeps them, reporting through fdm.
-    void abrirCajeros()
-    {
+    void abrirCajeros() {
         cajeros = new db::ClientDataSet(&ventana, q("CCajeros"));
         cajeros->setConnection(&fdm->Talmera);
         cajeros->setCommandText(q("select * from cajeros order by caje_id"));
@@ -45,20 +44,17 @@ protected:
         cajeros->open();
         ASSERT_TRUE(cajeros->locate(q("CAJE_ID"), 1));
     }
-    void renombrar(const QString &nombre)
-    {
+    void renombrar(const QString &nombre) {
         cajeros->edit();
         cajeros->field(q("CAJE_NOMBRE")).setValue(nombre);
         cajeros->post();
     }
-    QString nombreGuardado(db::Connection &cn)
-    {
+    QString nombreGuardado(db::Connection &cn) {
         return cn.queryValue(q("select caje_nombre from cajeros where caje_id = 1")).toString();
     }
     // F2 as a window runs it: an error the save does not report itself reaches fdm's handler
     // of unhandled errors. The count of errors, or -1 for an error that ended the save.
-    int grabar()
-    {
+    int grabar() {
         try {
             return cajeros->applyUpdates(0);
         } catch (const std::exception &e) {
@@ -66,8 +62,7 @@ protected:
             return -1;
         }
     }
-    QString ultimoMensaje() const
-    {
+    QString ultimoMensaje() const {
         return dialogos->calls.empty() ? QString() : dialogos->calls.back().text;
     }
 
@@ -78,9 +73,7 @@ protected:
 // A code of a status vector with its text arguments and system error number.
 struct Codigo {
     Codigo(long gds, std::vector<const char *> textos = {}, int so = 0)
-        : gds(gds), textos(std::move(textos)), so(so)
-    {
-    }
+        : gds(gds), textos(std::move(textos)), so(so) {}
     long gds;
     std::vector<const char *> textos;
     int so;
@@ -88,8 +81,7 @@ struct Codigo {
 
 // A status vector as the client library fills it, from its codes; `base` is the connection
 // string of a failed attachment.
-db::DbError errorDe(std::initializer_list<Codigo> codes, const QString &base = {})
-{
+db::DbError errorDe(std::initializer_list<Codigo> codes, const QString &base = {}) {
     std::vector<ISC_STATUS> sv;
     for (const Codigo &code : codes) {
         sv.push_back(isc_arg_gds);
@@ -112,8 +104,7 @@ db::DbError errorDe(std::initializer_list<Codigo> codes, const QString &base = {
 const QString danado = q("El archivo /d/talmera.fdb está dañado o no es una base de datos. "
                          "Restáurelo desde la última copia de seguridad.");
 
-TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption)
-{
+TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption) {
     conectar();
     abrirCajeros();
     cajeros->field(q("CAJE_NOMBRE")).displayLabel = q("Nombre");
@@ -148,7 +139,8 @@ TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption)
         {errorDe({isc_no_crypt_plugin}, q("/d/talmera.fdb")), danado},
         {errorDe({{isc_bug_check, {"cannot find tip page (165)"}}}, q("srv:/d/talmera.fdb")),
          danado},
-        {errorDe({{isc_io_error, {"write", "/d/talmera.fdb"}}, {isc_io_write_err, {}, ENOSPC},
+        {errorDe({{isc_io_error, {"write", "/d/talmera.fdb"}},
+                  {isc_io_write_err, {}, ENOSPC},
                   {isc_random, {"At block line: 1, col: 71"}}}),
          q("No hay espacio libre en el disco de la base de datos /d/talmera.fdb. Libere espacio "
            "en ese disco y vuelva a intentarlo.")},
@@ -182,8 +174,7 @@ TEST_F(ConexionTest, EngineErrorsInSpanishNamingTheFieldsCaption)
     }
 }
 
-TEST_F(ConexionTest, ValuesThatDoNotFitAreReportedByTheirCaption)
-{
+TEST_F(ConexionTest, ValuesThatDoNotFitAreReportedByTheirCaption) {
     conectar();
     abrirCajeros();
     cajeros->field(q("CAJE_NOMBRE")).displayLabel = q("Nombre");
@@ -205,8 +196,7 @@ TEST_F(ConexionTest, ValuesThatDoNotFitAreReportedByTheirCaption)
     }
 }
 
-TEST_F(ConexionTest, SaveOnALockedRowEndsWithTheMessageAndCanBeRepeated)
-{
+TEST_F(ConexionTest, SaveOnALockedRowEndsWithTheMessageAndCanBeRepeated) {
     conectar();
     fdm->Talmera.setLockTimeout(1);
     abrirCajeros();
@@ -235,8 +225,7 @@ TEST_F(ConexionTest, SaveOnALockedRowEndsWithTheMessageAndCanBeRepeated)
     EXPECT_EQ(nombreGuardado(otro), q("ANA MARIA CANO"));
 }
 
-TEST_F(ConexionTest, ServerThatNeverAnswersEndsAfterTheConnectTimeOut)
-{
+TEST_F(ConexionTest, ServerThatNeverAnswersEndsAfterTheConnectTimeOut) {
     // Listens without ever accepting: the system completes the connections, nobody answers.
     const int mudo = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(mudo, 0);
@@ -263,8 +252,7 @@ TEST_F(ConexionTest, ServerThatNeverAnswersEndsAfterTheConnectTimeOut)
     close(mudo);
 }
 
-TEST_F(ConexionTest, SaveOnAFullDiskSaysSoAndKeepsTheEdits)
-{
+TEST_F(ConexionTest, SaveOnAFullDiskSaysSoAndKeepsTheEdits) {
     if (TestTarget::serverMode())
         GTEST_SKIP() << "runs once, on the embedded engine";
     const QString carpeta = dataDir() + q("/disco");
@@ -300,9 +288,9 @@ TEST_F(ConexionTest, SaveOnAFullDiskSaysSoAndKeepsTheEdits)
     // With room again the same edits are saved.
     disco.vaciar();
     EXPECT_EQ(grabar(), 0) << ultimoMensaje().toStdString();
-    EXPECT_EQ(fdm->Talmera.queryValue(q("select count(*) from cajeros where caje_id >= 1000"))
-                  .toInt(),
-              grabados + 300);
+    EXPECT_EQ(
+        fdm->Talmera.queryValue(q("select count(*) from cajeros where caje_id >= 1000")).toInt(),
+        grabados + 300);
     fdm->Talmera.detach();
 }
 
@@ -311,14 +299,12 @@ class ServidorPropio {
 public:
     explicit ServidorPropio(const QString &dir) : m_dir(dir) {}
     ~ServidorPropio() { run(q("stop")); }
-    bool run(const QString &command)
-    {
+    bool run(const QString &command) {
         QProcess p;
         p.start(q(FBSERVER), {command, m_dir});
         return p.waitForFinished(120000) && p.exitCode() == 0;
     }
-    QString read(const char *name) const
-    {
+    QString read(const char *name) const {
         QFile f(m_dir + QLatin1Char('/') + QLatin1String(name));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
     }
@@ -327,14 +313,13 @@ private:
     QString m_dir;
 };
 
-TEST_F(ConexionTest, SaveAfterTheServerCameBackReattaches)
-{
+TEST_F(ConexionTest, SaveAfterTheServerCameBackReattaches) {
     if (TestTarget::serverMode())
         GTEST_SKIP() << "runs once, with a server of its own";
     ServidorPropio servidor(dataDir() + q("/servidor"));
     ASSERT_TRUE(servidor.run(q("start")));
-    fdm->Talmera.attach(q("127.0.0.1/%1:%2").arg(servidor.read("port"), companyFile()),
-                        q("SYSDBA"), servidor.read("sysdba.password"));
+    fdm->Talmera.attach(q("127.0.0.1/%1:%2").arg(servidor.read("port"), companyFile()), q("SYSDBA"),
+                        servidor.read("sysdba.password"));
     abrirCajeros();
     renombrar(q("PRIMERO"));
     ASSERT_EQ(grabar(), 0);
@@ -355,8 +340,7 @@ TEST_F(ConexionTest, SaveAfterTheServerCameBackReattaches)
     fdm->Talmera.detach();
 }
 
-TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder)
-{
+TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder) {
     const std::pair<int, const char *> senales[] = {
         {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const auto &[senal, nombre] : senales) {
@@ -388,18 +372,16 @@ TEST_F(ConexionTest, TerminationSignalsEndTheProgramInOrder)
             << lineas[i].toStdString();
 }
 
-TEST_F(ConexionTest, TerminationWithABoxOpenAsksNothing)
-{
+TEST_F(ConexionTest, TerminationWithABoxOpenAsksNothing) {
     // A window with unsaved edits and a real error box open over it.
     QProcess hijo;
     hijo.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(q("QT_QPA_PLATFORM"), q("offscreen"));
     hijo.setProcessEnvironment(env);
-    hijo.start(q(SENAL_HELPER),
-               {dataDir(), companyDatabase(),
-                TestTarget::serverMode() ? TestTarget::adminUser() : q("CAJERO"),
-                TestTarget::adminPassword(), q("caja")});
+    hijo.start(q(SENAL_HELPER), {dataDir(), companyDatabase(),
+                                 TestTarget::serverMode() ? TestTarget::adminUser() : q("CAJERO"),
+                                 TestTarget::adminPassword(), q("caja")});
     ASSERT_TRUE(hijo.waitForStarted());
     ASSERT_TRUE(hijo.waitForReadyRead(60000)) << hijo.readAllStandardError().toStdString();
     ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("ready 1"));

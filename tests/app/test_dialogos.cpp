@@ -27,21 +27,18 @@
 
 namespace {
 
-QString sinAtajo(QString texto)
-{
+QString sinAtajo(QString texto) {
     return texto.remove(QLatin1Char('&'));
 }
 
 // The program's icon travels inside it: no window shows the toolkit's logo.
-TEST(IconoTest, ElProgramaTieneSuIcono)
-{
+TEST(IconoTest, ElProgramaTieneSuIcono) {
     const QIcon icono = icono_programa();
     ASSERT_FALSE(icono.isNull());
     EXPECT_EQ(icono.pixmap(128).size(), QSize(128, 128));
 }
 
-TEST(TraduccionesTest, StandardButtonsReadSpanish)
-{
+TEST(TraduccionesTest, StandardButtonsReadSpanish) {
     ASSERT_TRUE(instalar_traducciones(*QCoreApplication::instance()));
     QMessageBox caja(QMessageBox::Question, q("Tesorería"), q("¿Desea continuar?"),
                      QMessageBox::Yes | QMessageBox::No);
@@ -56,8 +53,7 @@ TEST(TraduccionesTest, StandardButtonsReadSpanish)
 // window and closes itself (freeing itself) while the first box is open.
 class IngresoRealTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -65,8 +61,7 @@ protected:
         dialogos = nullptr;
     }
 
-    Tfprincipal::Ingreso ingresar(const QStringList &argumentos)
-    {
+    Tfprincipal::Ingreso ingresar(const QStringList &argumentos) {
         // Not shown: showing starts the sign-in by itself; here the test starts it.
         ventana = std::make_unique<Tfprincipal>(argumentos);
         QPointer<Tfacercade> splash = new Tfacercade(60000);
@@ -99,8 +94,7 @@ protected:
     QStringList textos;
 };
 
-TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly)
-{
+TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly) {
     const QString cifrada = clave_a_argumento(cifrar_clave(QByteArray("admin")));
     const QString datos = TestTarget::connectionString(dataDir());
     struct Caso {
@@ -120,8 +114,7 @@ TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly)
          {},
          2},
     };
-    for (const Caso &c : casos)
-    {
+    for (const Caso &c : casos) {
         textos.clear();
         EXPECT_EQ(ingresar(c.argumentos), c.esperado) << textos.join(q(" | ")).toStdString();
         ASSERT_EQ(textos.size(), c.mensajes) << textos.join(q(" | ")).toStdString();
@@ -139,8 +132,7 @@ TEST_F(IngresoRealTest, SignInErrorsShowTheirMessageAndEndCleanly)
 // After a real box closes, the keyboard is back where the user was typing in the workspace, not
 // on the main window's first field; when that field went away meanwhile (a grid's cell editor),
 // its focusable container gets it.
-TEST(DialogosRealesTest, FocusReturnsWhereTheUserWas)
-{
+TEST(DialogosRealesTest, FocusReturnsWhereTheUserWas) {
     QMainWindow principal;
     auto *centro = new QWidget(&principal);
     auto *primero = new QLineEdit(centro);

@@ -9,12 +9,12 @@
 
 namespace {
 
-const QString rechazoAcceso = q("Acceso no permitido. Comuníquese con el administrador del sistema.");
+const QString rechazoAcceso =
+    q("Acceso no permitido. Comuníquese con el administrador del sistema.");
 
 class FdmTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -23,8 +23,7 @@ protected:
     void sql(const char *text) { fdm->Talmera.execute(q(text)); }
 };
 
-TEST_F(FdmTest, AccessRightsAndConfigurationCompareExactly)
-{
+TEST_F(FdmTest, AccessRightsAndConfigurationCompareExactly) {
     sql("insert into acceso_usuario values ('CAJERO', 'CAJA', 22, 's')");
     sql("insert into acceso_usuario values ('CAJERO', 'C. X PAGAR', 51, 'S')");
     struct Case {
@@ -32,10 +31,10 @@ TEST_F(FdmTest, AccessRightsAndConfigurationCompareExactly)
         int opcion;
         bool esperado;
     } cases[] = {
-        {"CAJA", 20, true},        // granted to the demo cashier
-        {"CAJA", 22, false},       // "s" is not "S"
-        {"CAJA", 0, false},        // no row
-        {"C. X PAGAR", 51, true},  // the payables module, with its dot and spaces
+        {"CAJA", 20, true},       // granted to the demo cashier
+        {"CAJA", 22, false},      // "s" is not "S"
+        {"CAJA", 0, false},       // no row
+        {"C. X PAGAR", 51, true}, // the payables module, with its dot and spaces
         {"CXPAGAR", 51, false},
     };
     for (const Case &c : cases)
@@ -45,15 +44,16 @@ TEST_F(FdmTest, AccessRightsAndConfigurationCompareExactly)
         EXPECT_TRUE(fdm->valide_acceso(q(c.modulo), c.opcion));
     EXPECT_TRUE(fdm->acceso_editacomproba(q("NADIE"), q("CONTABILIDAD"), 30));
 
-    sql("update configuracion set conf_valor = 'Si' where conf_propiedad = 'VALIDAR EFECTIVO EN CAJA'");
+    sql("update configuracion set conf_valor = 'Si' where conf_propiedad = 'VALIDAR EFECTIVO EN "
+        "CAJA'");
     EXPECT_EQ(fdm->configuracion(q("CAJA"), q("EGRESOS"), q("VALIDAR EFECTIVO EN CAJA")), q("Si"));
     EXPECT_TRUE(dialogos->calls.empty());
     EXPECT_EQ(fdm->configuracion(q("CAJA"), q("GENERAL"), q("NO EXISTE ' OR '1'='1")), q(""));
-    EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró la configuración NO EXISTE ' OR '1'='1")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("No se encontró la configuración NO EXISTE ' OR '1'='1")});
 }
 
-TEST_F(FdmTest, EveryCatalogueKeyAndOptionReadsItsRow)
-{
+TEST_F(FdmTest, EveryCatalogueKeyAndOptionReadsItsRow) {
     // A new company carries a row for every key the program reads: a misspelt name in the
     // catalogue shows "No se encontró la configuración".
     const ClaveConfiguracion *claves[] = {
@@ -115,13 +115,13 @@ TEST_F(FdmTest, EveryCatalogueKeyAndOptionReadsItsRow)
     EXPECT_TRUE(fdm->valide_acceso(acceso::crear_recicaja)); // granted to the demo cashier
     EXPECT_FALSE(acceso_permitido(acceso::crear_caja));
     EXPECT_FALSE(acceso_permitido(acceso::editar_comprobante, Rechazo::MensajeMinuscula));
-    EXPECT_EQ(dialogos->texts(),
-              (QStringList{rechazoAcceso,
-                           q("Acceso no permitido. comuníquese con el administrador del sistema.")}));
+    EXPECT_EQ(
+        dialogos->texts(),
+        (QStringList{rechazoAcceso,
+                     q("Acceso no permitido. comuníquese con el administrador del sistema.")}));
 }
 
-TEST_F(FdmTest, PrinterNamesComeFromTheMap)
-{
+TEST_F(FdmTest, PrinterNamesComeFromTheMap) {
     QFile map(dataDir() + q("/impresoras.cfg"));
     ASSERT_TRUE(map.open(QIODevice::WriteOnly));
     map.write("11,Epson LX-350\r\n1,HP LaserJet\r\n");
@@ -130,19 +130,21 @@ TEST_F(FdmTest, PrinterNamesComeFromTheMap)
     EXPECT_EQ(fdm->nombre_impresora(q("11")), q("Epson LX-350"));
     map.remove();
     EXPECT_EQ(fdm->nombre_impresora(q("1")), q(""));
-    EXPECT_EQ(dialogos->texts(), QStringList{q("Error abriendo el archivo") + dataDir() + q("/impresoras.cfg")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Error abriendo el archivo") + dataDir() + q("/impresoras.cfg")});
 }
 
 // Datasets are configured wherever they sit in the window's tree, and handlers set before
 // are replaced.
-TEST_F(FdmTest, ConfigurarProvidersReachesNestedDatasets)
-{
+TEST_F(FdmTest, ConfigurarProvidersReachesNestedDatasets) {
     QObject ventana;
     auto *contenedor = new QObject(&ventana);
     auto *anidado = new db::ClientDataSet(new QObject(contenedor), q("CAnidado"));
     auto *directo = new db::ClientDataSet(&ventana, q("CDirecto"));
     bool viejo = false;
-    anidado->onPostError = [&](db::ClientDataSet &, const db::DataSetError &, db::ErrorAction &) { viejo = true; };
+    anidado->onPostError = [&](db::ClientDataSet &, const db::DataSetError &, db::ErrorAction &) {
+        viejo = true;
+    };
     fdm->ConfigurarProviders(&ventana);
     for (db::ClientDataSet *ds : {anidado, directo}) {
         EXPECT_EQ(ds->packetRecords, 1000);
@@ -156,9 +158,9 @@ TEST_F(FdmTest, ConfigurarProvidersReachesNestedDatasets)
     EXPECT_EQ(dialogos->calls.size(), 2u);
 }
 
-TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish)
-{
-    sql("update or insert into nombres_campos (nombre, descripcion) values ('CONF_MODULO', 'Módulo') matching (nombre)");
+TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish) {
+    sql("update or insert into nombres_campos (nombre, descripcion) values ('CONF_MODULO', "
+        "'Módulo') matching (nombre)");
     sql("delete from nombres_campos where nombre = 'CONF_CATEGORIA'");
     QObject ventana;
     auto *ds = new db::ClientDataSet(&ventana, q("CConfig"));
@@ -171,7 +173,8 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish)
     ds->append();
     ds->field(q("CONF_PROPIEDAD")).setValue(q("X"));
     EXPECT_THROW(ds->post(), db::AbortOperation);
-    EXPECT_EQ(dialogos->calls.back().text, q("Los campos Módulo, CONF_CATEGORIA,  son obligatorios."));
+    EXPECT_EQ(dialogos->calls.back().text,
+              q("Los campos Módulo, CONF_CATEGORIA,  son obligatorios."));
     // A field shown under a caption (a grid column's) is named by it.
     ds->field(q("CONF_CATEGORIA")).displayLabel = q("Categoría");
     EXPECT_THROW(ds->post(), db::AbortOperation);
@@ -197,9 +200,9 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish)
     EXPECT_EQ(log.readAll().count('\n'), 4);
 }
 
-TEST_F(FdmTest, StatusBarPrecedence)
-{
-    sql("update configuracion set conf_valor = '1' where conf_propiedad = 'DURACION DE LAS ADVERTENCIAS'");
+TEST_F(FdmTest, StatusBarPrecedence) {
+    sql("update configuracion set conf_valor = '1' where conf_propiedad = 'DURACION DE LAS "
+        "ADVERTENCIAS'");
     BarraEstado &barra = fdm->barra();
     fdm->mostrar_mensaje();
     EXPECT_EQ(barra.estado(), BarraEstado::Estado::Ocupado);

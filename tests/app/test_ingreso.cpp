@@ -16,8 +16,7 @@ namespace {
 const QString rechazo = q(
     "Acceso no permitido. Ingrese al módulo principal o especifique un nombre de usuario válido.");
 
-QString cifrada(const char *clave)
-{
+QString cifrada(const char *clave) {
     return clave_a_argumento(cifrar_clave(QByteArray(clave)));
 }
 
@@ -26,14 +25,12 @@ protected:
     // The data directory as the engine sees it (on a server: "host/port:" before the path).
     QString datos() const { return TestTarget::connectionString(dataDir()); }
 
-    Tfprincipal::Ingreso ingresar(const QStringList &argumentos)
-    {
+    Tfprincipal::Ingreso ingresar(const QStringList &argumentos) {
         ventana = std::make_unique<Tfprincipal>(argumentos);
         return ventana->ingresar();
     }
 
-    void escribir(const QString &archivo, const QByteArray &contenido)
-    {
+    void escribir(const QString &archivo, const QByteArray &contenido) {
         QFile f(dataDir() + QLatin1Char('/') + archivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(contenido);
@@ -42,8 +39,7 @@ protected:
     std::unique_ptr<Tfprincipal> ventana;
 };
 
-TEST_F(IngresoTest, StartedWithoutTheLauncherIsRefused)
-{
+TEST_F(IngresoTest, StartedWithoutTheLauncherIsRefused) {
     const QStringList casos[] = {
         {},
         {q("entrada"), q("ADMIN"), q("empresa1"), cifrada("admin")},
@@ -52,14 +48,14 @@ TEST_F(IngresoTest, StartedWithoutTheLauncherIsRefused)
     };
     for (const QStringList &argumentos : casos) {
         dialogos->calls.clear();
-        EXPECT_EQ(ingresar(argumentos), Tfprincipal::Ingreso::Rechazado) << argumentos.join(' ').toStdString();
+        EXPECT_EQ(ingresar(argumentos), Tfprincipal::Ingreso::Rechazado)
+            << argumentos.join(' ').toStdString();
         EXPECT_EQ(dialogos->texts(), QStringList{rechazo});
         EXPECT_FALSE(fdm->Talmera.isAttached());
     }
 }
 
-TEST_F(IngresoTest, CashierSignsInWithBranchAndSettings)
-{
+TEST_F(IngresoTest, CashierSignsInWithBranchAndSettings) {
     if (TestTarget::serverMode()) {
         db::Connection admin;
         attachCompany(admin);
@@ -86,8 +82,7 @@ TEST_F(IngresoTest, CashierSignsInWithBranchAndSettings)
     EXPECT_EQ(ventana->ingresar(), Tfprincipal::Ingreso::Ingresado);
 }
 
-TEST_F(IngresoTest, ConnectionFileGivesTheDataDirectory)
-{
+TEST_F(IngresoTest, ConnectionFileGivesTheDataDirectory) {
     if (TestTarget::serverMode())
         GTEST_SKIP() << "the connection file names a local folder here";
     // Written with a Unix line ending: the whole path survives.
@@ -99,11 +94,11 @@ TEST_F(IngresoTest, ConnectionFileGivesTheDataDirectory)
     EXPECT_TRUE(ventana->EAgencia->isHidden());
 }
 
-TEST_F(IngresoTest, UserMissingFromTheCompanyIsRefused)
-{
+TEST_F(IngresoTest, UserMissingFromTheCompanyIsRefused) {
     db::Connection general;
     attachGeneral(general);
-    general.execute(q("insert into usuario (usua_cod, usua_nombre, usua_admin) values ('PEDRO', 'Pedro', 'N')"));
+    general.execute(q(
+        "insert into usuario (usua_cod, usua_nombre, usua_admin) values ('PEDRO', 'Pedro', 'N')"));
     db::Connection company;
     attachCompany(company);
     // Granted his role in both databases, as a new user is, but not set up in the company.
@@ -120,8 +115,7 @@ TEST_F(IngresoTest, UserMissingFromTheCompanyIsRefused)
     EXPECT_EQ(dialogos->texts(), (QStringList{q("Nombre de usuario incorrecto"), rechazo}));
 }
 
-TEST_F(IngresoTest, ConnectionErrorsAskBeforeTryingAgain)
-{
+TEST_F(IngresoTest, ConnectionErrorsAskBeforeTryingAgain) {
     // A missing database, and on the server a wrong password: one Spanish message each, then
     // the choice to try again (No closes the window; nothing loops).
     QStringList argumentos{q("ENTRADA"), q("ADMIN"), q("empresa1"), cifrada("admin"),
@@ -132,7 +126,8 @@ TEST_F(IngresoTest, ConnectionErrorsAskBeforeTryingAgain)
         db::Connection admin;
         attachCompany(admin);
         DatabaseTest::serverUser(admin, q("ADMIN"), q("admin"));
-        argumentos = QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"), cifrada("equivocada"), datos()};
+        argumentos =
+            QStringList{q("ENTRADA"), q("ADMIN"), q("empresa1"), cifrada("equivocada"), datos()};
         esperado = q("El nombre de Usuario o la clave son incorrectas.");
     }
     dialogos->confirmAnswers = {false};
@@ -148,8 +143,7 @@ TEST_F(IngresoTest, ConnectionErrorsAskBeforeTryingAgain)
     EXPECT_FALSE(contenido.contains("equivocada"));
 }
 
-TEST_F(IngresoTest, CompanyOpenInAnotherProgramIsReportedAsInUse)
-{
+TEST_F(IngresoTest, CompanyOpenInAnotherProgramIsReportedAsInUse) {
     if (TestTarget::serverMode())
         GTEST_SKIP() << "through a server every program shares the file";
     // Another process holds the company open with its own embedded engine.

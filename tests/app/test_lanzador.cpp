@@ -139,8 +139,12 @@ TEST(Lanzador, ProgramTakesThePasswordFromItsInputOrItsArguments) {
          scrambled.toLatin1() + "\nresto",
          {"ENTRADA", "ADMIN", "empresa1", scrambled, "/datos"}},
         // Another program that starts it may still pass the password as an argument.
-        {{"ENTRADA", "ADMIN", "empresa1", scrambled}, "no se lee", {"ENTRADA", "ADMIN", "empresa1", scrambled}},
-        {{"ENTRADA", "ADMIN", "empresa1", claveEnEntrada}, "", {"ENTRADA", "ADMIN", "empresa1", ""}},
+        {{"ENTRADA", "ADMIN", "empresa1", scrambled},
+         "no se lee",
+         {"ENTRADA", "ADMIN", "empresa1", scrambled}},
+        {{"ENTRADA", "ADMIN", "empresa1", claveEnEntrada},
+         "",
+         {"ENTRADA", "ADMIN", "empresa1", ""}},
         {{}, "no se lee", {}},
     };
     for (const auto &c : cases) {

@@ -35,14 +35,12 @@ const QString rechazoMinuscula =
 const QString noDisponible = q("Esta opción aún no está disponible.");
 
 // Lets queued updates run and frees the windows closed so far.
-void asentar()
-{
+void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-QAbstractButton *boton(QWidget *ventana, const QString &titulo)
-{
+QAbstractButton *boton(QWidget *ventana, const QString &titulo) {
     for (QAbstractButton *b : ventana->findChildren<QAbstractButton *>())
         if (b->text() == titulo)
             return b;
@@ -51,8 +49,7 @@ QAbstractButton *boton(QWidget *ventana, const QString &titulo)
 }
 
 // The menu bar as lines "Menu/Item [Key]", separators as "Menu/-".
-void volcar(const QList<QAction *> &acciones, const QString &ruta, QStringList &lineas)
-{
+void volcar(const QList<QAction *> &acciones, const QString &ruta, QStringList &lineas) {
     for (QAction *a : acciones) {
         if (a->isSeparator()) {
             lineas << ruta + q("-");
@@ -69,8 +66,7 @@ void volcar(const QList<QAction *> &acciones, const QString &ruta, QStringList &
     }
 }
 
-QAction *accion(QMenuBar *barra, const QString &ruta)
-{
+QAction *accion(QMenuBar *barra, const QString &ruta) {
     QList<QAction *> acciones = barra->actions();
     QAction *hallada = nullptr;
     for (const QString &parte : ruta.split(QLatin1Char('/'))) {
@@ -89,16 +85,14 @@ QAction *accion(QMenuBar *barra, const QString &ruta)
 
 class PrincipalTest : public ModulosTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         ventana.reset();
         fprincipal = nullptr;
         ModulosTest::TearDown();
     }
 
     // Signs in through the main window as the launcher would, and shows it.
-    void ingresar(const char *usuario, const char *clave)
-    {
+    void ingresar(const char *usuario, const char *clave) {
         if (TestTarget::serverMode()) {
             db::Connection admin;
             attachCompany(admin);
@@ -118,21 +112,18 @@ protected:
     }
 
     // Fixtures change rights, which the signed-in cashier may not: the owner writes them.
-    void sql(const char *texto)
-    {
+    void sql(const char *texto) {
         db::Connection admin;
         attachCompany(admin);
         admin.execute(q(texto));
     }
 
     // A stand-in for each window the entries open, named after it.
-    void registrar_todas(ventanas::Colocacion colocacion = ventanas::Colocacion::Centrada)
-    {
+    void registrar_todas(ventanas::Colocacion colocacion = ventanas::Colocacion::Centrada) {
         for (const Entrada &e : todas_las_entradas())
             ventana->registrar_ventana(q(e.ventana), fabrica(q(e.ventana)), colocacion);
     }
-    FabricaVentana fabrica(const QString &nombre)
-    {
+    FabricaVentana fabrica(const QString &nombre) {
         return [nombre](QWidget *parent) {
             auto *w = new QWidget(parent);
             w->setObjectName(nombre);
@@ -146,8 +137,7 @@ protected:
     std::unique_ptr<Tfprincipal> ventana;
 };
 
-TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton)
-{
+TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton) {
     ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
     EXPECT_EQ(ventana->windowTitle(), q("Talmera Caja"));
     QStringList menu;
@@ -221,8 +211,7 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton)
 
 // CAJERO lacks options 0, 1, 10, 11, 50, 51, 80, 100, 121 in the demo; 20 and 120 are taken
 // away here.
-TEST_F(PrincipalTest, EntriesFollowTheAccessRights)
-{
+TEST_F(PrincipalTest, EntriesFollowTheAccessRights) {
     ASSERT_NO_FATAL_FAILURE(ingresar("CAJERO", "cajero"));
     sql("delete from acceso_usuario where user_cod = 'CAJERO' and acus_opcion in (20, 120)");
     registrar_todas();
@@ -281,8 +270,7 @@ TEST_F(PrincipalTest, EntriesFollowTheAccessRights)
     EXPECT_EQ(dialogos->texts(), (QStringList{rechazoMinuscula, rechazoMinuscula}));
 }
 
-TEST_F(PrincipalTest, AdministratorOpensEveryEntry)
-{
+TEST_F(PrincipalTest, AdministratorOpensEveryEntry) {
     ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
     EXPECT_TRUE(fdm->administrador);
     registrar_todas();
@@ -304,8 +292,7 @@ TEST_F(PrincipalTest, AdministratorOpensEveryEntry)
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
 }
 
-TEST_F(PrincipalTest, EntriesWaitForTheirWindows)
-{
+TEST_F(PrincipalTest, EntriesWaitForTheirWindows) {
     ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
     abrir_menu(MenuVentana::Mantenimiento, mdi(), ventana->entradas());
     auto controles = [this] {
@@ -355,8 +342,7 @@ TEST_F(PrincipalTest, EntriesWaitForTheirWindows)
     EXPECT_EQ(mdi()->activeSubWindow()->widget()->objectName(), q("formatos_impresion"));
 }
 
-TEST_F(PrincipalTest, MenuWindowsOpenTwiceAndCloseWithEsc)
-{
+TEST_F(PrincipalTest, MenuWindowsOpenTwiceAndCloseWithEsc) {
     ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
     auto informes = [this](const char *titulo) {
         return [this, titulo] {
@@ -373,20 +359,30 @@ TEST_F(PrincipalTest, MenuWindowsOpenTwiceAndCloseWithEsc)
         std::function<void()> abrir;
         QStringList botones;
     } casos[] = {
-        {"fmnumante", "Mantenimiento", QRect(1, 240, 174, 231),
+        {"fmnumante",
+         "Mantenimiento",
+         QRect(1, 240, 174, 231),
          [this] { boton(ventana.get(), q("&Mantenimiento  "))->click(); },
-         {q("&Formas de pago"), q("&Numeración"), q("&Tarjetas deb./cre."),
-          q("F&ormatos de impr."), q("&Importar datos"), q("&Interfaz contable"),
-          q("&Recálculo saldos")}},
-        {"fmnuinformes", "Informes", QRect(1, 270, 171, 141),
+         {q("&Formas de pago"), q("&Numeración"), q("&Tarjetas deb./cre."), q("F&ormatos de impr."),
+          q("&Importar datos"), q("&Interfaz contable"), q("&Recálculo saldos")}},
+        {"fmnuinformes",
+         "Informes",
+         QRect(1, 270, 171, 141),
          [this] { boton(ventana.get(), q("I&nformes           "))->click(); },
          {q("&Cajas"), q("&Documentos"), q("&Movimientos")}},
-        {"fmnucajas", "Inf. cajas", QRect(180, 300, 169, 143), informes("&Cajas"),
+        {"fmnucajas",
+         "Inf. cajas",
+         QRect(180, 300, 169, 143),
+         informes("&Cajas"),
          {q("&Saldos en caja"), q("&Resumen del mov."), q("&Document. en caja")}},
-        {"fmnudocumento", "Movimiento cajas", QRect(180, 300, 172, 140),
+        {"fmnudocumento",
+         "Movimiento cajas",
+         QRect(180, 300, 172, 140),
          informes("&Documentos"),
          {q("Cro&nológico"), q("Con&secutivos"), q("&Egresos clasificados")}},
-        {"fmnumovimien", "Inf. movimiento", QRect(180, 300, 171, 141),
+        {"fmnumovimien",
+         "Inf. movimiento",
+         QRect(180, 300, 171, 141),
          informes("&Movimientos"),
          {q("Mo&vimiento caja"), q("Mov. &documentos"), q("&Cuadre de caja")}},
     };
@@ -426,8 +422,7 @@ TEST_F(PrincipalTest, MenuWindowsOpenTwiceAndCloseWithEsc)
     }
 }
 
-TEST_F(PrincipalTest, WindowMenuFollowsTheChildren)
-{
+TEST_F(PrincipalTest, WindowMenuFollowsTheChildren) {
     ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
     registrar_todas(); // every item enabled, so that none could compete for Ctrl+F4 unseen
     MenuPrincipal &menu = ventana->menu();
@@ -454,8 +449,7 @@ TEST_F(PrincipalTest, WindowMenuFollowsTheChildren)
     EXPECT_EQ(activos(), 0);
 }
 
-TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre)
-{
+TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre) {
     ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
     for (int i = 0; i < 3; ++i)
         abrir_menu(MenuVentana::Cajas, mdi(), ventana->entradas());
@@ -497,8 +491,7 @@ TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre)
     EXPECT_EQ(ventanas::centrada(QSize(1000, 700), QSize(1200, 900)), QPoint(0, 0));
 }
 
-TEST(Teclas, KeysActOnlyWithTheirOwnModifiers)
-{
+TEST(Teclas, KeysActOnlyWithTheirOwnModifiers) {
     QWidget ventana;
     auto *campo = new QLineEdit(&ventana);
     QWidget otra;
@@ -520,8 +513,8 @@ TEST(Teclas, KeysActOnlyWithTheirOwnModifiers)
         {&ventana, Qt::Key_F2, Qt::KeypadModifier, true},
         {campo, Qt::Key_Escape, Qt::NoModifier, true},
         {campo, Qt::Key_Escape, Qt::ShiftModifier, false},
-        {campo, Qt::Key_F3, Qt::NoModifier, false}, // not in the table
-        {&otra, Qt::Key_F2, Qt::NoModifier, false}, // another window's key
+        {campo, Qt::Key_F3, Qt::NoModifier, false},    // not in the table
+        {&otra, Qt::Key_F2, Qt::NoModifier, false},    // another window's key
         {campo, Qt::Key_F12, Qt::ShiftModifier, true}, // an entry with its modifier
         {campo, Qt::Key_F12, Qt::NoModifier, false},
         {campo, Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier, false},

@@ -10,20 +10,21 @@
 #include <cstdio>
 #include <unistd.h>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc != 5) {
         std::fputs("uso: fb_kill_helper BASE USUARIO CLAVE FILAS\n", stderr);
         return 2;
     }
     try {
         db::Connection cn;
-        cn.attach(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+        cn.attach(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]),
+                  QString::fromUtf8(argv[3]));
         db::Transaction tr(cn);
         const int rows = QString::fromUtf8(argv[4]).toInt();
         for (int i = 1; i <= rows; ++i)
-            tr.execute(QStringLiteral("insert into prueba_kill (id, monto) values (:id, :monto)"),
-                       {{QStringLiteral("id"), i}, {QStringLiteral("monto"), Currency::fromUnits(i)}});
+            tr.execute(
+                QStringLiteral("insert into prueba_kill (id, monto) values (:id, :monto)"),
+                {{QStringLiteral("id"), i}, {QStringLiteral("monto"), Currency::fromUnits(i)}});
         std::printf("ready\n");
         std::fflush(stdout);
         for (;;)

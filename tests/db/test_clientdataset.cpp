@@ -17,18 +17,20 @@ namespace {
 // records the transaction of every write so a test can tell a save used exactly one.
 class ClientDataSetTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
         attachCompany(cn);
         for (const char *ddl : {
-                 "create table doc (doc_id integer not null primary key, numero varchar(6) not null, "
+                 "create table doc (doc_id integer not null primary key, numero varchar(6) not "
+                 "null, "
                  "tercero varchar(20), monto decimal(15,2))",
-                 "create table doc_linea (doc_id integer not null references doc, item smallint not null, "
+                 "create table doc_linea (doc_id integer not null references doc, item smallint "
+                 "not null, "
                  "concepto varchar(40) not null, valor decimal(15,2), primary key (doc_id, item))",
-                 "create table doc_pago (doc_id integer not null references doc, item smallint not null, "
+                 "create table doc_pago (doc_id integer not null references doc, item smallint not "
+                 "null, "
                  "fopa varchar(4), monto decimal(15,2), primary key (doc_id, item))",
                  "create table bitacora (tx bigint, tabla varchar(20))",
              })
@@ -59,8 +61,7 @@ protected:
     ClientDataSet payments{nullptr, q("CPagos")};
 };
 
-TEST_F(ClientDataSetTest, HeaderAndLinesApplyInOneTransaction)
-{
+TEST_F(ClientDataSetTest, HeaderAndLinesApplyInOneTransaction) {
     header.setParam(q("doc_id"), 1);
     header.open();
     ASSERT_EQ(header.recordCount(), 1);
@@ -92,7 +93,8 @@ TEST_F(ClientDataSetTest, HeaderAndLinesApplyInOneTransaction)
     EXPECT_FALSE(header.hasChanges());
     EXPECT_EQ(scalar("select count(distinct tx) from bitacora"), 1);
     EXPECT_EQ(cn.queryValue(q("select list(item || ':' || valor, ' ') from "
-                              "(select item, valor from doc_linea order by item)")).toString(),
+                              "(select item, valor from doc_linea order by item)"))
+                  .toString(),
               q("1:12.50 3:0.10"));
     EXPECT_EQ(cn.queryValue(q("select concepto from doc_linea where item = 3")).toString(),
               q("tres 'con' comillas"));
@@ -106,8 +108,7 @@ TEST_F(ClientDataSetTest, HeaderAndLinesApplyInOneTransaction)
 
 // Work of the caller joins the save's transaction: it commits with the cached changes, and when
 // it fails nothing is written and the cache stays for another try.
-TEST_F(ClientDataSetTest, CallersWorkCommitsWithTheChangesOrNothingDoes)
-{
+TEST_F(ClientDataSetTest, CallersWorkCommitsWithTheChangesOrNothingDoes) {
     header.setParam(q("doc_id"), 1);
     header.open();
     lines.first();
@@ -144,8 +145,7 @@ TEST_F(ClientDataSetTest, CallersWorkCommitsWithTheChangesOrNothingDoes)
 
 // Work before the writes runs in the save's transaction and what it sets in the cache is what
 // gets written: a new document takes its id from a generator there, and its lines follow it.
-TEST_F(ClientDataSetTest, WorkBeforeTheWritesSetsWhatTheyWrite)
-{
+TEST_F(ClientDataSetTest, WorkBeforeTheWritesSetsWhatTheyWrite) {
     cn.execute(q("create generator gen_doc"));
     cn.execute(q("set generator gen_doc to 40"));
     header.setParam(q("doc_id"), 0);
@@ -194,7 +194,8 @@ TEST_F(ClientDataSetTest, WorkBeforeTheWritesSetsWhatTheyWrite)
     cn.execute(q("delete from bitacora"));
     order.clear();
     r = header.apply(
-        0, [](db::Transaction &tr) { tr.execute(q("insert into doc_pago values (9, 1, 'EF', 1)")); },
+        0,
+        [](db::Transaction &tr) { tr.execute(q("insert into doc_pago values (9, 1, 'EF', 1)")); },
         despues);
     EXPECT_FALSE(r.committed);
     ASSERT_EQ(r.errors(), 1);
@@ -218,8 +219,7 @@ TEST_F(ClientDataSetTest, WorkBeforeTheWritesSetsWhatTheyWrite)
     EXPECT_EQ(scalar("select count(*) from bitacora where tabla = 'antes'"), 1);
 }
 
-TEST_F(ClientDataSetTest, NewDocumentTakesItsIdJustBeforeSaving)
-{
+TEST_F(ClientDataSetTest, NewDocumentTakesItsIdJustBeforeSaving) {
     header.setParam(q("doc_id"), 0);
     header.open();
     EXPECT_EQ(header.recordCount(), 0);
@@ -240,8 +240,7 @@ TEST_F(ClientDataSetTest, NewDocumentTakesItsIdJustBeforeSaving)
     EXPECT_EQ(scalar("select count(*) from doc_linea where doc_id = 77"), 2);
 }
 
-TEST_F(ClientDataSetTest, FailingLastLineWritesNothingAndKeepsTheCache)
-{
+TEST_F(ClientDataSetTest, FailingLastLineWritesNothingAndKeepsTheCache) {
     cn.execute(q("insert into doc values (2, '000002', 'B', 0)"));
     cn.execute(q("insert into doc_linea values (2, 5, 'ajena', 0)"));
     cn.execute(q("delete from bitacora"));
@@ -292,13 +291,13 @@ TEST_F(ClientDataSetTest, FailingLastLineWritesNothingAndKeepsTheCache)
     EXPECT_EQ(header.applyUpdates(0), 0);
     EXPECT_EQ(scalar("select count(*) from doc_linea where doc_id = 1"), 4);
     EXPECT_EQ(cn.queryValue(q("select tercero from doc where doc_id = 1")).toString(), q("Z"));
-    EXPECT_EQ(cn.queryValue(q("select monto from doc_pago where doc_id = 1")).toCurrency(), money("1.00"));
+    EXPECT_EQ(cn.queryValue(q("select monto from doc_pago where doc_id = 1")).toCurrency(),
+              money("1.00"));
 }
 
 // A save travels as few EXECUTE BLOCK statements: a receipt-sized document in one round trip
 // between the transaction's start and commit, a long one in blocks of bounded size.
-TEST_F(ClientDataSetTest, DocumentsSaveInFewRoundTrips)
-{
+TEST_F(ClientDataSetTest, DocumentsSaveInFewRoundTrips) {
     header.setParam(q("doc_id"), 0);
     header.open();
     auto newDocument = [&](int id, int lineCount, int paymentCount) {
@@ -337,16 +336,15 @@ TEST_F(ClientDataSetTest, DocumentsSaveInFewRoundTrips)
         EXPECT_EQ(cn.queryValue(q("select sum(valor) from doc_linea where doc_id = %1").arg(c.id))
                       .toCurrency(),
                   Currency::fromRaw(100 * c.lines));
-        EXPECT_EQ(cn.queryValue(q("select count(*) from doc_pago where doc_id = %1").arg(c.id))
-                      .toInt(),
-                  c.payments);
+        EXPECT_EQ(
+            cn.queryValue(q("select count(*) from doc_pago where doc_id = %1").arg(c.id)).toInt(),
+            c.payments);
     }
 }
 
 // An UPDATE or DELETE that finds no row, because another user removed it, fails the save for
 // the dataset of that row; nothing is written.
-TEST_F(ClientDataSetTest, RowRemovedByAnotherUserFailsTheSave)
-{
+TEST_F(ClientDataSetTest, RowRemovedByAnotherUserFailsTheSave) {
     for (const db::UpdateKind kind : {db::UpdateKind::Modify, db::UpdateKind::Delete}) {
         SCOPED_TRACE(int(kind));
         header.close();
@@ -374,15 +372,15 @@ TEST_F(ClientDataSetTest, RowRemovedByAnotherUserFailsTheSave)
                 EXPECT_EQ(e.fields(), (QStringList{q("DOC_ID"), q("ITEM")}));
             };
         EXPECT_EQ(header.applyUpdates(0), 1);
-        EXPECT_EQ(reported, (std::vector<std::pair<QString, db::UpdateKind>>{{q("CLineas"), kind}}));
+        EXPECT_EQ(reported,
+                  (std::vector<std::pair<QString, db::UpdateKind>>{{q("CLineas"), kind}}));
         EXPECT_EQ(scalar("select count(*) from bitacora"), 0);
         EXPECT_TRUE(header.hasChanges());
         cn.execute(q("insert into doc_linea values (1, 2, 'dos', 20)"));
     }
 }
 
-TEST_F(ClientDataSetTest, ClientSideChecksAreTyped)
-{
+TEST_F(ClientDataSetTest, ClientSideChecksAreTyped) {
     header.setParam(q("doc_id"), 1);
     header.open();
 
@@ -426,8 +424,7 @@ TEST_F(ClientDataSetTest, ClientSideChecksAreTyped)
     EXPECT_EQ(lines[q("VALOR")].asCurrency(), money("10"));
 }
 
-TEST_F(ClientDataSetTest, FieldChangeFromCodeRunsTheHandlerCascade)
-{
+TEST_F(ClientDataSetTest, FieldChangeFromCodeRunsTheHandlerCascade) {
     header.setParam(q("doc_id"), 1);
     header.open();
     // Typing "7" pads to six digits, which fires the handler again for the padded number.
@@ -446,8 +443,7 @@ TEST_F(ClientDataSetTest, FieldChangeFromCodeRunsTheHandlerCascade)
     EXPECT_FALSE(header.hasChanges());
 }
 
-TEST_F(ClientDataSetTest, LargeTableOpensAfterItsFirstPacket)
-{
+TEST_F(ClientDataSetTest, LargeTableOpensAfterItsFirstPacket) {
     cn.execute(q("create table grande (id integer not null primary key, valor decimal(15,2))"));
     cn.execute(q("execute block as declare i integer = 1; begin while (i <= 10000) do begin "
                  "insert into grande values (:i, 0.10); i = i + 1; end end"));
@@ -478,17 +474,16 @@ TEST_F(ClientDataSetTest, LargeTableOpensAfterItsFirstPacket)
 
 // Amounts set with more decimals than their column are rounded when set, so the cache, the
 // footer and the database agree (two lines of 10.005 sum 20.02 everywhere).
-TEST_F(ClientDataSetTest, AmountsAreRoundedToTheirColumnWhenSet)
-{
+TEST_F(ClientDataSetTest, AmountsAreRoundedToTheirColumnWhenSet) {
     cn.execute(q("create table importes (id integer not null primary key, "
                  "dos decimal(15,2), cuatro decimal(15,4))"));
     const struct {
         const char *typed;
         const char *two, *four; // as the 2- and 4-decimal columns keep it
     } cases[] = {
-        {"10.005", "10.01", "10.005"},     {"10.005", "10.01", "10.005"},
-        {"-0.125", "-0.13", "-0.125"},     {"1.23456", "1.23", "1.2346"},
-        {"0.00005", "0.00", "0.0001"},     {"-2.345", "-2.35", "-2.345"},
+        {"10.005", "10.01", "10.005"},          {"10.005", "10.01", "10.005"},
+        {"-0.125", "-0.13", "-0.125"},          {"1.23456", "1.23", "1.2346"},
+        {"0.00005", "0.00", "0.0001"},          {"-2.345", "-2.35", "-2.345"},
         {"1,234.5649", "1234.56", "1234.5649"}, {"0.00495", "0.00", "0.005"}, // rounded once
     };
     ClientDataSet ds(nullptr, q("CImportes"));
@@ -500,8 +495,8 @@ TEST_F(ClientDataSetTest, AmountsAreRoundedToTheirColumnWhenSet)
         SCOPED_TRACE(c.typed);
         ds.append();
         ds[q("ID")].setValue(++id);
-        ds[q("DOS")].setValue(q(c.typed));                          // typed text
-        ds[q("CUATRO")].setValue(*Currency::parse(q(c.typed)));     // set from code
+        ds[q("DOS")].setValue(q(c.typed));                      // typed text
+        ds[q("CUATRO")].setValue(*Currency::parse(q(c.typed))); // set from code
         ds.post();
         EXPECT_EQ(ds[q("DOS")].asCurrency(), money(c.two));
         EXPECT_EQ(ds[q("CUATRO")].asCurrency(), money(c.four));
@@ -516,9 +511,8 @@ TEST_F(ClientDataSetTest, AmountsAreRoundedToTheirColumnWhenSet)
         EXPECT_EQ(model.sum(model.columnOf(q(column))), stored);
         for (int row = 0; row < ds.recordCount(); ++row)
             EXPECT_EQ(ds.valueAt(row, index).toCurrency(),
-                      cn.queryValue(q("select %1 from importes where id = %2")
-                                        .arg(q(column))
-                                        .arg(row + 1))
+                      cn.queryValue(
+                            q("select %1 from importes where id = %2").arg(q(column)).arg(row + 1))
                           .toCurrency())
                 << row;
     }
@@ -528,8 +522,7 @@ TEST_F(ClientDataSetTest, AmountsAreRoundedToTheirColumnWhenSet)
 // A column under an alias is written to its base column, and its key found by base column;
 // a value cleared on a new row is written as NULL, one never set gets the column's default;
 // single-line texts lose control characters, long texts keep their lines.
-TEST_F(ClientDataSetTest, SavesByBaseColumnWithClearedValuesAsNull)
-{
+TEST_F(ClientDataSetTest, SavesByBaseColumnWithClearedValuesAsNull) {
     cn.execute(q("create table notas (id integer not null primary key, "
                  "corta varchar(20) default 'POR DEFECTO', otra varchar(20) default 'OTRA', "
                  "larga blob sub_type text)"));
@@ -563,11 +556,11 @@ TEST_F(ClientDataSetTest, SavesByBaseColumnWithClearedValuesAsNull)
 
 // A required column with a default (its own or its domain's) may be left out of a new row: the
 // database fills it in. Cleared on purpose, or without a default, it is still refused by name.
-TEST_F(ClientDataSetTest, RequiredColumnsWithADefaultMayBeLeftOut)
-{
+TEST_F(ClientDataSetTest, RequiredColumnsWithADefaultMayBeLeftOut) {
     cn.execute(q("create domain d_marca as varchar(1) default 'N' not null"));
-    cn.execute(q("create table marcas (id integer not null primary key, "
-                 "activa varchar(1) default 'S' not null, exenta d_marca, nombre varchar(20) not null)"));
+    cn.execute(
+        q("create table marcas (id integer not null primary key, "
+          "activa varchar(1) default 'S' not null, exenta d_marca, nombre varchar(20) not null)"));
     ClientDataSet ds(nullptr, q("CMarcas"));
     ds.setConnection(&cn);
     ds.setCommandText(q("select id, activa, exenta, nombre from marcas"));
@@ -601,8 +594,7 @@ TEST_F(ClientDataSetTest, RequiredColumnsWithADefaultMayBeLeftOut)
 
 // With no limit each change stands alone: the good rows are committed, the refused one stays
 // pending in the cache, and its handler runs once the transaction has ended.
-TEST_F(ClientDataSetTest, NegativeLimitSavesGoodRowsAndReportsTheBadOne)
-{
+TEST_F(ClientDataSetTest, NegativeLimitSavesGoodRowsAndReportsTheBadOne) {
     cn.execute(q("create table prueba_limite (id integer not null primary key, "
                  "nombre varchar(10) not null check (nombre <> 'MALO'))"));
     ClientDataSet ds(nullptr, q("CCajas"));
@@ -625,15 +617,17 @@ TEST_F(ClientDataSetTest, NegativeLimitSavesGoodRowsAndReportsTheBadOne)
         ASSERT_TRUE(e.dbError().has_value());
         // Only this check's own transaction is open on the connection.
         EXPECT_EQ(scalar("select count(*) from mon$transactions "
-                         "where mon$attachment_id = current_connection"), 1);
+                         "where mon$attachment_id = current_connection"),
+                  1);
         seenCommitted.push_back(scalar("select count(*) from prueba_limite"));
     };
     EXPECT_EQ(ds.applyUpdates(-1), 1);
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(seenCommitted, std::vector<int>{2});
-    EXPECT_EQ(cn.queryValue(q("select list(nombre) from (select nombre from prueba_limite order by id)"))
-                  .toString(),
-              q("BUENO,OTRO"));
+    EXPECT_EQ(
+        cn.queryValue(q("select list(nombre) from (select nombre from prueba_limite order by id)"))
+            .toString(),
+        q("BUENO,OTRO"));
     EXPECT_TRUE(ds.hasChanges());
     ds.locate(q("ID"), 2);
     ds.edit();
@@ -646,8 +640,7 @@ TEST_F(ClientDataSetTest, NegativeLimitSavesGoodRowsAndReportsTheBadOne)
 
 // Two users change the same document: the second save of a field the first one changed is
 // refused and writes nothing; a field nobody else changed is saved.
-TEST_F(ClientDataSetTest, SameFieldEditedByTwoConnectionsRefusesTheSecond)
-{
+TEST_F(ClientDataSetTest, SameFieldEditedByTwoConnectionsRefusesTheSecond) {
     db::Connection other;
     attachCompany(other);
     ClientDataSet mine(nullptr, q("CMio")), theirs(nullptr, q("CSuyo"));
@@ -672,8 +665,8 @@ TEST_F(ClientDataSetTest, SameFieldEditedByTwoConnectionsRefusesTheSecond)
     mine[q("MONTO")].setValue(money("99"));
     EXPECT_EQ(mine.applyUpdates(0), 1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].startsWith(
-        q("El registro fue modificado o borrado por otro usuario.")));
+    EXPECT_TRUE(
+        messages[0].startsWith(q("El registro fue modificado o borrado por otro usuario.")));
     EXPECT_EQ(scalar("select count(*) from bitacora"), 0);
     EXPECT_EQ(cn.queryValue(q("select tercero from doc where doc_id = 1")).toString(), q("ELLOS"));
     EXPECT_EQ(mine[q("TERCERO")].asString(), q("YO")); // the edits stay in the window
@@ -684,16 +677,15 @@ TEST_F(ClientDataSetTest, SameFieldEditedByTwoConnectionsRefusesTheSecond)
     mine.edit();
     mine[q("MONTO")].setValue(money("99"));
     EXPECT_EQ(mine.applyUpdates(0), 0);
-    EXPECT_EQ(cn.queryValue(q("select tercero || ' ' || monto from doc where doc_id = 1"))
-                  .toString(),
-              q("ELLOS 99.00"));
+    EXPECT_EQ(
+        cn.queryValue(q("select tercero || ' ' || monto from doc where doc_id = 1")).toString(),
+        q("ELLOS 99.00"));
     other.detach();
 }
 
 // Timestamps travel as the wall-clock time they are, even one a daylight-saving change skips
 // in the local zone; and a scaled number too large for an amount is an error, not a wrap.
-TEST_F(ClientDataSetTest, TimestampsAsTheyAreAndOversizedAmountsRefused)
-{
+TEST_F(ClientDataSetTest, TimestampsAsTheyAreAndOversizedAmountsRefused) {
     cn.execute(q("create table horas (id integer not null primary key, cuando timestamp)"));
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "America/New_York");

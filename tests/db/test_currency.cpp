@@ -137,8 +137,16 @@ TEST(Currency, OverflowIsAnErrorNeverAWrappedValue) {
         {"min + -tiny", [&] { return min + (-tiny); }},
         {"min - tiny", [&] { return min - tiny; }},
         {"max - -tiny", [&] { return max - (-tiny); }},
-        {"max += tiny", [&] { Currency c = max; return c += tiny; }},
-        {"min -= tiny", [&] { Currency c = min; return c -= tiny; }},
+        {"max += tiny",
+         [&] {
+             Currency c = max;
+             return c += tiny;
+         }},
+        {"min -= tiny",
+         [&] {
+             Currency c = min;
+             return c -= tiny;
+         }},
         {"-min", [&] { return -min; }},
         {"max * 2", [&] { return max * int64_t(2); }},
         {"min * -1", [&] { return min * int64_t(-1); }},
@@ -147,7 +155,8 @@ TEST(Currency, OverflowIsAnErrorNeverAWrappedValue) {
         {"max / 0.5", [&] { return max / money("0.5"); }},
         {"fromUnits(max / 10^4 + 1)",
          [&] { return Currency::fromUnits(std::numeric_limits<int64_t>::max() / 10000 + 1); }},
-        {"fromUnits(min)", [&] { return Currency::fromUnits(std::numeric_limits<int64_t>::min()); }},
+        {"fromUnits(min)",
+         [&] { return Currency::fromUnits(std::numeric_limits<int64_t>::min()); }},
         {"fromScaled 10^17 @ -1", [&] { return Currency::fromScaled(100000000000000000, -1); }},
         {"toScaled(max, -6)", [&] { return Currency::fromRaw(max.toScaled(-6)); }},
     };
@@ -163,7 +172,8 @@ TEST(Currency, OverflowIsAnErrorNeverAWrappedValue) {
     EXPECT_EQ(max - max + min + max, Currency::fromRaw(-1));
     EXPECT_EQ(-max, min + tiny);
     EXPECT_EQ(Currency::fromUnits(922337203685477).raw(), 9223372036854770000);
-    EXPECT_EQ(Currency::fromUnits(-922337203685477) * int64_t(-1), Currency::fromUnits(922337203685477));
+    EXPECT_EQ(Currency::fromUnits(-922337203685477) * int64_t(-1),
+              Currency::fromUnits(922337203685477));
 }
 
 TEST(Currency, FormatsWithPicture) {
@@ -245,9 +255,8 @@ TEST(Currency, ParsesToFewerDecimalsRoundingOnce) {
         int decimals;
         int64_t raw;
     } cases[] = {
-        {"0.00495", 2, 0},     {"0.005", 2, 100},        {"-0.125", 2, -1300},
-        {"2.345", 2, 23500},   {"1,234.5649", 2, 12345600}, {"1.5", 0, 20000},
-        {"-2.5", 0, -30000},   {"0.00495", 4, 50},
+        {"0.00495", 2, 0},           {"0.005", 2, 100}, {"-0.125", 2, -1300}, {"2.345", 2, 23500},
+        {"1,234.5649", 2, 12345600}, {"1.5", 0, 20000}, {"-2.5", 0, -30000},  {"0.00495", 4, 50},
     };
     for (const auto &c : cases) {
         const auto parsed = Currency::parse(QString::fromUtf8(c.text), c.decimals);

@@ -17,8 +17,7 @@ namespace {
 
 class FirebirdTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -28,16 +27,14 @@ protected:
                      "fecha date, momento timestamp, notas blob sub_type text)"));
     }
 
-    int count(const QString &table)
-    {
+    int count(const QString &table) {
         return cn.queryValue(q("select count(*) from ") + table).toInt();
     }
 
     db::Connection cn;
 };
 
-TEST_F(FirebirdTest, DecimalsTravelExactly)
-{
+TEST_F(FirebirdTest, DecimalsTravelExactly) {
     const Currency big = *Currency::parse(q("1234567890123.45"));
     cn.execute(q("insert into prueba (id, monto) values (1, :m)"), {{q("m"), big}});
     const Value back = cn.queryValue(q("select monto from prueba where id = 1"));
@@ -54,7 +51,8 @@ TEST_F(FirebirdTest, DecimalsTravelExactly)
             ins.execute();
         }
     }
-    tr.execute(q("update prueba set monto = monto + :m where id = 2"), {{q("m"), *Currency::parse(q("0.20"))}});
+    tr.execute(q("update prueba set monto = monto + :m where id = 2"),
+               {{q("m"), *Currency::parse(q("0.20"))}});
     tr.commit();
     EXPECT_EQ(cn.queryValue(q("select sum(monto) from prueba where id > 2")).toCurrency(),
               Currency::fromUnits(999) + *Currency::parse(q("0.90")));
@@ -62,22 +60,22 @@ TEST_F(FirebirdTest, DecimalsTravelExactly)
               *Currency::parse(q("0.30")));
 }
 
-TEST_F(FirebirdTest, EveryColumnTypeRoundTrips)
-{
+TEST_F(FirebirdTest, EveryColumnTypeRoundTrips) {
     const QDate date(2026, 2, 28);
     const QDateTime moment(QDate(1999, 12, 31), QTime(23, 59, 58, 125));
     const QString longText = QString(20000, QChar(u'ñ'));
-    cn.execute(q("insert into prueba (id, monto, texto, corto, grande, letra, fecha, momento, notas) "
-                 "values (:id, :monto, :texto, :corto, :grande, :letra, :fecha, :momento, :notas)"),
-               {{q("id"), 7},
-                {q("monto"), *Currency::parse(q("-0.05"))},
-                {q("texto"), q("O'Brien; DROP TABLE prueba; -- COMPAÑÍA \"x\"")},
-                {q("corto"), -32768},
-                {q("grande"), int64_t(9007199254740993)},
-                {q("letra"), q("é")},
-                {q("fecha"), date},
-                {q("momento"), moment},
-                {q("notas"), longText}});
+    cn.execute(
+        q("insert into prueba (id, monto, texto, corto, grande, letra, fecha, momento, notas) "
+          "values (:id, :monto, :texto, :corto, :grande, :letra, :fecha, :momento, :notas)"),
+        {{q("id"), 7},
+         {q("monto"), *Currency::parse(q("-0.05"))},
+         {q("texto"), q("O'Brien; DROP TABLE prueba; -- COMPAÑÍA \"x\"")},
+         {q("corto"), -32768},
+         {q("grande"), int64_t(9007199254740993)},
+         {q("letra"), q("é")},
+         {q("fecha"), date},
+         {q("momento"), moment},
+         {q("notas"), longText}});
     Transaction tr(cn, Transaction::Mode::ReadOnly);
     db::Statement st(tr, q("select * from prueba where id = :id"));
     st.bind(q("ID"), 7).execute();
@@ -108,8 +106,7 @@ TEST_F(FirebirdTest, EveryColumnTypeRoundTrips)
         EXPECT_TRUE(nulls.value(i).isNull()) << i;
 }
 
-TEST_F(FirebirdTest, TimestampsAreNotMovedByTheLocalTimeZone)
-{
+TEST_F(FirebirdTest, TimestampsAreNotMovedByTheLocalTimeZone) {
     // Half past midnight of 1992-05-03 does not exist in Bogota (daylight saving began), and
     // the suite runs with TZ=America/Bogota; the database holds it all the same.
     cn.execute(q("insert into prueba (id, momento) values (1, timestamp '1992-05-03 00:30:00')"));
@@ -122,8 +119,7 @@ TEST_F(FirebirdTest, TimestampsAreNotMovedByTheLocalTimeZone)
     EXPECT_EQ(guardado, q("1992-05-03 00:30:00.0000"));
 }
 
-TEST_F(FirebirdTest, FailureOnLastStatementLeavesNothingWritten)
-{
+TEST_F(FirebirdTest, FailureOnLastStatementLeavesNothingWritten) {
     EXPECT_THROW(
         {
             Transaction tr(cn);
@@ -136,8 +132,7 @@ TEST_F(FirebirdTest, FailureOnLastStatementLeavesNothingWritten)
     EXPECT_EQ(count(q("prueba")), 0);
 }
 
-TEST_F(FirebirdTest, ServerErrorsCarryCodesAndText)
-{
+TEST_F(FirebirdTest, ServerErrorsCarryCodesAndText) {
     cn.execute(q("insert into prueba (id) values (1)"));
     try {
         cn.execute(q("insert into prueba (id) values (1)"));
@@ -171,8 +166,7 @@ TEST_F(FirebirdTest, ServerErrorsCarryCodesAndText)
     }
 }
 
-TEST_F(FirebirdTest, ProceduresGiveNamedOutputsAndRows)
-{
+TEST_F(FirebirdTest, ProceduresGiveNamedOutputsAndRows) {
     Transaction tr(cn);
     db::Statement id(tr, q("execute procedure cambie_id_recicaja"));
     id.execute();
@@ -181,8 +175,9 @@ TEST_F(FirebirdTest, ProceduresGiveNamedOutputsAndRows)
     EXPECT_EQ(id.value(q("ID")).toInt(), first + 1);
     tr.commit();
 
-    cn.execute(q("create procedure serie (n integer) returns (i integer, doble decimal(15,2)) as "
-                 "begin i = 1; while (i <= n) do begin doble = i * 2.5; suspend; i = i + 1; end end"));
+    cn.execute(
+        q("create procedure serie (n integer) returns (i integer, doble decimal(15,2)) as "
+          "begin i = 1; while (i <= n) do begin doble = i * 2.5; suspend; i = i + 1; end end"));
     Transaction rt(cn, Transaction::Mode::ReadOnly);
     db::Statement rows(rt, q("select * from serie(:n)"));
     rows.bind(q("n"), 3).execute();
@@ -196,8 +191,7 @@ TEST_F(FirebirdTest, ProceduresGiveNamedOutputsAndRows)
     EXPECT_EQ(total, Currency::fromUnits(15));
 }
 
-TEST_F(FirebirdTest, PreparedStatementsAreReusedAcrossTransactions)
-{
+TEST_F(FirebirdTest, PreparedStatementsAreReusedAcrossTransactions) {
     const QString sql = q("select count(*) from tipo_documento where tido_cod = :c");
     cn.queryValue(sql, {{q("c"), 61}});
     const quint64 before = cn.engineCalls();
@@ -207,8 +201,10 @@ TEST_F(FirebirdTest, PreparedStatementsAreReusedAcrossTransactions)
 
     // Two cursors over the same text at once get two handles.
     Transaction tr(cn, Transaction::Mode::ReadOnly);
-    db::Statement a(tr, q("select tido_cod from tipo_documento where tido_cod in (61, 62) order by 1"));
-    db::Statement b(tr, q("select tido_cod from tipo_documento where tido_cod in (61, 62) order by 1"));
+    db::Statement a(tr,
+                    q("select tido_cod from tipo_documento where tido_cod in (61, 62) order by 1"));
+    db::Statement b(tr,
+                    q("select tido_cod from tipo_documento where tido_cod in (61, 62) order by 1"));
     a.execute();
     b.execute();
     ASSERT_TRUE(a.next());
@@ -218,8 +214,7 @@ TEST_F(FirebirdTest, PreparedStatementsAreReusedAcrossTransactions)
     EXPECT_EQ(b.value(0).toInt(), 61);
 }
 
-TEST_F(FirebirdTest, StatementCacheDropsTheLeastRecentlyUsed)
-{
+TEST_F(FirebirdTest, StatementCacheDropsTheLeastRecentlyUsed) {
     cn.setStatementCacheLimit(2);
     const QString a = q("select count(*) from prueba where id = :v");
     const QString b = q("select count(*) from prueba where corto = :v");
@@ -245,8 +240,7 @@ TEST_F(FirebirdTest, StatementCacheDropsTheLeastRecentlyUsed)
 
 // Values a parameter cannot hold: a query matches nothing (a look-up of an unknown code), any
 // other statement fails naming the parameter before anything is sent.
-TEST_F(FirebirdTest, ValuesThatDoNotFitTheirParameter)
-{
+TEST_F(FirebirdTest, ValuesThatDoNotFitTheirParameter) {
     cn.execute(q("insert into prueba (id, letra, corto) values (1, 'ABC', 5)"));
     struct Case {
         const char *sql;
@@ -311,8 +305,7 @@ TEST_F(FirebirdTest, ValuesThatDoNotFitTheirParameter)
     EXPECT_EQ(count(q("prueba")), 2);
 }
 
-TEST_F(FirebirdTest, LockWaitsEndAfterTheTimeOut)
-{
+TEST_F(FirebirdTest, LockWaitsEndAfterTheTimeOut) {
     cn.execute(q("insert into prueba (id, texto) values (1, 'uno')"));
     db::Connection otro;
     attachCompany(otro);
@@ -337,8 +330,7 @@ TEST_F(FirebirdTest, LockWaitsEndAfterTheTimeOut)
     EXPECT_EQ(cn.queryValue(q("select texto from prueba where id = 1")).toString(), q("dos"));
 }
 
-TEST_F(FirebirdTest, FailedDetachKeepsTheHandleForARetry)
-{
+TEST_F(FirebirdTest, FailedDetachKeepsTheHandleForARetry) {
     {
         Transaction tr(cn);
         try {
@@ -355,9 +347,9 @@ TEST_F(FirebirdTest, FailedDetachKeepsTheHandleForARetry)
     EXPECT_EQ(count(q("prueba")), 0);
 }
 
-TEST_F(FirebirdTest, KilledClientLeavesNoRowBehind)
-{
-    cn.execute(q("create table prueba_kill (id integer not null primary key, monto decimal(15,2))"));
+TEST_F(FirebirdTest, KilledClientLeavesNoRowBehind) {
+    cn.execute(
+        q("create table prueba_kill (id integer not null primary key, monto decimal(15,2))"));
     // The embedded engine opens a file from one process at a time.
     cn.detach();
 

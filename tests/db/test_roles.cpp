@@ -121,18 +121,16 @@ TEST_F(RolesTest, CashierCannotMoveGeneratorsButGetsHisIds) {
         db::Transaction tr(cn);
         db::Statement st(tr, q(sql));
         st.execute();
-        const QString valor = QString(sql).startsWith(q("execute")) || st.next()
-                                  ? st.value(0).toString()
-                                  : QString();
+        const QString valor =
+            QString(sql).startsWith(q("execute")) || st.next() ? st.value(0).toString() : QString();
         st.close();
         tr.commit();
         return valor;
     };
-    for (const char *sql : {"execute procedure cambie_id_recicaja",
-                            "execute procedure cambie_id_egreso",
-                            "execute procedure cambie_id_traslacaja",
-                            "select item from siguiente_item_formato",
-                            "select numero from numero_forma_pago('01')"}) {
+    for (const char *sql :
+         {"execute procedure cambie_id_recicaja", "execute procedure cambie_id_egreso",
+          "execute procedure cambie_id_traslacaja", "select item from siguiente_item_formato",
+          "select numero from numero_forma_pago('01')"}) {
         SCOPED_TRACE(sql);
         const QString primero = pedir(sql);
         const QString segundo = pedir(sql);

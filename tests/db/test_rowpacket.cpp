@@ -7,8 +7,7 @@
 using db::Value;
 
 // Every kind of value comes back from a packet as it went in, at its own position.
-TEST(RowPacket, ValuesRoundTripAtTheirPosition)
-{
+TEST(RowPacket, ValuesRoundTripAtTheirPosition) {
     const std::vector<Value> values = {
         Value(),
         Value(int64_t(0)),

@@ -14,21 +14,27 @@ namespace {
 
 using SchemaTest = DatabaseTest;
 
-TEST_F(SchemaTest, TemplateHoldsReferenceRowsAndVersion)
-{
+TEST_F(SchemaTest, TemplateHoldsReferenceRowsAndVersion) {
     db::Connection cn;
     attachCompany(cn);
     const auto scripts = db::scriptFiles(q(":/db/company"));
     ASSERT_FALSE(scripts.empty());
     EXPECT_EQ(db::schemaVersion(cn), scripts.back().version);
-    EXPECT_EQ(cn.queryValue(q("select count(*) from tipo_documento where tido_cod between 61 and 66")).toInt(), 6);
+    EXPECT_EQ(
+        cn.queryValue(q("select count(*) from tipo_documento where tido_cod between 61 and 66"))
+            .toInt(),
+        6);
     EXPECT_EQ(cn.queryValue(q("select count(*) from prefijos where pref_pre = '0000' "
-                              "and pref_actual = '000001' and tido_cod between 61 and 66")).toInt(), 6);
-    EXPECT_EQ(cn.queryValue(q("select conf_valor from configuracion where conf_modulo = :m and "
-                              "conf_categoria = :c and conf_propiedad = :p"),
-                            {{q("m"), q("GENERAL")}, {q("c"), q("GENERAL")},
-                             {q("p"), q("NOMBRE COMPAÑIA")}}).toString(),
-              q("DISTRIBUCIONES LA CEIBA S.A.S."));
+                              "and pref_actual = '000001' and tido_cod between 61 and 66"))
+                  .toInt(),
+              6);
+    EXPECT_EQ(
+        cn.queryValue(
+              q("select conf_valor from configuracion where conf_modulo = :m and "
+                "conf_categoria = :c and conf_propiedad = :p"),
+              {{q("m"), q("GENERAL")}, {q("c"), q("GENERAL")}, {q("p"), q("NOMBRE COMPAÑIA")}})
+            .toString(),
+        q("DISTRIBUCIONES LA CEIBA S.A.S."));
     // Demo rows keep their own version, so upgrades of a demo company bring new areas' rows.
     const auto demo = db::scriptFiles(q(":/db/company/demo"));
     ASSERT_FALSE(demo.empty());
@@ -38,23 +44,26 @@ TEST_F(SchemaTest, TemplateHoldsReferenceRowsAndVersion)
 
     db::Connection general;
     attachGeneral(general);
-    EXPECT_EQ(general.queryValue(q("select usua_admin from usuario where usua_cod = 'ADMIN'")).toString(), q("S"));
-    EXPECT_EQ(general.queryValue(q("select count(*) from compania where comp_cod = 'empresa1'")).toInt(), 1);
+    EXPECT_EQ(
+        general.queryValue(q("select usua_admin from usuario where usua_cod = 'ADMIN'")).toString(),
+        q("S"));
+    EXPECT_EQ(
+        general.queryValue(q("select count(*) from compania where comp_cod = 'empresa1'")).toInt(),
+        1);
 }
 
 // The demo's saved receipts, which the template leaves out and a demo company gets on top of
 // it: movement in every register, documents held, their vouchers and those of their
 // consignments balanced, the voided one left no trace, and each series proposes the number
 // after its last receipt.
-TEST_F(SchemaTest, DemoReceiptsAreSavedAndPosted)
-{
+TEST_F(SchemaTest, DemoReceiptsAreSavedAndPosted) {
     db::Connection cn;
     attachCompany(cn);
     const auto documentos = db::scriptFiles(q(":/db/company/demo/movimientos"));
     ASSERT_FALSE(documentos.empty());
-    EXPECT_EQ(db::applyScripts(cn, q(":/db/company/demo/movimientos"),
-                               q("DEMO_MOVIMIENTOS_VERSION")),
-              int(documentos.size()));
+    EXPECT_EQ(
+        db::applyScripts(cn, q(":/db/company/demo/movimientos"), q("DEMO_MOVIMIENTOS_VERSION")),
+        int(documentos.size()));
     auto numero = [&](const char *sql) { return cn.queryValue(q(sql)).toInt(); };
     EXPECT_GE(numero("select count(*) from recibos_caja where reca_anulado = 'N'"), 20);
     EXPECT_EQ(numero("select count(*) from recibos_caja r where not exists (select 1 from "
@@ -106,8 +115,7 @@ TEST_F(SchemaTest, DemoReceiptsAreSavedAndPosted)
               0);
 }
 
-TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder)
-{
+TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder) {
     QTemporaryDir scripts;
     auto write = [&](const char *name, const char *text) {
         QFile f(scripts.path() + QLatin1Char('/') + q(name));
@@ -115,7 +123,8 @@ TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder)
         f.write(text);
     };
     write("001_a.sql", "create table uno (id integer);\ninsert into uno values (1);\n");
-    write("002_b.sql", "SET TERM ^ ;\ncreate procedure dos returns (x integer) as begin x = 2; end^\nSET TERM ; ^\n");
+    write("002_b.sql", "SET TERM ^ ;\ncreate procedure dos returns (x integer) as begin x = 2; "
+                       "end^\nSET TERM ; ^\n");
     write("notes.sql", "this is not applied;");
 
     // A failing script leaves the database at its version, and once corrected it applies. Its
@@ -126,10 +135,12 @@ TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder)
     } cases[] = {
         {"create table tres (id integer);\ncreate table uno (id integer);\n",
          "create table tres (id integer);\n", "1/0"},
-        {"insert into uno values (3);\ninsert into uno values (;\n", "insert into uno values (3);\n",
-         "1/0"},
-        {"create table tres (id integer);\ninsert into tres values (1);\ninsert into uno values (;\n",
-         "create table tres (id integer);\ninsert into tres values (1);\ninsert into uno values (3);\n",
+        {"insert into uno values (3);\ninsert into uno values (;\n",
+         "insert into uno values (3);\n", "1/0"},
+        {"create table tres (id integer);\ninsert into tres values (1);\ninsert into uno values "
+         "(;\n",
+         "create table tres (id integer);\ninsert into tres values (1);\ninsert into uno values "
+         "(3);\n",
          "1/1"},
     };
     const QString dump = q("select (select count(*) from uno) || '/' || (select count(*) from "

@@ -3,26 +3,31 @@
 
 #include <gtest/gtest.h>
 
-TEST(NamedParameters, PlaceholdersOutsideQuotesAndComments)
-{
+TEST(NamedParameters, PlaceholdersOutsideQuotesAndComments) {
     struct Case {
         const char *sql;
         const char *text;
         QStringList names;
     };
     const Case cases[] = {
-        {"select * from cajas where caja_id = :id", "select * from cajas where caja_id = ?", {"ID"}},
-        {"update t set a = :A, b = :b where k = :a", "update t set a = ?, b = ? where k = ?",
+        {"select * from cajas where caja_id = :id",
+         "select * from cajas where caja_id = ?",
+         {"ID"}},
+        {"update t set a = :A, b = :b where k = :a",
+         "update t set a = ?, b = ? where k = ?",
          {"A", "B", "A"}},
         {"select ':x', \":y\" from t where c = :caja_id",
-         "select ':x', \":y\" from t where c = ?", {"CAJA_ID"}},
+         "select ':x', \":y\" from t where c = ?",
+         {"CAJA_ID"}},
         {"select 'it''s :no' from t where c=:v", "select 'it''s :no' from t where c=?", {"V"}},
-        {"select 1 -- :comentario\nfrom t where a = :a", "select 1 -- :comentario\nfrom t where a = ?",
+        {"select 1 -- :comentario\nfrom t where a = :a",
+         "select 1 -- :comentario\nfrom t where a = ?",
          {"A"}},
         {"select /* :nada */ 1 from t", "select /* :nada */ 1 from t", {}},
         {"select cast('10:30' as time) from t", "select cast('10:30' as time) from t", {}},
         {"execute block (n integer = :n) as declare i integer = 0; begin i = :n; end",
-         "execute block (n integer = ?) as declare i integer = 0; begin i = :n; end", {"N"}},
+         "execute block (n integer = ?) as declare i integer = 0; begin i = :n; end",
+         {"N"}},
     };
     for (const Case &c : cases) {
         const db::ParsedSql parsed = db::parseNamedParameters(QString::fromUtf8(c.sql));
@@ -31,17 +36,15 @@ TEST(NamedParameters, PlaceholdersOutsideQuotesAndComments)
     }
 }
 
-TEST(ScriptSplitting, TerminatorsQuotesAndComments)
-{
-    const QString script = QStringLiteral(
-        "-- a comment; with a semicolon\n"
-        "create table a (x varchar(10) default ';');\n"
-        "/* block; comment */ insert into a values ('x;y');\n"
-        "SET TERM ^ ;\n"
-        "create procedure p returns (id integer) as\n"
-        "begin\n  id = 1;\nend^\n"
-        "SET TERM ; ^\n"
-        "insert into a values ('it''s');\n");
+TEST(ScriptSplitting, TerminatorsQuotesAndComments) {
+    const QString script = QStringLiteral("-- a comment; with a semicolon\n"
+                                          "create table a (x varchar(10) default ';');\n"
+                                          "/* block; comment */ insert into a values ('x;y');\n"
+                                          "SET TERM ^ ;\n"
+                                          "create procedure p returns (id integer) as\n"
+                                          "begin\n  id = 1;\nend^\n"
+                                          "SET TERM ; ^\n"
+                                          "insert into a values ('it''s');\n");
     const QStringList statements = db::splitScript(script);
     ASSERT_EQ(statements.size(), 4) << statements.join(QStringLiteral("\n|\n")).toStdString();
     EXPECT_EQ(statements[0], QStringLiteral("create table a (x varchar(10) default ';')"));

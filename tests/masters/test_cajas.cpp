@@ -27,24 +27,21 @@
 namespace {
 
 // Lets queued work run and frees the windows closed so far.
-void asentar()
-{
+void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
 class CajasTest : public ModulosConectadosTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         ventana.reset();
         fprincipal = nullptr;
         ModulosTest::TearDown();
     }
 
     // Signs in through the main window as the launcher would, with the master windows.
-    void ingresar()
-    {
+    void ingresar() {
         if (TestTarget::serverMode()) {
             db::Connection admin;
             attachCompany(admin);
@@ -65,8 +62,7 @@ protected:
     }
 
     // A register window shown by itself, active so that focus moves as typed.
-    std::unique_ptr<Tfnvacaja> crear_caja()
-    {
+    std::unique_ptr<Tfnvacaja> crear_caja() {
         auto w = std::make_unique<Tfnvacaja>();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -74,28 +70,24 @@ protected:
     }
 
     // The control of the main window bound to a routine: a menu item or a panel button.
-    template <typename Control> Control *control(const char *rutina)
-    {
+    template <typename Control> Control *control(const char *rutina) {
         for (Control *c : ventana->findChildren<Control *>())
             if (c->property("rutina").toString() == q(rutina))
                 return c;
         ADD_FAILURE() << "no control for " << rutina;
         return nullptr;
     }
-    QWidget *activa()
-    {
+    QWidget *activa() {
         QMdiSubWindow *sub = ventana->mdi()->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
     // The focus sits inside `w`, where a key reaches its key table.
-    static bool foco_en(QWidget *w)
-    {
+    static bool foco_en(QWidget *w) {
         QWidget *foco = QApplication::focusWidget();
         return w && foco && (foco == w || w->isAncestorOf(foco));
     }
 
-    int cajas(const char *condicion)
-    {
+    int cajas(const char *condicion) {
         return fdm->Talmera
             .queryValue(q("select count(*) from cajas where ") + QString::fromUtf8(condicion))
             .toInt();
@@ -104,8 +96,7 @@ protected:
     std::unique_ptr<Tfprincipal> ventana;
 };
 
-TEST_F(CajasTest, NewRegisterNeedsCodeAndCashier)
-{
+TEST_F(CajasTest, NewRegisterNeedsCodeAndCashier) {
     const QString falta = q("Debe indicar el código de caja y el cajero.");
     struct Caso {
         const char *codigo;
@@ -134,8 +125,7 @@ TEST_F(CajasTest, NewRegisterNeedsCodeAndCashier)
     }
 }
 
-TEST_F(CajasTest, UnresolvedAccountSearchIsNeverSaved)
-{
+TEST_F(CajasTest, UnresolvedAccountSearchIsNeverSaved) {
     auto w = crear_caja();
     escribir(w->ECAJA_ID, q("9"));
     escribir(w->ECAJA_NOMBRE, q("CAJA BODEGA"));
@@ -165,8 +155,7 @@ TEST_F(CajasTest, UnresolvedAccountSearchIsNeverSaved)
     EXPECT_EQ(cajas("caja_id = 9 and caja_cuenta is null and caje_id = 4"), 1);
 }
 
-TEST_F(CajasTest, CashierAddedFromTheRegisterWindowIsOffered)
-{
+TEST_F(CajasTest, CashierAddedFromTheRegisterWindowIsOffered) {
     ASSERT_NO_FATAL_FAILURE(ingresar());
     QPointer<QWidget> abierta = ventana->entradas().ejecutar(q("crear_cajas"));
     auto *caja = qobject_cast<Tfnvacaja *>(abierta.data());
@@ -198,8 +187,7 @@ TEST_F(CajasTest, CashierAddedFromTheRegisterWindowIsOffered)
     EXPECT_GE(caja->CBCAJE_ID->findText(q("OTRO")), 0);
 }
 
-TEST_F(CajasTest, ModifyWindowEditsTheChosenRegister)
-{
+TEST_F(CajasTest, ModifyWindowEditsTheChosenRegister) {
     struct Caso {
         const char *caja;
         bool encontrada;
@@ -231,8 +219,7 @@ TEST_F(CajasTest, ModifyWindowEditsTheChosenRegister)
 
 // A window opened from a menu item or a panel button is active with the focus inside, so its
 // keys act at once without a click.
-TEST_F(CajasTest, WindowsOpenWithTheFocusInsideAndTheirKeysAct)
-{
+TEST_F(CajasTest, WindowsOpenWithTheFocusInsideAndTheirKeysAct) {
     ASSERT_NO_FATAL_FAILURE(ingresar());
     const struct {
         const char *como;
@@ -262,8 +249,7 @@ TEST_F(CajasTest, WindowsOpenWithTheFocusInsideAndTheirKeysAct)
 
 // "Cajeros" opened from "Crear caja" opened from "Cajas": closing each gives the activation, and
 // the keys, back to the window it came from.
-TEST_F(CajasTest, ClosingANestedWindowActivatesItsOpener)
-{
+TEST_F(CajasTest, ClosingANestedWindowActivatesItsOpener) {
     ASSERT_NO_FATAL_FAILURE(ingresar());
     QTest::mouseClick(control<QPushButton>("buscar_cajas"), Qt::LeftButton);
     QPointer<QWidget> lista = activa();
@@ -290,8 +276,7 @@ TEST_F(CajasTest, ClosingANestedWindowActivatesItsOpener)
 }
 
 // Coming back from the register opened with F4, the list is still on that register.
-TEST_F(CajasTest, ListKeepsItsRowAfterTheModifyWindow)
-{
+TEST_F(CajasTest, ListKeepsItsRowAfterTheModifyWindow) {
     ASSERT_NO_FATAL_FAILURE(ingresar());
     QTest::mouseClick(control<QPushButton>("buscar_cajas"), Qt::LeftButton);
     QPointer<Tfcaja> lista = qobject_cast<Tfcaja *>(activa());
@@ -310,8 +295,7 @@ TEST_F(CajasTest, ListKeepsItsRowAfterTheModifyWindow)
 }
 
 // "Salir" with a grid edited and not saved asks; No keeps the program and the edit.
-TEST_F(CajasTest, SalirAsksBeforeDroppingUnsavedEdits)
-{
+TEST_F(CajasTest, SalirAsksBeforeDroppingUnsavedEdits) {
     ASSERT_NO_FATAL_FAILURE(ingresar());
     control<QAction>("cajeros")->trigger();
     QPointer<Tfcajeros> w = qobject_cast<Tfcajeros *>(activa());
@@ -343,8 +327,7 @@ TEST_F(CajasTest, SalirAsksBeforeDroppingUnsavedEdits)
 }
 
 // A letter in a number field is refused with a message naming the field, never dropped silently.
-TEST_F(CajasTest, LettersInANumberFieldAreRefusedNamingTheField)
-{
+TEST_F(CajasTest, LettersInANumberFieldAreRefusedNamingTheField) {
     auto w = crear_caja();
     escribir(w->ECAJA_ID, q("x9"));
     EXPECT_EQ(dialogos->texts(), QStringList{q("'x9' no es un valor válido para el campo Código")});

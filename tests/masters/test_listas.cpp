@@ -1,12 +1,12 @@
 #include "dm.h"
-#include "parties/dmter.h"
 #include "masters/cobrador.h"
 #include "masters/comicobro.h"
 #include "masters/formapago.h"
 #include "masters/tarjetas.h"
+#include "parties/dmter.h"
 #include "support/modulos.h"
-#include "ui/datagrid.h"
 #include "support/texto.h"
+#include "ui/datagrid.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,24 +19,20 @@
 
 namespace {
 
-void asentar()
-{
+void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-QStringList ordenada(QStringList lista)
-{
+QStringList ordenada(QStringList lista) {
     lista.sort();
     return lista;
 }
 
 class ListasTest : public ModulosConectadosTest {
 protected:
-
     // Shows a window by itself, freed when closed, and waits until it is active.
-    template <typename Ventana> QPointer<Ventana> mostrar()
-    {
+    template <typename Ventana> QPointer<Ventana> mostrar() {
         auto *w = new Ventana;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
@@ -45,8 +41,7 @@ protected:
     }
 
     // Every row of a table as text, to compare before and after.
-    QStringList filas(const char *consulta)
-    {
+    QStringList filas(const char *consulta) {
         db::ClientDataSet ds(nullptr, q("CFilas"));
         ds.setConnection(&fdm->Talmera);
         ds.setCommandText(q(consulta));
@@ -62,15 +57,13 @@ protected:
     }
 
     // Writes a cell as the grid's editor does.
-    static void celda(GridEditor *w, int columna, const QVariant &valor, int rol = Qt::EditRole)
-    {
+    static void celda(GridEditor *w, int columna, const QVariant &valor, int rol = Qt::EditRole) {
         DataSetModel *m = w->grid()->model();
         ASSERT_TRUE(m->setData(m->index(w->dataSet().recNo(), columna), valor, rol));
     }
 };
 
-TEST_F(ListasTest, PrefixListFollowsTheBankAndCardOfAFormThatConsigns)
-{
+TEST_F(ListasTest, PrefixListFollowsTheBankAndCardOfAFormThatConsigns) {
     QPointer<Tfformapago> w = mostrar<Tfformapago>();
     const QStringList todos = ordenada(filas("select prba_pref from prefijos_bancos"));
     ASSERT_EQ(todos.size(), 7);
@@ -111,8 +104,7 @@ TEST_F(ListasTest, PrefixListFollowsTheBankAndCardOfAFormThatConsigns)
               QStringList{q("DATAFONO|S|2|CB02|NULL")});
 }
 
-TEST_F(ListasTest, CardsKeepTheirRowsUnlessSaved)
-{
+TEST_F(ListasTest, CardsKeepTheirRowsUnlessSaved) {
     const char *consulta = "select * from tarjetas order by tarj_cod";
     const QStringList antes = filas(consulta);
     ASSERT_EQ(antes.size(), 2);
@@ -138,8 +130,7 @@ TEST_F(ListasTest, CardsKeepTheirRowsUnlessSaved)
     EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
 }
 
-TEST_F(ListasTest, DuplicateCollectorFailsAndStaysPending)
-{
+TEST_F(ListasTest, DuplicateCollectorFailsAndStaysPending) {
     QPointer<Tfcobrador> w = mostrar<Tfcobrador>();
     // Another user takes code 50 after the window read the collectors.
     fdm->Talmera.execute(q("insert into cobradores (cobr_cod, cobr_nom) values (50, 'OTRO')"));
@@ -163,8 +154,7 @@ TEST_F(ListasTest, DuplicateCollectorFailsAndStaysPending)
     w->cancelar();
 }
 
-TEST_F(ListasTest, UnifiedCollectorCodesExplainWhyNothingIsSaved)
-{
+TEST_F(ListasTest, UnifiedCollectorCodesExplainWhyNothingIsSaved) {
     fdm->Talmera.execute(q("update configuracion set conf_valor = 'SI' where conf_modulo = "
                            "'CARTERA' and conf_categoria = 'COMISIONES' and conf_propiedad = "
                            "'UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES'"));
@@ -188,16 +178,14 @@ TEST_F(ListasTest, UnifiedCollectorCodesExplainWhyNothingIsSaved)
 }
 
 // The commissions window open by itself, if any.
-Tfcomicobro *comisiones_abiertas()
-{
+Tfcomicobro *comisiones_abiertas() {
     for (QWidget *t : QApplication::topLevelWidgets())
         if (auto *c = qobject_cast<Tfcomicobro *>(t); c && c->isVisible())
             return c;
     return nullptr;
 }
 
-TEST_F(ListasTest, CommissionsOfANewCollectorCarryItsCode)
-{
+TEST_F(ListasTest, CommissionsOfANewCollectorCarryItsCode) {
     QPointer<Tfcobrador> w = mostrar<Tfcobrador>();
     w->CCobradores->append();
     // Without a code there is no collector to read: the window says why nothing opens.

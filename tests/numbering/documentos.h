@@ -9,9 +9,8 @@
 
 // Stores the identifying columns of a document of a type, as a capture window's save would (a
 // receipt also needs its cash register, a returned cheque its bank account and date).
-inline void insertarDocumento(db::Connection &connection, int tipo, int id,
-                              const QString &prefijo, const QString &numero)
-{
+inline void insertarDocumento(db::Connection &connection, int tipo, int id, const QString &prefijo,
+                              const QString &numero) {
     const numeracion::TipoDocumento *t = numeracion::tipoDocumento(tipo);
     QString tipoColumna = t->filtraTipo ? QStringLiteral("tido_cod, ") : QString();
     QString tipoValor = t->filtraTipo ? QStringLiteral(":tipo, ") : QString();

@@ -3,10 +3,10 @@
 #include "entradas.h"
 #include "numbering/consecut.h"
 #include "support/modulos.h"
+#include "support/texto.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ventanas.h"
-#include "support/texto.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,8 +28,7 @@ const QStringList tiposCaja = {q("Cambio de documentos en caja"), q("Comprobante
                                q("Recibo provisional"),           q("Traslado entre cajas")};
 
 // Lets queued updates run and frees the windows closed so far.
-void asentar()
-{
+void asentar() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
@@ -38,8 +37,7 @@ void asentar()
 // cashier (who holds no maintenance option in the demo company).
 class ConsecutTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -52,8 +50,7 @@ protected:
         entradas.registrar_ventana(q("numeracion"),
                                    [](QWidget *parent) { return new TFConsecut(parent); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete ventana.data();
         asentar();
         ModulosTest::TearDown();
@@ -61,8 +58,7 @@ protected:
 
     // The voucher types come with the accounting tables; a company without them gets the table
     // here, so that the look-up has something to offer.
-    void asegurarComprobantes()
-    {
+    void asegurarComprobantes() {
         const bool existe =
             otra.queryValue(q("select count(*) from rdb$relations where rdb$relation_name = "
                               "'TIPO_COMPROBANTE'"))
@@ -76,15 +72,13 @@ protected:
         otra.execute(q("insert into TIPO_COMPROBANTE values ('EG', 'Egresos')"));
     }
 
-    void conceder(bool concedida)
-    {
+    void conceder(bool concedida) {
         if (concedida)
             fdm->Talmera.execute(q("insert into acceso_usuario (user_cod, acus_modulo, "
                                    "acus_opcion, acus_si) values ('CAJERO', 'CAJA', 81, 'S')"));
     }
     // Opens the window through its entry, as "&Numeración" does.
-    bool abrir()
-    {
+    bool abrir() {
         conceder(true);
         QWidget *w = entradas.ejecutar(q("numeracion"));
         ventana = qobject_cast<TFConsecut *>(w);
@@ -95,8 +89,7 @@ protected:
     QTableView *vista() { return ventana->DBGPrefijos->view(); }
     DataSetModel *modelo() { return ventana->DBGPrefijos->model(); }
     int columna(const char *campo) { return modelo()->columnOf(q(campo)); }
-    int fila(const char *prefijo)
-    {
+    int fila(const char *prefijo) {
         const int c = series().field(q("PREF_PRE")).index();
         for (int r = 0; r < series().recordCount(); ++r)
             if (series().valueAt(r, c).toString() == q(prefijo))
@@ -105,27 +98,23 @@ protected:
     }
     QModelIndex celda(int r, const char *campo) { return modelo()->index(r, columna(campo)); }
     // A cell finished as the grid's editor finishes it.
-    void escribir(int r, const char *campo, const QString &texto)
-    {
+    void escribir(int r, const char *campo, const QString &texto) {
         vista()->setCurrentIndex(celda(r, campo));
         ASSERT_TRUE(modelo()->setData(celda(r, campo), texto, Qt::EditRole)) << campo;
     }
-    void marcar(int r, const char *campo, bool marcado)
-    {
+    void marcar(int r, const char *campo, bool marcado) {
         vista()->setCurrentIndex(celda(r, campo));
         ASSERT_TRUE(modelo()->setData(celda(r, campo), marcado ? Qt::Checked : Qt::Unchecked,
                                       Qt::CheckStateRole));
     }
-    QStringList prefijosVisibles()
-    {
+    QStringList prefijosVisibles() {
         QStringList lista;
         for (int r = 0; r < modelo()->rowCount(); ++r)
             lista << celda(r, "PREF_PRE").data().toString();
         return lista;
     }
     // A series as stored: number, auto, active, user, branch, voucher type.
-    QString guardada(int tipo, const char *prefijo)
-    {
+    QString guardada(int tipo, const char *prefijo) {
         const db::Params p = {{q("t"), tipo}, {q("p"), q(prefijo)}};
         const QString donde = q(" from prefijos where tido_cod = :t and pref_pre = :p");
         if (otra.queryValue(q("select count(*)") + donde, p).toInt() == 0)
@@ -139,8 +128,7 @@ protected:
                         p)
             .toString();
     }
-    void tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
+    void tecla(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(vista(), Qt::Key(key), mods);
         asentar();
     }
@@ -151,11 +139,8 @@ protected:
     QPointer<TFConsecut> ventana;
 };
 
-TEST_F(ConsecutTest, OpensUnderOption81Only)
-{
-    const struct {
-        bool concedida;
-    } casos[] = {{true}, {false}};
+TEST_F(ConsecutTest, OpensUnderOption81Only) {
+    const struct { bool concedida; } casos[] = {{true}, {false}};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.concedida);
         fdm->Talmera.execute(q("delete from acceso_usuario where acus_opcion = 81"));
@@ -214,8 +199,7 @@ TEST_F(ConsecutTest, OpensUnderOption81Only)
     }
 }
 
-TEST_F(ConsecutTest, F2SavesTheSeriesOfEveryTypeAndCloses)
-{
+TEST_F(ConsecutTest, F2SavesTheSeriesOfEveryTypeAndCloses) {
     ASSERT_TRUE(abrir());
     const QString comprobante = modelo()->column(columna("TICO_COD")).names.keys().value(0);
     ASSERT_FALSE(comprobante.isEmpty());
@@ -269,8 +253,7 @@ TEST_F(ConsecutTest, F2SavesTheSeriesOfEveryTypeAndCloses)
     EXPECT_EQ(otra.queryValue(q("select count(*) from prefijos where tido_cod = 61")).toInt(), 3);
 }
 
-TEST_F(ConsecutTest, RefusedApplyKeepsTheWindowAndItsEdits)
-{
+TEST_F(ConsecutTest, RefusedApplyKeepsTheWindowAndItsEdits) {
     ASSERT_TRUE(abrir());
     ventana->CBDocumento->setCurrentText(q("Recibo de caja"));
     ASSERT_NO_FATAL_FAILURE(escribir(fila("CE01"), "PREF_ACTUAL", q("000020")));
@@ -299,8 +282,7 @@ TEST_F(ConsecutTest, RefusedApplyKeepsTheWindowAndItsEdits)
 }
 
 // Esc cancels on purpose; closing the window otherwise asks first, and No keeps the edits.
-TEST_F(ConsecutTest, LeavingWithoutF2WritesNothing)
-{
+TEST_F(ConsecutTest, LeavingWithoutF2WritesNothing) {
     const QString pregunta =
         q("Hay cambios sin guardar en Registro de consecutivos. ¿Desea salir sin guardarlos?");
     const struct {
@@ -342,8 +324,7 @@ TEST_F(ConsecutTest, LeavingWithoutF2WritesNothing)
 
 // A number with letters is refused naming its heading, and stays to be corrected; a prefix
 // typed in lower case is stored upper-case, so it never starts a second series.
-TEST_F(ConsecutTest, NumbersAreDigitsAndPrefixesUpperCase)
-{
+TEST_F(ConsecutTest, NumbersAreDigitsAndPrefixesUpperCase) {
     ASSERT_TRUE(abrir());
     ventana->CBDocumento->setCurrentText(q("Recibo de caja"));
     ASSERT_NO_FATAL_FAILURE(escribir(fila("CE01"), "PREF_ACTUAL", q("12ab56")));

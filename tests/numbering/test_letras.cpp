@@ -9,13 +9,11 @@
 
 namespace {
 
-Currency monto(const char *texto)
-{
+Currency monto(const char *texto) {
     return *Currency::parse(q(texto));
 }
 
-TEST(NumeroALetras, WorkedExamplesAndEdges)
-{
+TEST(NumeroALetras, WorkedExamplesAndEdges) {
     struct Case {
         const char *monto;
         const char *texto;
@@ -70,15 +68,18 @@ TEST(NumeroALetras, WorkedExamplesAndEdges)
                 "CON 1/58 M/CTE"));
 }
 
-TEST(CompleteNumero, PadsShortNumbersOnly)
-{
+TEST(CompleteNumero, PadsShortNumbersOnly) {
     struct Case {
         const char *numero, *seis, *tres;
     } cases[] = {
-        {"", "000000", "000"},          {"7", "000007", "007"},
-        {"15", "000015", "015"},        {"123", "000123", "123"},
-        {"12345", "012345", "12345"},   {"123456", "123456", "123456"},
-        {"1234567", "1234567", "1234567"}, {"A1", "0000A1", "0A1"},
+        {"", "000000", "000"},
+        {"7", "000007", "007"},
+        {"15", "000015", "015"},
+        {"123", "000123", "123"},
+        {"12345", "012345", "12345"},
+        {"123456", "123456", "123456"},
+        {"1234567", "1234567", "1234567"},
+        {"A1", "0000A1", "0A1"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Tfdm::complete_numero(q(c.numero)), q(c.seis)) << c.numero;

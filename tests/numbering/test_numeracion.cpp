@@ -19,8 +19,7 @@ namespace {
 
 class NumeracionTest : public ModulosConectadosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosConectadosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -31,16 +30,13 @@ protected:
         campos->createDataSet();
         campos->append();
     }
-    void documento(int tipo, int id, const char *prefijo, const char *numero)
-    {
+    void documento(int tipo, int id, const char *prefijo, const char *numero) {
         insertarDocumento(fdm->Talmera, tipo, id, q(prefijo), q(numero));
     }
-    void sql(const QString &text, const db::Params &params = {})
-    {
+    void sql(const QString &text, const db::Params &params = {}) {
         fdm->Talmera.execute(text, params);
     }
-    QString valor(const QString &text, const db::Params &params = {})
-    {
+    QString valor(const QString &text, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(text, params).toString();
     }
     db::Field &numero() { return campos->field(q("NUMERO")); }
@@ -51,8 +47,7 @@ protected:
 
 // Every table of the type table exists with its columns, keeps (prefix, number) unique, and the
 // existence check finds its documents and fills the type's slot on its data module.
-TEST_F(NumeracionTest, EveryDocumentTableAnswersTheExistenceCheck)
-{
+TEST_F(NumeracionTest, EveryDocumentTableAnswersTheExistenceCheck) {
     for (const numeracion::TipoDocumento &t : numeracion::tiposDocumento()) {
         SCOPED_TRACE(t.codigo);
         const int id = 100 + t.codigo;
@@ -79,8 +74,7 @@ TEST_F(NumeracionTest, EveryDocumentTableAnswersTheExistenceCheck)
     EXPECT_EQ(dialogos->calls.size(), 0u);
 }
 
-TEST_F(NumeracionTest, FoundSlotsLiveOnTheAreaModules)
-{
+TEST_F(NumeracionTest, FoundSlotsLiveOnTheAreaModules) {
     struct Caso {
         IdsEncontrados &modulo;
         std::vector<int> tipos;
@@ -106,8 +100,7 @@ TEST_F(NumeracionTest, FoundSlotsLiveOnTheAreaModules)
 }
 
 // Types outside the table, and bank documents, answer without a statement.
-TEST_F(NumeracionTest, ExisteNumeroOutsideTheTableSendsNothing)
-{
+TEST_F(NumeracionTest, ExisteNumeroOutsideTheTableSendsNothing) {
     const quint64 antes = fdm->Talmera.engineCalls();
     for (int tipo : {0, 71, 72, 77, 99})
         EXPECT_FALSE(fdm->existe_numero(tipo, q("0000"), q("1"))) << tipo;
@@ -115,8 +108,7 @@ TEST_F(NumeracionTest, ExisteNumeroOutsideTheTableSendsNothing)
     EXPECT_EQ(fdm->Talmera.engineCalls(), antes);
 }
 
-TEST_F(NumeracionTest, ProposedNumberTakenMovesSilentlyToTheNextFree)
-{
+TEST_F(NumeracionTest, ProposedNumberTakenMovesSilentlyToTheNextFree) {
     documento(61, 1, "0000", "000120");
     documento(61, 2, "0000", "000121");
     fdmInv->id_encontrado[11] = q("9");
@@ -132,8 +124,7 @@ TEST_F(NumeracionTest, ProposedNumberTakenMovesSilentlyToTheNextFree)
     EXPECT_EQ(numero().asString(), q("000120"));
 }
 
-TEST_F(NumeracionTest, TypedExistingNumberAsksToConsult)
-{
+TEST_F(NumeracionTest, TypedExistingNumberAsksToConsult) {
     documento(61, 7, "0000", "000120");
     const QString pregunta = q("Documento 000120 previamente registrado. Consultar?");
     dialogos->confirmAnswers = {false, true};
@@ -147,8 +138,7 @@ TEST_F(NumeracionTest, TypedExistingNumberAsksToConsult)
 }
 
 // A series whose next number is not a number: the taken number is asked about, not counted on.
-TEST_F(NumeracionTest, ProposalThatIsNotANumberAsks)
-{
+TEST_F(NumeracionTest, ProposalThatIsNotANumberAsks) {
     documento(61, 3, "0000", "00012A");
     dialogos->confirmAnswers = {false};
     numero().setValue(q("00012A"));
@@ -161,8 +151,7 @@ TEST_F(NumeracionTest, ProposalThatIsNotANumberAsks)
     EXPECT_EQ(fdm->Talmera.engineCalls(), antes);
 }
 
-TEST_F(NumeracionTest, ValideFechaAgainstLockDateAndFutureLimit)
-{
+TEST_F(NumeracionTest, ValideFechaAgainstLockDateAndFutureLimit) {
     const QDate hoy = QDate::currentDate();
     const QString bloqueada = q("La compañía esta bloqueada a: ");
     const QString lejana = q("La fecha del documento es demasiado lejana. Revise la fecha del "
@@ -206,8 +195,7 @@ TEST_F(NumeracionTest, ValideFechaAgainstLockDateAndFutureLimit)
     EXPECT_EQ(fecha.asDate(), QDate(2020, 1, 1));
 }
 
-TEST_F(NumeracionTest, RegistrePrefijoCreatesOrReactivatesTheDefaultSeries)
-{
+TEST_F(NumeracionTest, RegistrePrefijoCreatesOrReactivatesTheDefaultSeries) {
     const QString serie = q("select pref_actual || pref_auto || pref_ivainc || pref_activo "
                             "from prefijos where tido_cod = :t and pref_pre = '0000'");
     EXPECT_EQ(valor(serie, {{q("t"), 31}}), q(""));
@@ -219,8 +207,7 @@ TEST_F(NumeracionTest, RegistrePrefijoCreatesOrReactivatesTheDefaultSeries)
     EXPECT_EQ(valor(serie, {{q("t"), 61}}), q("000050NNS"));
 }
 
-TEST_F(NumeracionTest, TypeNamesDocumentNumbersAndAmountInWords)
-{
+TEST_F(NumeracionTest, TypeNamesDocumentNumbersAndAmountInWords) {
     EXPECT_EQ(fdm->nombre_tipo(61), q("RECCAJA"));
     EXPECT_EQ(fdm->nombre_tipo(99), q(""));
 
@@ -247,8 +234,7 @@ TEST_F(NumeracionTest, TypeNamesDocumentNumbersAndAmountInWords)
 }
 
 // Storing a cash document moves its series past the stored number.
-TEST_F(NumeracionTest, StoringACashDocumentAdvancesItsSeries)
-{
+TEST_F(NumeracionTest, StoringACashDocumentAdvancesItsSeries) {
     const QString actual =
         q("select pref_actual from prefijos where tido_cod = :t and pref_pre = :p");
     for (int tipo = 61; tipo <= 66; ++tipo) {
@@ -261,11 +247,11 @@ TEST_F(NumeracionTest, StoringACashDocumentAdvancesItsSeries)
         const char *antes; // PREF_ACTUAL set before storing; nullptr leaves it
         const char *despues;
     } pasos[] = {
-        {"000005", nullptr, "000011"},  // behind the series: nothing moves
-        {"000011", nullptr, "000012"},  // exactly the proposed number
-        {"000AB1", nullptr, "000012"},  // not a number: stored, series left alone
-        {"000020", "00X", "000021"},    // a series that is not a number is repaired
-        {"999999", nullptr, "000021"},  // the last number has no next
+        {"000005", nullptr, "000011"}, // behind the series: nothing moves
+        {"000011", nullptr, "000012"}, // exactly the proposed number
+        {"000AB1", nullptr, "000012"}, // not a number: stored, series left alone
+        {"000020", "00X", "000021"},   // a series that is not a number is repaired
+        {"999999", nullptr, "000021"}, // the last number has no next
     };
     int id = 10;
     for (const Paso &p : pasos) {
@@ -279,8 +265,7 @@ TEST_F(NumeracionTest, StoringACashDocumentAdvancesItsSeries)
 
 // Two users save the same number: the database refuses the second, and the user reads why in
 // Spanish through the error handler.
-TEST_F(NumeracionTest, SameNumberFromTwoConnectionsIsRefused)
-{
+TEST_F(NumeracionTest, SameNumberFromTwoConnectionsIsRefused) {
     db::Connection otro;
     attachCompany(otro);
     insertarDocumento(otro, 61, 1, q("0000"), q("000001"));

@@ -13,8 +13,7 @@ namespace {
 // binders drive it.
 class ProtocoloTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -25,8 +24,7 @@ protected:
         cabecera->createDataSet();
     }
     // Opens the protocol of a type on the header, as the window does when it is created.
-    bool abrir(int tipo)
-    {
+    bool abrir(int tipo) {
         protocolo = new ProtocoloNumeracion(tipo, &ventana);
         fdm->ConfigurarProviders(&ventana);
         protocolo->abrir_consulta = [this](int t, const QString &id) {
@@ -39,12 +37,10 @@ protected:
         protocolo->enlazar(prefijo(), numero());
         return true;
     }
-    void documento(int id, const char *pref, const char *num)
-    {
+    void documento(int id, const char *pref, const char *num) {
         insertarDocumento(fdm->Talmera, 61, id, q(pref), q(num));
     }
-    void actual(const char *pref, const char *num)
-    {
+    void actual(const char *pref, const char *num) {
         fdm->Talmera.execute(q("update prefijos set pref_actual = :n where tido_cod = 61 and "
                                "pref_pre = :p"),
                              {{q("n"), q(num)}, {q("p"), q(pref)}});
@@ -59,8 +55,7 @@ protected:
     bool habilitado = true;
 };
 
-TEST_F(ProtocoloTest, ChoosingAPrefixProposesItsNextFreeNumber)
-{
+TEST_F(ProtocoloTest, ChoosingAPrefixProposesItsNextFreeNumber) {
     // Another cashier took 120 and 121 without the series knowing.
     documento(1, "0000", "000120");
     documento(2, "0000", "000121");
@@ -79,8 +74,7 @@ TEST_F(ProtocoloTest, ChoosingAPrefixProposesItsNextFreeNumber)
     EXPECT_TRUE(consultas.isEmpty());
 }
 
-TEST_F(ProtocoloTest, TypedNumbersArePaddedAndChecked)
-{
+TEST_F(ProtocoloTest, TypedNumbersArePaddedAndChecked) {
     documento(1, "0000", "000120");
     documento(2, "0000", "000121");
     actual("0000", "000125");
@@ -105,8 +99,7 @@ TEST_F(ProtocoloTest, TypedNumbersArePaddedAndChecked)
     EXPECT_EQ(consultas, QStringList{q("61:2")});
 }
 
-TEST_F(ProtocoloTest, AutomaticSeriesLocksTheNumber)
-{
+TEST_F(ProtocoloTest, AutomaticSeriesLocksTheNumber) {
     ASSERT_TRUE(abrir(65));
     prefijo().setValue(q("0000"));
     EXPECT_TRUE(protocolo->numero_habilitado());
@@ -116,8 +109,7 @@ TEST_F(ProtocoloTest, AutomaticSeriesLocksTheNumber)
     EXPECT_EQ(numero().asString(), q("000001"));
 }
 
-TEST_F(ProtocoloTest, TypeWithoutActiveSeriesCannotOpen)
-{
+TEST_F(ProtocoloTest, TypeWithoutActiveSeriesCannotOpen) {
     fdm->Talmera.execute(q("update prefijos set pref_activo = 'N' where tido_cod = 66 and "
                            "pref_pre = 'CE01'"));
     ASSERT_TRUE(abrir(66));

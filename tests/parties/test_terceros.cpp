@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,6 @@ void asentar() {
 
 class TercerosTest : public ModulosConectadosTest {
 protected:
-
     void sql(const char *texto) { fdm->Talmera.execute(q(texto)); }
     int cuenta(const char *consulta) { return fdm->Talmera.queryValue(q(consulta)).toInt(); }
     void grupo(const char *codigo) {

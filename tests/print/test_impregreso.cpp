@@ -115,8 +115,8 @@ protected:
     }
 };
 
-// The hand-over after a save: imprimir_egreso opens "Imprimir egreso", F2 prints the disbursement on
-// the format of its series (the cheque's format is not asked for, though part is paid by
+// The hand-over after a save: imprimir_egreso opens "Imprimir egreso", F2 prints the disbursement
+// on the format of its series (the cheque's format is not asked for, though part is paid by
 // cheque), here to a PDF.
 TEST_F(ImprimirEgresoTest, ImprimeElEgresoGuardadoEnPdf) {
     if (QStandardPaths::findExecutable(q("pdftotext")).isEmpty())

@@ -3,8 +3,7 @@
 #include "dm.h"
 #include "shell/aplicacion.h"
 
-void ModulosTest::SetUp()
-{
+void ModulosTest::SetUp() {
     DatabaseTest::SetUp();
     if (HasFatalFailure())
         return;
@@ -16,15 +15,13 @@ void ModulosTest::SetUp()
     fdm->directorio_instalacion = dataDir();
 }
 
-void ModulosTest::TearDown()
-{
+void ModulosTest::TearDown() {
     modulos.reset();
     fdm = nullptr;
     dialogos = nullptr;
 }
 
-void ModulosTest::conectar(const QString &usuario)
-{
+void ModulosTest::conectar(const QString &usuario) {
     // The owner, as on the server: fixtures write rights and settings, which only the
     // administrator role may; what each role may do is tested on its own.
     fdm->Talmera.attach(companyDatabase(), TestTarget::adminUser(), TestTarget::adminPassword());

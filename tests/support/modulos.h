@@ -23,8 +23,7 @@ protected:
 // The same, with fdm attached to the company as ADMIN before each test.
 class ModulosConectadosTest : public ModulosTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ModulosTest::SetUp();
         if (!HasFatalFailure())
             conectar();

@@ -23,9 +23,7 @@ public:
     struct SaveAnswer {
         SaveAnswer(const QString &path, int filter = 0) : path(path), filter(filter) {}
         SaveAnswer(const char *path, int filter = 0)
-            : path(QString::fromUtf8(path)), filter(filter)
-        {
-        }
+            : path(QString::fromUtf8(path)), filter(filter) {}
         QString path; // empty: the user cancelled
         int filter = 0;
     };

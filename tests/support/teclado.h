@@ -5,8 +5,7 @@
 #include <QtTest/QTest>
 
 // Types into an edit and leaves it with Enter, as a user does.
-inline void escribir(QLineEdit *edit, const QString &texto)
-{
+inline void escribir(QLineEdit *edit, const QString &texto) {
     edit->setFocus();
     edit->selectAll();
     if (texto.isEmpty())

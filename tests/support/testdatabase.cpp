@@ -7,8 +7,7 @@
 
 namespace {
 
-QString readServerFile(const char *name)
-{
+QString readServerFile(const char *name) {
     QFile f(qEnvironmentVariable("TALMERA_SERVER_DIR") + QLatin1Char('/') + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -17,33 +16,27 @@ QString readServerFile(const char *name)
 
 } // namespace
 
-bool TestTarget::serverMode()
-{
+bool TestTarget::serverMode() {
     return !qEnvironmentVariable("TALMERA_SERVER_DIR").isEmpty();
 }
 
-QString TestTarget::server()
-{
+QString TestTarget::server() {
     return QStringLiteral("127.0.0.1/") + readServerFile("port");
 }
 
-QString TestTarget::adminUser()
-{
+QString TestTarget::adminUser() {
     return QStringLiteral("SYSDBA");
 }
 
-QString TestTarget::adminPassword()
-{
+QString TestTarget::adminPassword() {
     return serverMode() ? readServerFile("sysdba.password") : QString();
 }
 
-QString TestTarget::connectionString(const QString &localPath)
-{
+QString TestTarget::connectionString(const QString &localPath) {
     return serverMode() ? server() + QLatin1Char(':') + localPath : localPath;
 }
 
-void DatabaseTest::SetUp()
-{
+void DatabaseTest::SetUp() {
     const QString templateDir = qEnvironmentVariable("TALMERA_TEMPLATE");
     ASSERT_FALSE(templateDir.isEmpty()) << "TALMERA_TEMPLATE is not set";
     ASSERT_TRUE(m_dir.isValid());
@@ -52,36 +45,31 @@ void DatabaseTest::SetUp()
     }
     QDir().mkpath(m_dir.path() + QStringLiteral("/datos/empresa1"));
     ASSERT_TRUE(QFile::copy(templateDir + QStringLiteral("/datos/general.fdb"), generalFile()));
-    ASSERT_TRUE(QFile::copy(templateDir + QStringLiteral("/datos/empresa1/talmera.fdb"),
-                            companyFile()));
+    ASSERT_TRUE(
+        QFile::copy(templateDir + QStringLiteral("/datos/empresa1/talmera.fdb"), companyFile()));
     // The server process opens the copies too.
     for (const QString &f : {generalFile(), companyFile()})
         QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
 }
 
-QString DatabaseTest::companyFile() const
-{
+QString DatabaseTest::companyFile() const {
     return m_dir.path() + QStringLiteral("/datos/empresa1/talmera.fdb");
 }
 
-QString DatabaseTest::generalFile() const
-{
+QString DatabaseTest::generalFile() const {
     return m_dir.path() + QStringLiteral("/datos/general.fdb");
 }
 
-void DatabaseTest::attachCompany(db::Connection &connection) const
-{
+void DatabaseTest::attachCompany(db::Connection &connection) const {
     connection.attach(companyDatabase(), TestTarget::adminUser(), TestTarget::adminPassword());
 }
 
-void DatabaseTest::attachGeneral(db::Connection &connection) const
-{
+void DatabaseTest::attachGeneral(db::Connection &connection) const {
     connection.attach(generalDatabase(), TestTarget::adminUser(), TestTarget::adminPassword());
 }
 
-void DatabaseTest::serverUser(db::Connection &admin, const QString &user, const QString &password)
-{
+void DatabaseTest::serverUser(db::Connection &admin, const QString &user, const QString &password) {
     const QString sql = QStringLiteral("create or alter user \"%1\" password '%2' using plugin Srp")
                             .arg(user, password);
     for (int attempt = 1;; ++attempt) {

@@ -24,8 +24,7 @@ namespace {
 
 class DataGridTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -44,8 +43,7 @@ protected:
     }
 
     // A grid of people shown on screen; rows as the grid shows them in a column.
-    DataGrid *grid(bool readOnly)
-    {
+    DataGrid *grid(bool readOnly) {
         auto *g = new DataGrid(people, &window);
         g->setDialogs(&dialogs);
         g->setReadOnly(readOnly);
@@ -61,16 +59,14 @@ protected:
         return g;
     }
 
-    QStringList column(DataGrid *g, int c)
-    {
+    QStringList column(DataGrid *g, int c) {
         QStringList texts;
         for (int r = 0; r < g->model()->rowCount(); ++r)
             texts << g->model()->index(r, c).data().toString();
         return texts;
     }
 
-    void clickTitle(DataGrid *g, int c)
-    {
+    void clickTitle(DataGrid *g, int c) {
         QHeaderView *titles = g->view()->horizontalHeader();
         QApplication::processEvents(); // lays the header out after the model changed
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
@@ -83,8 +79,7 @@ protected:
     QWidget window;
 };
 
-TEST_F(DataGridTest, FooterSumsAreExactOverManyLines)
-{
+TEST_F(DataGridTest, FooterSumsAreExactOverManyLines) {
     // Ten thousand amounts with cents whose binary fractions would drift in a double.
     cn.execute(q("execute block as declare i integer = 6; begin while (i <= 10005) do begin "
                  "insert into persona values (:i, 'X', mod(:i, 1000) * 0.01 + 0.07); "
@@ -106,8 +101,7 @@ TEST_F(DataGridTest, FooterSumsAreExactOverManyLines)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(DataGridTest, TitleClickOrdersInTheClientOrOnTheServer)
-{
+TEST_F(DataGridTest, TitleClickOrdersInTheClientOrOnTheServer) {
     struct Case {
         const char *name;
         int packet;            // -1: every row is read at once
@@ -156,8 +150,7 @@ TEST_F(DataGridTest, TitleClickOrdersInTheClientOrOnTheServer)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(DataGridTest, TypingSearchesAndTheTextResetsAfterTheTimeOut)
-{
+TEST_F(DataGridTest, TypingSearchesAndTheTextResetsAfterTheTimeOut) {
     people.open();
     DataGrid *g = grid(true);
     qint64 now = 1000;
@@ -191,8 +184,7 @@ TEST_F(DataGridTest, TypingSearchesAndTheTextResetsAfterTheTimeOut)
     EXPECT_EQ(people[q("NOMBRE")].asString(), q("Alba"));
 }
 
-TEST_F(DataGridTest, EnterMovesToTheNextColumnOfAnEditableGrid)
-{
+TEST_F(DataGridTest, EnterMovesToTheNextColumnOfAnEditableGrid) {
     people.open();
     DataGrid *g = grid(false);
     g->view()->setFocus();
@@ -229,8 +221,7 @@ TEST_F(DataGridTest, EnterMovesToTheNextColumnOfAnEditableGrid)
 }
 
 // Insert while a cell is being edited keeps what was typed there and adds the next row.
-TEST_F(DataGridTest, InsertFromACellEditorKeepsTheTextAndAddsARow)
-{
+TEST_F(DataGridTest, InsertFromACellEditorKeepsTheTextAndAddsARow) {
     people.open();
     DataGrid *g = grid(false);
     const int filas = g->model()->rowCount();
@@ -245,8 +236,7 @@ TEST_F(DataGridTest, InsertFromACellEditorKeepsTheTextAndAddsARow)
     EXPECT_EQ(column(g, 0).count(q("Otra")), 1);
 }
 
-TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows)
-{
+TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows) {
     people.open();
     DataGrid *g = grid(true);
     g->setMultiSelect(true);
@@ -305,8 +295,7 @@ TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows)
 } // namespace
 
 // A window may free its dataset before its grid; the grid must then go quietly.
-TEST(DataGridLifetime, DataSetDestroyedBeforeItsGrid)
-{
+TEST(DataGridLifetime, DataSetDestroyedBeforeItsGrid) {
     auto *ds = new ClientDataSet(nullptr, QStringLiteral("CMemoria"));
     ds->addField(QStringLiteral("CODIGO"), db::Value::Type::Text, 10);
     ds->createDataSet();

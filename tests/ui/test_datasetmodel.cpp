@@ -18,8 +18,7 @@ namespace {
 // Qt's model checker, its complaints turned into test failures.
 class ModelChecker {
 public:
-    explicit ModelChecker(QAbstractItemModel *model)
-    {
+    explicit ModelChecker(QAbstractItemModel *model) {
         s_failures.clear();
         m_previous = qInstallMessageHandler(&ModelChecker::handle);
         m_tester = std::make_unique<QAbstractItemModelTester>(
@@ -27,16 +26,14 @@ public:
         // The test decides when rows are fetched.
         m_tester->setUseFetchMore(false);
     }
-    ~ModelChecker()
-    {
+    ~ModelChecker() {
         m_tester.reset();
         qInstallMessageHandler(m_previous);
         EXPECT_TRUE(s_failures.isEmpty()) << s_failures.join(q("\n")).toStdString();
     }
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message) {
         if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
             s_failures << message;
     }
@@ -47,8 +44,7 @@ private:
 
 class DataSetModelTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -58,8 +54,7 @@ protected:
     db::Connection cn;
 };
 
-TEST_F(DataSetModelTest, GridFetchesPacketsAsItScrollsAndSumsExactly)
-{
+TEST_F(DataSetModelTest, GridFetchesPacketsAsItScrollsAndSumsExactly) {
     cn.execute(q("create table grande (id integer not null primary key, valor decimal(15,2))"));
     cn.execute(q("execute block as declare i integer = 1; begin while (i <= 10000) do begin "
                  "insert into grande values (:i, 0.10); i = i + 1; end end"));
@@ -106,8 +101,7 @@ TEST_F(DataSetModelTest, GridFetchesPacketsAsItScrollsAndSumsExactly)
 // A document list edited in its grid: amounts, a Yes/No column and a look-up column.
 class DataSetModelEditTest : public DataSetModelTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataSetModelTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -136,8 +130,7 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-TEST_F(DataSetModelEditTest, AmountsAreWrittenExactlyOrRefused)
-{
+TEST_F(DataSetModelEditTest, AmountsAreWrittenExactlyOrRefused) {
     ModelChecker checker(&model);
     QSignalSpy sums(&model, &DataSetModel::sumsChanged);
     const int monto = model.columnOf(q("MONTO"));
@@ -190,8 +183,7 @@ TEST_F(DataSetModelEditTest, AmountsAreWrittenExactlyOrRefused)
 }
 
 // A refused value names the column as its heading shows it, never the table's column.
-TEST_F(DataSetModelEditTest, RefusedCellNamesTheColumnHeading)
-{
+TEST_F(DataSetModelEditTest, RefusedCellNamesTheColumnHeading) {
     DataSetModel conTitulo{docs};
     conTitulo.setColumns({{q("MONTO"), q("Valor recibido")}});
     conTitulo.onError = [this](const DataSetError &e) { dialogs.error(e.message()); };
@@ -200,8 +192,7 @@ TEST_F(DataSetModelEditTest, RefusedCellNamesTheColumnHeading)
     EXPECT_EQ(dialogs.calls[0].text, q("'x9' no es un valor válido para el campo Valor recibido"));
 }
 
-TEST_F(DataSetModelEditTest, CheckBoxAndLookUpColumns)
-{
+TEST_F(DataSetModelEditTest, CheckBoxAndLookUpColumns) {
     ModelChecker checker(&model);
     const int activo = model.columnOf(q("ACTIVO"));
     const int fopa = model.columnOf(q("FOPA"));

@@ -11,14 +11,12 @@
 
 namespace {
 
-QByteArray b(const char *s)
-{
+QByteArray b(const char *s) {
     return QByteArray(s);
 }
 
 // A row with every character the writers must escape, an accented name and an amount.
-ExportTable fixture()
-{
+ExportTable fixture() {
     ExportTable t;
     t.columns = {{q("Nombre"), 120, 2}, {q("Nota"), 0, 2}, {q("Monto"), 80, 2}};
     t.rows.push_back({ExportCell(q("Ñandú")), ExportCell(q("uno, \"dos\"\ntres € {a}\\b <c>&")),
@@ -26,8 +24,7 @@ ExportTable fixture()
     return t;
 }
 
-TEST(Exportadores, TextAndCsv)
-{
+TEST(Exportadores, TextAndCsv) {
     const QByteArray bom = b("\xEF\xBB\xBF");
     EXPECT_EQ(exportadores::toText(fixture()),
               bom + q("Nombre\tNota\tMonto\r\n"
@@ -42,8 +39,7 @@ TEST(Exportadores, TextAndCsv)
               q("Ñandú\tuno, \"dos\" tres € {a}\\b <c>&\t1,234.56"));
 }
 
-TEST(Exportadores, HtmlAndRtf)
-{
+TEST(Exportadores, HtmlAndRtf) {
     EXPECT_EQ(exportadores::toHtml(fixture()),
               b("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n"
                 "<table border=\"1\" cellspacing=\"0\">\n"
@@ -69,8 +65,7 @@ TEST(Exportadores, HtmlAndRtf)
 
 // The uncompressed content of one member of a zip archive, read through its central directory;
 // empty when absent.
-QByteArray unzip(const QByteArray &zip, const QString &member)
-{
+QByteArray unzip(const QByteArray &zip, const QString &member) {
     auto u16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
     auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
     const qsizetype end = zip.lastIndexOf(b("PK\x05\x06"));
@@ -105,8 +100,7 @@ QByteArray unzip(const QByteArray &zip, const QString &member)
     return {};
 }
 
-TEST(Exportadores, SpreadsheetHoldsTheAmountAsANumber)
-{
+TEST(Exportadores, SpreadsheetHoldsTheAmountAsANumber) {
     const QByteArray book = exportadores::toXlsx(fixture());
     ASSERT_TRUE(book.startsWith(b("PK\x03\x04")));
     const QString sheet = QString::fromUtf8(unzip(book, q("xl/worksheets/sheet1.xml")));
@@ -120,8 +114,7 @@ TEST(Exportadores, SpreadsheetHoldsTheAmountAsANumber)
     EXPECT_TRUE(strings.contains(q("<t>Monto</t>")));
 }
 
-TEST(Exportadores, ExtensionAppendedUnlessTheNameEndsWithIt)
-{
+TEST(Exportadores, ExtensionAppendedUnlessTheNameEndsWithIt) {
     struct Case {
         const char *name;
         ExportFormat format;
@@ -141,8 +134,7 @@ TEST(Exportadores, ExtensionAppendedUnlessTheNameEndsWithIt)
         EXPECT_EQ(exportadores::withExtension(q(c.name), c.format), q(c.saved)) << c.name;
 }
 
-TEST(GridPrintLayout, TitleAboveDateBelowCaptionsOnEveryPage)
-{
+TEST(GridPrintLayout, TitleAboveDateBelowCaptionsOnEveryPage) {
     ExportTable table = fixture();
     for (int i = 0; i < 80; ++i)
         table.rows.push_back(table.rows.front());

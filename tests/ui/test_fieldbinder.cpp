@@ -20,8 +20,7 @@ using db::DataSetError;
 namespace {
 
 // Types text as a user does, one key per character; QTest::keyClicks cannot send ñ or é.
-void type(QWidget *widget, const QString &text)
-{
+void type(QWidget *widget, const QString &text) {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, QString(ch),
                             Qt::NoModifier);
@@ -29,8 +28,7 @@ void type(QWidget *widget, const QString &text)
 
 class FieldBinderTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -49,8 +47,7 @@ protected:
     }
 
     // A line edit on the form bound to a field; errors go to the scripted dialogs.
-    QLineEdit *lineEdit(const char *field)
-    {
+    QLineEdit *lineEdit(const char *field) {
         auto *edit = new QLineEdit(&form);
         form.layout()->addWidget(edit);
         bindField(edit, docs[q(field)])->onError = [this](const DataSetError &e) {
@@ -67,8 +64,7 @@ protected:
     QWidget form;
 };
 
-TEST_F(FieldBinderTest, TypingRunsTheSameChangeHandlerAsCode)
-{
+TEST_F(FieldBinderTest, TypingRunsTheSameChangeHandlerAsCode) {
     QLineEdit *numero = lineEdit("NUMERO");
     EXPECT_EQ(numero->text(), q("000001"));
     EXPECT_EQ(numero->maxLength(), 6);
@@ -106,8 +102,7 @@ TEST_F(FieldBinderTest, TypingRunsTheSameChangeHandlerAsCode)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(FieldBinderTest, NonAsciiTextArrivesIntact)
-{
+TEST_F(FieldBinderTest, NonAsciiTextArrivesIntact) {
     QLineEdit *tercero = lineEdit("TERCERO");
     const QString names[] = {q("José Peña Ávila"), q("Ñandú & Cía. ü ç")};
     for (int row = 0; row < 2; ++row) {
@@ -124,15 +119,13 @@ TEST_F(FieldBinderTest, NonAsciiTextArrivesIntact)
     EXPECT_EQ(stored("select tercero from doc where doc_id = 2"), names[1]);
 }
 
-TEST_F(FieldBinderTest, RefusedTextComesBackAndReadOnlyStaysReadOnly)
-{
+TEST_F(FieldBinderTest, RefusedTextComesBackAndReadOnlyStaysReadOnly) {
     QLineEdit *monto = lineEdit("MONTO");
     EXPECT_EQ(monto->text(), q("10.00"));
     monto->clear();
     QTest::keyClicks(monto, q("12,50"));
     QTest::keyClick(monto, Qt::Key_Return);
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{q("'12,50' no es un valor válido para el campo MONTO")});
+    EXPECT_EQ(dialogs.texts(), QStringList{q("'12,50' no es un valor válido para el campo MONTO")});
     EXPECT_EQ(monto->text(), q("10.00"));
     EXPECT_EQ(docs[q("MONTO")].asCurrency(), Currency::fromUnits(10));
     EXPECT_EQ(docs.state(), ClientDataSet::State::Browse);
@@ -146,8 +139,7 @@ TEST_F(FieldBinderTest, RefusedTextComesBackAndReadOnlyStaysReadOnly)
     EXPECT_EQ(monto->text(), QString());
 }
 
-TEST_F(FieldBinderTest, ComboDateAndTextBoxFollowTheRecordAndWriteBack)
-{
+TEST_F(FieldBinderTest, ComboDateAndTextBoxFollowTheRecordAndWriteBack) {
     auto *fopa = new QComboBox(&form);
     auto *fecha = new QDateEdit(&form);
     auto *nota = new QPlainTextEdit(&form);

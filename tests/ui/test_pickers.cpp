@@ -21,8 +21,7 @@ namespace {
 // An in-memory list of movements: an account code and a payment form per row.
 class PickerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         rows.addField(q("CUENTA"), Value::Type::Text, 20, false);
         rows.addField(q("FOPA"), Value::Type::Text, 4, false);
         rows.createDataSet();
@@ -42,8 +41,7 @@ protected:
     QWidget form;
 };
 
-TEST_F(PickerTest, QuestionMarkOpensThePickerWithItsSearch)
-{
+TEST_F(PickerTest, QuestionMarkOpensThePickerWithItsSearch) {
     auto *edit = new QLineEdit(&form);
     form.layout()->addWidget(edit);
     LineEditBinder *binder = bindField(edit, rows[q("CUENTA")]);
@@ -108,8 +106,7 @@ TEST_F(PickerTest, QuestionMarkOpensThePickerWithItsSearch)
     EXPECT_TRUE(searches.empty());
 }
 
-TEST_F(PickerTest, LookupComboFiltersAndWritesTheCode)
-{
+TEST_F(PickerTest, LookupComboFiltersAndWritesTheCode) {
     auto *combo = new LookupCombo(&form);
     form.layout()->addWidget(combo);
     bindField(combo, rows[q("FOPA")]);
@@ -144,8 +141,7 @@ TEST_F(PickerTest, LookupComboFiltersAndWritesTheCode)
     EXPECT_EQ(combo->currentText(), q("Efectivo"));
 }
 
-TEST_F(PickerTest, NavigatorActsOnTheDataSet)
-{
+TEST_F(PickerTest, NavigatorActsOnTheDataSet) {
     DataNavigator nav(rows);
     nav.setVisibleButtons(DataNavigator::First | DataNavigator::Next | DataNavigator::Last |
                           DataNavigator::Insert | DataNavigator::Post | DataNavigator::Cancel);
