@@ -39,9 +39,10 @@ void ReglasTraslado::caja_cambiada(const char *campo, const char *otro) {
     const int caja = cambiada.asInteger();
     if (caja == 0 || caja != m_traslado.field(q(otro)).asInteger())
         return;
+    // The register stays chosen: emptying it would send the next Down of a cashier stepping
+    // through the list back to the first register, the origin again, and no other could be
+    // reached by keys. The save refuses the pair.
     fdm->dialogs().information(q("Las cajas de origen y destino deben ser diferentes."));
-    QScopedValueRollback guardia(m_llenando, true);
-    cambiada.setValue(0);
 }
 
 bool ReglasTraslado::verifique_grabacion() {
@@ -68,6 +69,11 @@ bool ReglasTraslado::verifique_encabezado() {
     if (m_traslado.field(q("CAJA_ID")).asInteger() == 0 ||
         m_traslado.field(q("TRCJ_DESTINO")).asInteger() == 0) {
         fdm->dialogs().information(q("Debe indicar las cajas de origen y destino."));
+        return false;
+    }
+    if (m_traslado.field(q("CAJA_ID")).asInteger() ==
+        m_traslado.field(q("TRCJ_DESTINO")).asInteger()) {
+        fdm->dialogs().information(q("Las cajas de origen y destino deben ser diferentes."));
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include "support/texto.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
+#include "ui/lookupcombo.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -188,15 +189,20 @@ TEST_F(TrasladosTest, KeyboardTransferOfCashAndTwoCheques) {
 }
 
 // What the window refuses before an id is taken, each with its message: one register at both
-// ends, cash the origin does not have (an empty one too), a transfer without lines. A cash line
-// above the origin's cash is cut to it when typed.
+// ends (said when chosen and refused at the save; the choice stays, so that Down steps on to the
+// next register), no destination, cash the origin does not have (an empty one too), a transfer
+// without lines. A cash line above the origin's cash is cut to it when typed.
 TEST_F(TrasladosTest, RefusalsBeforeAnId) {
     validar_efectivo();
     abrir();
     destino(1);
     EXPECT_EQ(textos(), q("Las cajas de origen y destino deben ser diferentes."));
-    EXPECT_EQ(ventana->CTraslado->field(q("TRCJ_DESTINO")).asInteger(), 0);
+    EXPECT_EQ(ventana->CTraslado->field(q("TRCJ_DESTINO")).asInteger(), 1);
     efectivo("100");
+    dialogos->calls.clear();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(textos(), q("Las cajas de origen y destino deben ser diferentes."));
+    destino(0);
     dialogos->calls.clear();
     tecla(Qt::Key_F2);
     EXPECT_EQ(textos(), q("Debe indicar las cajas de origen y destino."));
@@ -226,6 +232,20 @@ TEST_F(TrasladosTest, RefusalsBeforeAnId) {
 // The mechanism's promises on a transfer: only the user's own unfinished transfer is offered;
 // Esc with lines asks and No keeps them; a number another cashier saved meanwhile goes to the
 // next one, with one id for the save.
+// Stepping through the destination list with Down passes over the origin: it is said, and the
+// next Down reaches the register after it.
+TEST_F(TrasladosTest, DownStepsPastTheOriginInTheDestinationList) {
+    abrir();
+    ventana->CBCajaDestino->setFocus();
+    QTest::keyClick(ventana->CBCajaDestino, Qt::Key_Down);
+    EXPECT_EQ(ventana->CTraslado->field(q("TRCJ_DESTINO")).asInteger(), 1);
+    EXPECT_EQ(textos(), q("Las cajas de origen y destino deben ser diferentes."));
+    QTest::keyClick(ventana->CBCajaDestino, Qt::Key_Down);
+    const int elegida = ventana->CTraslado->field(q("TRCJ_DESTINO")).asInteger();
+    EXPECT_NE(elegida, 0);
+    EXPECT_NE(elegida, 1);
+}
+
 TEST_F(TrasladosTest, RecoveryCancelAndNumberTakenMeanwhile) {
     fdm->Talmera.execute(q("insert into traslados_caja (trcj_id, pref_pre, trcj_numero, "
                            "caja_id, trcj_destino, trcj_usuario) values (0, '0000', 'X00555', "
