@@ -1,6 +1,8 @@
 #include "entradas.h"
 
 #include "dm.h"
+#include "escritorio.h"
+#include "idencontrado.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -135,4 +137,17 @@ void Entradas::enlazar(QAction *accion, const QString &rutina) {
     connect(accion, &QAction::triggered, this, [this, rutina] { ejecutar(rutina); });
     connect(this, &Entradas::registrada, accion,
             [this, accion, rutina] { actualizar(accion, rutina); });
+}
+
+void abrir_consulta(const QString &rutina, int tipo, const QString &id) {
+    Entradas *entradas = escritorio().entradas;
+    if (!entradas || rutina.isEmpty() || !entradas->disponible(rutina)) {
+        fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
+        return;
+    }
+    if (!id.isEmpty())
+        for (IdsEncontrados *ids : IdsEncontrados::registrados())
+            if (QString *ranura = ids->ranura(tipo))
+                *ranura = id;
+    entradas->ejecutar(rutina);
 }

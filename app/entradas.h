@@ -66,3 +66,8 @@ private:
     QMdiArea *m_mdi;
     QHash<QString, Registro> m_ventanas;
 };
+
+// Opens the consultation routine on a saved document through the workspace's entries: its id
+// goes to the found-document slot of its type first (an empty id leaves the slot as it is), and
+// a consultation not built yet says so.
+void abrir_consulta(const QString &rutina, int tipo, const QString &id);

@@ -6,7 +6,6 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
-#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 
 namespace documentos_caja {
@@ -40,12 +39,7 @@ DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &defini
     // A number typed that belongs to a saved document opens its consultation, which reads it
     // from the found-document slot valide_numero filled.
     m_numeracion->abrir_consulta = [this](int, const QString &) {
-        Entradas *entradas = escritorio().entradas;
-        const QString rutina = m_def.consulta ? l(m_def.consulta) : QString();
-        if (entradas && !rutina.isEmpty() && entradas->disponible(rutina))
-            entradas->ejecutar(rutina);
-        else
-            fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
+        abrir_consulta(m_def.consulta ? l(m_def.consulta) : QString(), m_def.tipo, {});
         // The taken number stays with its document: this one goes back to the series' own.
         if (!m_propuesto.isEmpty())
             m_encabezado.field(l(m_def.campo_numero)).setValue(m_propuesto);

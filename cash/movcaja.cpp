@@ -7,9 +7,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
-#include "escritorio.h"
 #include "graficasaldo.h"
-#include "idencontrado.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/dateedit.h"
@@ -205,14 +203,5 @@ void Tfmovcaja::SBConsultarClick() {
     const char *rutina = consulta_de(tipo);
     if (!rutina)
         return;
-    Entradas *entradas = escritorio().entradas;
-    if (!entradas || !entradas->disponible(QLatin1String(rutina))) {
-        fdm->dialogs().information(QStringLiteral("Esta opción aún no está disponible."));
-        return;
-    }
-    // The consultation takes its document from the found-document slot of its type.
-    for (IdsEncontrados *ids : IdsEncontrados::registrados())
-        if (QString *ranura = ids->ranura(tipo))
-            *ranura = CMovcaja->field(QStringLiteral("ID")).asString();
-    entradas->ejecutar(QLatin1String(rutina));
+    abrir_consulta(QLatin1String(rutina), tipo, CMovcaja->field(QStringLiteral("ID")).asString());
 }

@@ -3,8 +3,6 @@
 #include "db/clientdataset.h"
 #include "dm.h"
 #include "entradas.h"
-#include "escritorio.h"
-#include "idencontrado.h"
 #include "ui/datagrid.h"
 
 #include <QCheckBox>
@@ -18,8 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");
 
 // What the audit row keeps of a reason.
 constexpr int kLargoRazon = 300;
@@ -178,17 +174,7 @@ void VentanaBusquedaDocumento::SBConsultarClick() {
     const int id = actual().id;
     if (id <= 0)
         return;
-    Entradas *entradas = escritorio().entradas;
-    const QString rutina = QLatin1String(m_b.consulta);
-    if (!entradas || !entradas->disponible(rutina)) {
-        fdm->dialogs().information(noDisponible);
-        return;
-    }
-    // The consultation takes its document from the found-document slot of its type.
-    for (IdsEncontrados *ids : IdsEncontrados::registrados())
-        if (QString *ranura = ids->ranura(m_b.tabla.tipo))
-            *ranura = QString::number(id);
-    entradas->ejecutar(rutina);
+    abrir_consulta(QLatin1String(m_b.consulta), m_b.tabla.tipo, QString::number(id));
 }
 
 void VentanaBusquedaDocumento::SBAnularClick() {
