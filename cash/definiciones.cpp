@@ -2,6 +2,7 @@
 // printed, and the tables that configure the rule parts of their documents paid and payments.
 #include "documentocaja.h"
 
+#include "cambdocu.h"
 #include "dmcja.h"
 #include "documentospagados.h"
 #include "lineaspago.h"
@@ -12,6 +13,7 @@
 #include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
 #include "receivables/dmcxp.h"
+#include "reglascambio.h"
 #include "reglastraslado.h"
 #include "traslados.h"
 
@@ -50,6 +52,17 @@ const DefinicionConsulta consulta_traslado{
     []() -> QString & { return fdmcja->id_encontrado[66]; },
     "No se encontró el traslado ",
     "TRCJ_ANULADO",
+};
+
+// Exchanges are not posted: the consultation has no accounting.
+const DefinicionConsulta consulta_cambdocu{
+    "Consulta cambio de documentos en caja",
+    "fconscambdocu",
+    acceso::buscar_camdocumentos,
+    acceso::crear_camdoc,
+    []() -> QString & { return fdmcja->id_encontrado[63]; },
+    "No se encontró el cambio de documentos.",
+    "CADO_ANULADO",
 };
 
 // Receipts derive the consignments and post them when they are saved: posting a pending one takes
@@ -130,6 +143,23 @@ const DefinicionDocumentoCaja definicion_traslado{
     &Tfdmcja::id_imprimir_traslado,
     imprimir_traslado,
     &consulta_traslado,
+};
+
+// Not posted: no interface family and no posting.
+const DefinicionDocumentoCaja definicion_cambdocu{
+    63,
+    DocumentoCaja::Cambdocu,
+    "PREF_PRE",
+    "CADO_NUMERO",
+    "CADO_USUARIO",
+    "CADO_FECHA",
+    nullptr,
+    nullptr,
+    nullptr,
+    "consulta_cambdocu",
+    &Tfdmcja::id_imprimir_cambdocu,
+    nullptr,
+    &consulta_cambdocu,
 };
 
 const DefinicionPagados pagados_recibo{
@@ -234,4 +264,21 @@ const DefinicionPagos pagos_traslado{
     DefinicionPagos::Sentido::Sale,
     "Debe indicar un monto para la forma de pago.",
     "El monto de la línea %1 del traslado debe ser mayor que cero.",
+};
+
+// What the register gives up: cash, or a payment document it holds (the header's register).
+// The exchange's own posting checks (ReglasCambio) take the place of the refusal texts.
+const DefinicionPagos pagos_cambio_entregados{
+    "CDEN_ITEM",   "FOPA_ID",    "CDEN_BANCO", "CDEN_CUENTA",
+    "CDEN_NUMERO", "CDEN_FECHA", "CDEN_MONTO", {{"CDEN_ANULADO", "N"}, {"CDEN_TRANSMIT", "N"}},
+    nullptr,       "CAJA_ID",    "CADO_FECHA", DefinicionPagos::Sentido::Sale,
+    nullptr,       nullptr,
+};
+
+// What the register receives in their place: cash, or a payment document it does not hold yet.
+const DefinicionPagos pagos_cambio_recibidos{
+    "CDSA_ITEM",   "FOPA_ID",    "CDSA_BANCO", "CDSA_CUENTA",
+    "CDSA_NUMERO", "CDSA_FECHA", "CDSA_MONTO", {{"CDSA_ANULADO", "N"}, {"CDSA_TRANSMIT", "N"}},
+    nullptr,       "CAJA_ID",    "CADO_FECHA", DefinicionPagos::Sentido::Entra,
+    nullptr,       nullptr,
 };

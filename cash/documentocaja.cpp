@@ -213,6 +213,9 @@ void DocumentoCajaEnCurso::ventana_activada() {
 }
 
 void DocumentoCajaEnCurso::leer_interfaces(bool avisar) {
+    // A document that is not posted has no interfaces to read.
+    if (!m_def.familia)
+        return;
     m_interfaces = contabilizacion::interfaces_de(*m_def.familia, m_def.tipo, prefijo(), avisar);
 }
 
@@ -236,8 +239,8 @@ bool DocumentoCajaEnCurso::grabar() {
     // A consultation shows a saved document: nothing of it is ever written.
     if (m_consulta)
         return false;
-    const int interfaz = interfaz_de_grabacion();
-    if (interfaz == 0)
+    const int interfaz = m_def.familia ? interfaz_de_grabacion() : 0;
+    if (m_def.familia && interfaz == 0)
         return false;
     if (verificar_encabezado && !verificar_encabezado())
         return false;
@@ -256,8 +259,9 @@ bool DocumentoCajaEnCurso::grabar() {
                     tomar_id(tr);
             },
             [&](db::Transaction &tr) {
-                contabilizados = contabilizacion::contabilice_en(tr, *m_def.contabilizador, id(),
-                                                                 interfaz, derivados);
+                if (m_def.contabilizador)
+                    contabilizados = contabilizacion::contabilice_en(tr, *m_def.contabilizador,
+                                                                     id(), interfaz, derivados);
             });
         if ((r.committed && r.errors() == 0) || intento == 3 || !numero_tomado(r) || !renumerar())
             break;
@@ -275,7 +279,8 @@ bool DocumentoCajaEnCurso::grabar() {
     // Stored: a posting that failed was undone alone and is shown now, the document staying
     // pending; a review asked for opens now that nothing is locked; a derived document that
     // needs its interface chosen is posted now.
-    contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
+    if (m_def.contabilizador)
+        contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);
     imprimir(documento);

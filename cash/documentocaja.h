@@ -48,7 +48,7 @@ struct DefinicionDocumentoCaja {
     const char *campo_numero;
     const char *campo_usuario; // the signed-in user who typed it
     const char *campo_fecha;
-    const FamiliaInterfaz *familia;
+    const FamiliaInterfaz *familia; // null (with contabilizador): the document is not posted
     const Contabilizador *contabilizador;
     // How the documents the save derives (CONSOLIDADO_FALTANTES rows of this document) are
     // posted; none: the save derives nothing to post.

@@ -1,5 +1,6 @@
 #include "ventanascaja.h"
 
+#include "cambdocu.h"
 #include "chequeosaldos.h"
 #include "consconsignaban.h"
 #include "egresos.h"
@@ -36,6 +37,9 @@ void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("crear_trascaja"), [](QWidget *parent) { return new Tftraslados(parent); },
         ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_camdoc"), [](QWidget *parent) { return new Tfcambdocu(parent); },
+        ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });
     entradas.registrar_ventana(QStringLiteral("consulta_recicaja"), consulta<Tfconsrecicaja>(),
@@ -43,6 +47,8 @@ void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(QStringLiteral("consulta_egreso"), consulta<Tfconsegresos>(),
                                ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_trascaja"), consulta<Tfconstraslados>(),
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_cambdocu"), consulta<Tfconscambdocu>(),
                                ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_consignacion"),
                                consulta<Tconsconsignaban>());

@@ -51,8 +51,8 @@ protected:
         con.execute(q(kCaja));
     }
 
-    static void linea(db::Transaction &tr, const char *tabla, const char *prefijo, int id,
-                      int item, const Linea &l) {
+    static void linea(db::Transaction &tr, const char *tabla, const char *prefijo, int id, int item,
+                      const Linea &l) {
         tr.execute(q("insert into %1 (cado_id, %2_item, fopa_id, %2_banco, %2_cuenta, "
                      "%2_numero, %2_fecha, %2_monto) values (:id, :item, :forma, :banco, "
                      ":cuenta, :numero, current_date, :monto)")
