@@ -7,6 +7,7 @@
 #include "documentospagados.h"
 #include "lineaspago.h"
 #include "parties/dmter.h"
+#include "print/imprcambdocu.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
 #include "print/imprtraslado.h"
@@ -158,7 +159,7 @@ const DefinicionDocumentoCaja definicion_cambdocu{
     nullptr,
     "consulta_cambdocu",
     &Tfdmcja::id_imprimir_cambdocu,
-    nullptr,
+    imprimir_cambdocu,
     &consulta_cambdocu,
 };
 

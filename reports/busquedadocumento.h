@@ -86,6 +86,7 @@ private:
 VentanaBusquedaDocumento::Descriptor descriptor_buscegreso();
 VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja();
 VentanaBusquedaDocumento::Descriptor descriptor_busctraslado();
+VentanaBusquedaDocumento::Descriptor descriptor_busccambdocu();
 
 class Tfbuscegreso : public VentanaBusquedaDocumento {
     Q_OBJECT
@@ -106,4 +107,12 @@ class Tfbusctraslado : public VentanaBusquedaDocumento {
 public:
     explicit Tfbusctraslado(QWidget *parent = nullptr)
         : VentanaBusquedaDocumento(descriptor_busctraslado(), Modo::Lista, parent) {}
+};
+
+// "Búsqueda de cambios de documento".
+class Tfbusccambdocu : public VentanaBusquedaDocumento {
+    Q_OBJECT
+public:
+    explicit Tfbusccambdocu(QWidget *parent = nullptr)
+        : VentanaBusquedaDocumento(descriptor_busccambdocu(), Modo::Lista, parent) {}
 };

@@ -130,3 +130,37 @@ VentanaBusquedaDocumento::Descriptor descriptor_busctraslado() {
         .consulta = "consulta_trascaja",
     };
 }
+
+VentanaBusquedaDocumento::Descriptor descriptor_busccambdocu() {
+    return {
+        .nombre = "fbusccambdocu",
+        .titulo = QStringLiteral("Búsqueda de cambios de documento"),
+        .dataset = "CBusccambdocu",
+        .tabla = {63, "cambio_documentos", "cado_id", "cado_anulado", "cado_usuario"},
+        // The amount of an exchange is the total given up; one without lines is listed too.
+        .sql = QStringLiteral(
+            "select c.cado_id, c.pref_pre, c.cado_numero, c.cado_fecha, c.cado_anulado, "
+            "c.cado_conc, c.caja_id, (select coalesce(sum(d.cden_monto), 0) from "
+            "cambiodoc_entradas d where d.cado_id = c.cado_id) cado_monto "
+            "from cambio_documentos c"),
+        .alias = "c",
+        .campo_prefijo = "PREF_PRE",
+        .campo_numero = "CADO_NUMERO",
+        .campo_fecha = "CADO_FECHA",
+        .busqueda = {{QStringLiteral("Nú&mero"), QStringLiteral("c.cado_numero")},
+                     {QStringLiteral("&Fecha"), QStringLiteral("c.cado_fecha"), Clase::Fecha},
+                     {QStringLiteral("Conce&pto"), QStringLiteral("c.cado_conc")}},
+        .ordenar_por_busqueda = true,
+        .columnas = {Columna(QStringLiteral("PREF_PRE"), QStringLiteral("Prefijo"), 50),
+                     Columna(QStringLiteral("CADO_NUMERO"), QStringLiteral("Número"), 60),
+                     Columna(QStringLiteral("CADO_FECHA"), QStringLiteral("Fecha"), 90),
+                     Columna(QStringLiteral("CADO_CONC"), QStringLiteral("Concepto"), 220),
+                     dinero("CADO_MONTO", "Monto", 100), casilla("CADO_ANULADO", "Anul."),
+                     Columna(QStringLiteral("CAJA_ID"), QStringLiteral("Caja"), 50)},
+        .pie = false,
+        .acceso_anular = acceso::anular_camdoc,
+        .cerrar_sin_acceso = true,
+        .documento = QStringLiteral("el CAMBIO "),
+        .consulta = "consulta_cambdocu",
+    };
+}

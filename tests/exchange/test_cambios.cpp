@@ -278,4 +278,25 @@ TEST_F(CambioTest, TwoCashiersGivingUpTheSameChequeAtOnce) {
               QStringList{q("CH-2|801")});
 }
 
+// The demo's exchanges, which the template leaves out: each one moved documents in the general
+// register without changing its total; the series proposes the next number.
+TEST_F(CambioTest, DemoExchangesAreSaved) {
+    EXPECT_GE(
+        db::applyScripts(con, q(":/db/company/demo/movimientos"), q("DEMO_MOVIMIENTOS_VERSION")),
+        4);
+    EXPECT_EQ(valor(q("select count(*) from cambio_documentos c where c.cado_anulado = 'N' and "
+                      "exists (select 1 from movimiento_caja m where m.tido_cod = 63 and "
+                      "m.moca_docid = c.cado_id and m.moca_debito = m.moca_credito and "
+                      "m.moca_debito > 0)")),
+              q("2"));
+    EXPECT_EQ(valor(q("select count(*) from documentos_pago_caja where dpca_tiposal = 63")),
+              q("1"));
+    EXPECT_EQ(valor(q("select count(*) from documentos_pago_caja where dpca_tipoent = 63 and "
+                      "dpca_tiposal = 0")),
+              q("1"));
+    EXPECT_EQ(valor(q("select pref_actual from prefijos where tido_cod = 63 and "
+                      "pref_pre = '0000'")),
+              q("000003"));
+}
+
 } // namespace

@@ -7,6 +7,10 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "print/cambdocu.h"
+#include "print/formato.h"
+#include "print/imprcambdocu.h"
+#include "reports/busquedadocumento.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
@@ -168,6 +172,28 @@ TEST_F(CambdocuTest, KeyboardExchangeOfAHeldChequeForCash) {
 
     tecla(Qt::Key_Escape);
     EXPECT_FALSE(ventana->isVisible());
+
+    // "Búsqueda de cambios de documento" lists it with the total given up; F3 voids it and the
+    // cheque is back in the register, the cash out again.
+    fdm->Talmera.execute(q("update configuracion set conf_valor = 'NO' where conf_modulo = "
+                           "'GENERAL' and conf_categoria = 'GENERAL' and conf_propiedad = "
+                           "'ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS'"));
+    fdm->administrador = true;
+    Tfbusccambdocu busqueda;
+    busqueda.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&busqueda));
+    asentar();
+    EXPECT_EQ(busqueda.windowTitle(), q("Búsqueda de cambios de documento"));
+    ASSERT_TRUE(busqueda.lista()->locate(q("CADO_ID"), id));
+    EXPECT_EQ(busqueda.lista()->field(q("CADO_MONTO")).asCurrency(), money("300"));
+    dialogos->calls.clear();
+    dialogos->confirmAnswers = {true};
+    QTest::keyClick(busqueda.rejilla()->view(), Qt::Key_F3);
+    asentar();
+    EXPECT_EQ(textos(), q("Esta seguro de anular el CAMBIO 0000-000001?"));
+    EXPECT_EQ(valor(q("select cado_anulado from cambio_documentos")), q("S"));
+    EXPECT_EQ(cheques(), (QStringList{q("CH-1|61"), q("CH-2|61")}));
+    EXPECT_EQ(efectivo(), antes);
 }
 
 // What "F2: Grabar" refuses before an id is taken, each said: nothing received, received totals
@@ -247,6 +273,44 @@ TEST_F(CambdocuTest, RefusalsAndLineRules) {
     EXPECT_EQ(valor(q("select count(*) from cambio_documentos")), q("0"));
     EXPECT_EQ(ventana->CCambdocu->field(q("CADO_ID")).asInteger(), 0);
     ventana->cancelar();
+}
+
+// The hand-over opens "Imprimir cambio de documentos"; the saved exchange read for print draws
+// on the demo format of its series: the register, the received and the given-up documents.
+TEST_F(CambdocuTest, PrintsOnTheDemoFormat) {
+    attachGeneral(fdm->ConGeneral);
+    fdm->compania = q("empresa1");
+    abrir();
+    cheque("CH-1");
+    ventana->GRecibidos->view()->setFocus();
+    tecla(Qt::Key_Insert);
+    documentos_caja::imprimir = nullptr;
+    QStringList ventanas;
+    dialogos->onModal = [&](QWidget *w) {
+        ventanas << w->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventanas, QStringList{q("Imprimir cambio de documentos")}) << textos().toStdString();
+    const int id = valor(q("select cado_id from cambio_documentos")).toInt();
+    ASSERT_GT(id, 0);
+
+    const impresion::Solicitud s = impresion::leer_documento(impresion::fuente_cambdocu(), id);
+    EXPECT_EQ(s.titulo, q("Cambio de documentos No. 0000000001"));
+    EXPECT_EQ(s.datos.secciones.value(impresion::kSeccionCambio).size(), 1u);
+    const std::optional<impresion::Formato> f =
+        impresion::cargar_formato(fdm->Talmera, 63, s.prefijo);
+    ASSERT_TRUE(f);
+    const impresion::Resultado r =
+        impresion::imprimir(*f, *s.descriptor, s.datos, impresion::contexto_impresion(s.titulo));
+    EXPECT_EQ(r.filas_omitidas, 0);
+    QStringList impresos_texto;
+    for (const impresion::Pagina &p : r.documento.paginas)
+        for (const impresion::Elemento &e : p.elementos)
+            impresos_texto << e.texto;
+    for (const char *t : {"CAJA GENERAL", "EFECTIVO", "CHEQUE", "CH-1", "300.00", "000001"})
+        EXPECT_TRUE(impresos_texto.contains(q(t)))
+            << t << ": " << impresos_texto.join(q("|")).toStdString();
 }
 
 // The consultation of a saved exchange reads only, shows both boxes and its voided mark.
