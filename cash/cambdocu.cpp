@@ -65,7 +65,10 @@ Tfcambdocu::Tfcambdocu(QWidget *parent, Modo modo)
     terminar_apertura(CBCaja);
 }
 
-Tfcambdocu::~Tfcambdocu() = default;
+Tfcambdocu::~Tfcambdocu() {
+    // The focus moves while the window goes: its grids are gone by then.
+    disconnect(m_dejar_grilla);
+}
 
 void Tfcambdocu::crear_controles() {
     auto *columna = new QVBoxLayout(this);
@@ -103,8 +106,9 @@ void Tfcambdocu::crear_controles() {
         teclas()
             .al(Qt::Key_F8, [this] { GEntregadosDblClick(); })
             .al(Qt::SHIFT | Qt::Key_F12, [this] { siguiente_caja(); });
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget *antes, QWidget *ahora) { grilla_dejada(antes, ahora); });
+        m_dejar_grilla =
+            connect(qApp, &QApplication::focusChanged, this,
+                    [this](QWidget *antes, QWidget *ahora) { grilla_dejada(antes, ahora); });
     }
     resize(820, 600);
 }

@@ -60,6 +60,7 @@ private:
     void grilla_dejada(QWidget *antes, QWidget *ahora);
 
     std::unique_ptr<ReglasCambio> m_reglas;
+    QMetaObject::Connection m_dejar_grilla;
     bool m_docencaja = false; // "Documentos en caja" was opened from the first box
 };
 

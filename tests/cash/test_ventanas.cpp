@@ -229,12 +229,13 @@ TEST_F(VentanasCajaTest, MovementOpensFromTheMainWindowAndConsultsItsDocuments) 
               QStringList{q("No se encontró el comprobante de egreso solicitado.")});
     EXPECT_EQ(activa(), w.data());
     EXPECT_TRUE(fdmcja->id_encontrado[62].isEmpty());
-    // The document exchange's is not built yet.
+    // The same for the document exchange's consultation.
     dialogos->calls.clear();
     ASSERT_TRUE(ds.locate(q("NUMERO"), q("000030")));
     tecla(Qt::Key_F4);
-    EXPECT_EQ(dialogos->texts(), QStringList{q("Esta opción aún no está disponible.")});
+    EXPECT_EQ(dialogos->texts(), QStringList{q("No se encontró el cambio de documentos.")});
     EXPECT_EQ(activa(), w.data());
+    EXPECT_TRUE(fdmcja->id_encontrado[63].isEmpty());
     // The opening balance is no document.
     ASSERT_TRUE(ds.locate(q("TIPOID"), 0));
     dialogos->calls.clear();
