@@ -1,4 +1,5 @@
 #include "db/dberror.h"
+#include "db/roles.h"
 #include "db/scriptrunner.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -238,6 +239,28 @@ TEST_F(CambioTest, WhatTheServerRefuses) {
                   con.execute(q("update cambio_documentos set caja_id = 2 where cado_id = 610"));
               }).indexOf(q("anule el cambio")),
               -1);
+}
+
+// A cashier with the user role saves and voids an exchange, but neither deletes it nor
+// renumbers it.
+TEST_F(CambioTest, ACashierWithTheUserRoleSavesAndVoids) {
+    if (TestTarget::serverMode())
+        DatabaseTest::serverUser(con, q("CAJERO"), q("cajero"));
+    db::Connection cajero;
+    db::attachWithRole(cajero, companyDatabase(), q("CAJERO"), q("cajero"));
+    guarde(cajero, 700, {{2, "CH-1", "300"}}, {{1, nullptr, "300"}});
+    EXPECT_EQ(cheques(), QStringList{q("CH-2|450.50|61")});
+    EXPECT_NE(rechazo([&] {
+                  cajero.execute(q("update cambio_documentos set cado_numero = '000009' where "
+                                   "cado_id = 700"));
+              }).indexOf(q("ya está grabado")),
+              -1);
+    EXPECT_NE(rechazo([&] {
+                  cajero.execute(q("delete from cambio_documentos where cado_id = 700"));
+              }).indexOf(q("Solo el administrador")),
+              -1);
+    cajero.execute(q("update cambio_documentos set cado_anulado = 'S' where cado_id = 700"));
+    EXPECT_EQ(cheques(), (QStringList{q("CH-1|300.00|61"), q("CH-2|450.50|61")}));
 }
 
 // Two cashiers give up the same held cheque at once: the second save waits for the first and,
