@@ -15,6 +15,7 @@
 #include "support/texto.h"
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
+#include "ui/lookupcombo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -131,9 +132,9 @@ public:
 };
 
 // By keys: cheque CH-1 held in CAJA GENERAL is picked with F8 into "Documentos en caja",
-// Shift+F12 moves to "Documentos recibidos", Insert proposes the whole 300.00 in cash, F2 saves
-// it in one transaction and hands it to print: the cheque has left the register, the cash came
-// in, and the next exchange of the series waits.
+// Shift+F12 moves to "Documentos recibidos", Insert proposes the whole 300.00 in cash, Shift+F12
+// goes on to "Caja:", F2 saves it in one transaction and hands it to print: the cheque has left the
+// register, the cash came in, and the next exchange of the series waits.
 TEST_F(CambdocuTest, KeyboardExchangeOfAHeldChequeForCash) {
     abrir();
     EXPECT_EQ(ventana->CCambdocu->field(q("CAJA_ID")).asInteger(), 1);
@@ -148,6 +149,13 @@ TEST_F(CambdocuTest, KeyboardExchangeOfAHeldChequeForCash) {
     tecla(Qt::Key_Insert);
     EXPECT_EQ(recibidos.field(q("FOPA_ID")).asInteger(), 1);
     EXPECT_EQ(recibidos.field(q("CDSA_MONTO")).asCurrency(), money("300"));
+    // On to "Caja:": the received line is kept as it leaves the box.
+    tecla(Qt::SHIFT | Qt::Key_F12);
+    QWidget *caja = ventana->CBCaja;
+    EXPECT_TRUE(QApplication::focusWidget() == caja ||
+                caja->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(recibidos.state(), db::ClientDataSet::State::Browse);
+    EXPECT_EQ(recibidos.recordCount(), 1);
     const Currency antes = efectivo();
     tecla(Qt::Key_F2);
 
@@ -311,6 +319,25 @@ TEST_F(CambdocuTest, PrintsOnTheDemoFormat) {
     for (const char *t : {"CAJA GENERAL", "EFECTIVO", "CHEQUE", "CH-1", "300.00", "000001"})
         EXPECT_TRUE(impresos_texto.contains(q(t)))
             << t << ": " << impresos_texto.join(q("|")).toStdString();
+}
+
+// Only the user's own unfinished exchange is offered; Esc with lines asks and No keeps them.
+TEST_F(CambdocuTest, RecoveryIsTheUsersOwnAndEscAsks) {
+    fdm->Talmera.execute(q("insert into cambio_documentos (cado_id, pref_pre, cado_numero, "
+                           "caja_id, cado_usuario) values (0, '0000', 'X00555', 1, 'OTRO')"));
+    abrir();
+    EXPECT_EQ(textos(), QString());
+    EXPECT_EQ(valor(q("select cado_usuario from cambio_documentos where cado_id = 0")), q("OTRO"));
+    cheque("CH-2");
+    dialogos->confirmAnswers = {false};
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(textos(), q("Si cancela ahora perderá los datos no grabados, continuar?"));
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(ventana->Ccambdocent->recordCount(), 1);
+    dialogos->confirmAnswers = {true};
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(valor(q("select count(*) from cambio_documentos")), q("1"));
 }
 
 // The consultation of a saved exchange reads only, shows both boxes and its voided mark.
