@@ -321,6 +321,38 @@ TEST_F(CambdocuTest, PrintsOnTheDemoFormat) {
             << t << ": " << impresos_texto.join(q("|")).toStdString();
 }
 
+// With "VALIDAR EFECTIVO EN CAJA", cash given up above the register's 1,000.00 is cut to it when
+// typed, and the save refuses the cash lines that together exceed it.
+TEST_F(CambdocuTest, CashGivenUpIsCheckedAgainstTheRegister) {
+    fdm->Talmera.execute(q("update or insert into configuracion (conf_modulo, conf_categoria, "
+                           "conf_propiedad, conf_valor) values ('CAJA', 'EGRESOS', 'VALIDAR "
+                           "EFECTIVO EN CAJA', 'SI') matching (conf_modulo, conf_categoria, "
+                           "conf_propiedad)"));
+    abrir();
+    db::ClientDataSet &entregados = *ventana->Ccambdocent, &recibidos = *ventana->CCambdocsal;
+    for (const char *monto : {"1500", "10"}) {
+        entregados.append();
+        entregados.field(q("FOPA_ID")).setValue(1);
+        entregados.field(q("CDEN_MONTO")).setValue(money(monto));
+        entregados.post();
+    }
+    entregados.first();
+    EXPECT_EQ(entregados.field(q("CDEN_MONTO")).asCurrency(), money("1000"));
+    recibidos.append();
+    recibidos.field(q("FOPA_ID")).setValue(2);
+    recibidos.field(q("CDSA_BANCO")).setValue(q("07"));
+    recibidos.field(q("CDSA_CUENTA")).setValue(q("1234"));
+    recibidos.field(q("CDSA_NUMERO")).setValue(q("CH-9"));
+    EXPECT_EQ(recibidos.field(q("CDSA_MONTO")).asCurrency(), money("1010"));
+    recibidos.post();
+    dialogos->calls.clear();
+    ventana->SBGrabar->setFocus();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(textos(), q("El saldo de efectivo es insuficiente."));
+    EXPECT_EQ(valor(q("select count(*) from cambio_documentos")), q("0"));
+    ventana->cancelar();
+}
+
 // Only the user's own unfinished exchange is offered; Esc with lines asks and No keeps them.
 TEST_F(CambdocuTest, RecoveryIsTheUsersOwnAndEscAsks) {
     fdm->Talmera.execute(q("insert into cambio_documentos (cado_id, pref_pre, cado_numero, "
