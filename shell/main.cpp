@@ -1,4 +1,5 @@
 #include "accounting/contabiliza.h"
+#include "accounting/edtmovimien.h"
 #include "accounting/interfaces.h"
 #include "cash/egresos.h"
 #include "cash/ventanascaja.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv) {
     registrar_informes(principal.entradas());
     registrar_bancos(principal.entradas());
     contabiliza::instalar();
+    comprobantes::instalar();
     bancos::imprimir_devolucion = imprimir_devolucion_cheque;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
