@@ -620,6 +620,8 @@ bool ReglasComprobante::grabar() {
         avise_usuario(q("No puede grabar un comprobante descuadrado"));
         return false;
     }
+    if (!CEncabezado.hasChanges())
+        return true; // nothing changed: nothing written, not even who saved it
     db::ApplyResult r;
     try {
         // Whoever changed the voucher is written with it, in the same transaction.

@@ -92,7 +92,8 @@ public:
     bool hay_cambios() const;
     // F2: stores the line being typed, refuses an unbalanced voucher unless the company allows
     // it, then writes header and lines in one transaction with the user who changed it. Every
-    // refusal and failure is reported; the voucher stays as typed. True when it was written.
+    // refusal and failure is reported; the voucher stays as typed. True when it was written (or
+    // had nothing to write).
     bool grabar();
     // F3: deletes a hand-made voucher, header and lines in one transaction, after the user's
     // right (option 32) and his Yes. True when it was deleted; otherwise the voucher and its

@@ -204,11 +204,18 @@ TEST_F(EditorTest, ReadOnlyVouchersOnlyPrint) {
         EXPECT_EQ(w->SBGrabar->text(), c.soloLectura ? q("F2:&Imprime") : q("F2: &Grabar"));
         EXPECT_EQ(w->EConcepto->isReadOnly(), c.soloLectura);
         EXPECT_EQ(w->DBGrid1->isReadOnly(), c.soloLectura);
-        if (!c.soloLectura)
+        w->show();
+        if (!c.soloLectura) {
+            // Nothing typed: F2 writes nothing, not even who saved, and prints.
+            QTest::keyClick(w->DBGrid1->view(), Qt::Key_F2);
+            EXPECT_EQ(impresos, QList<int>{7001});
+            EXPECT_EQ(valor(q("select coalesce(enco_usuario, '-') from comprobante_encabezado "
+                              "where enco_consec = 7001")),
+                      q("-"));
             continue;
+        }
         // Whatever gets through to the data is refused there too.
         EXPECT_THROW(w->CDetalle->edit(), db::AbortOperation);
-        w->show();
         QTest::keyClick(w->DBGrid1->view(), Qt::Key_F2);
         EXPECT_EQ(impresos, QList<int>{7001});
         EXPECT_EQ(lineas(7001), q("110505 - / D 1000.00, 130505 890200756 / C 1000.00"));

@@ -395,6 +395,8 @@ TEST_F(ConsultasTest, AccountingPostsOncePendingWithTheRightToPost) {
     EXPECT_EQ(dialogos->texts(), QStringList{kAcceso});
     sql(q("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values "
           "('CAJERO', 'CONTABILIDAD', 31, 'S')"));
+    sql(q("update configuracion set conf_valor = 'NO' where conf_propiedad = 'MODIFICAR "
+          "COMPROBANTES GENERADOS POR OTROS MODULOS'"));
     dialogos->calls.clear();
     comprobantes::instalar();
     tecla(Qt::Key_F11);
