@@ -35,6 +35,21 @@ db::Value consulta(const QString &sql, const db::Params &params) {
     return fdm->Talmera.queryValue(sql, params);
 }
 
+QString nombre_tercero_de(const QString &nit) {
+    return consulta(QStringLiteral("select terc_nom from terceros where terc_nit = :n"),
+                    {{QStringLiteral("n"), nit}})
+        .toString();
+}
+
+// "PROJECT - CENTRE" names; the project's alone while the centre is missing.
+QString nombre_centro_de(const QString &proyecto, const QString &centro) {
+    return consulta(QStringLiteral("select p.proy_nom || coalesce(' - ' || c.cent_nom, '') from "
+                                   "proyectos p left join centros c on c.proy_cod = p.proy_cod "
+                                   "and c.cent_cod = :c where p.proy_cod = :p"),
+                    {{QStringLiteral("p"), proyecto}, {QStringLiteral("c"), centro}})
+        .toString();
+}
+
 } // namespace
 
 ReglasComprobante::Configuracion ReglasComprobante::Configuracion::leer() {
@@ -265,16 +280,10 @@ void ReglasComprobante::al_moverse() {
         }
         const QString ter = texto(campo("TERC_NIT"));
         if (!ter.isEmpty())
-            nombre_tercero =
-                consulta(q("select terc_nom from terceros where terc_nit = :n"), {{q("n"), ter}})
-                    .toString();
+            nombre_tercero = nombre_tercero_de(ter);
         const QString proy = texto(campo("PROY_COD")), cent = texto(campo("CENT_COD"));
         if (!proy.isEmpty())
-            nombre_centro = consulta(q("select p.proy_nom || coalesce(' - ' || c.cent_nom, '') "
-                                       "from proyectos p left join centros c on c.proy_cod = "
-                                       "p.proy_cod and c.cent_cod = :c where p.proy_cod = :p"),
-                                     {{q("p"), proy}, {q("c"), cent}})
-                                .toString();
+            nombre_centro = nombre_centro_de(proy, cent);
     }
     lea_saldos();
     avise();
@@ -364,9 +373,7 @@ void ReglasComprobante::cambio_tercero(Field &f) {
     }
     nombre_tercero.clear();
     if (!v.isEmpty()) {
-        nombre_tercero =
-            consulta(q("select terc_nom from terceros where terc_nit = :n"), {{q("n"), v}})
-                .toString();
+        nombre_tercero = nombre_tercero_de(v);
         if (nombre_tercero.isEmpty()) {
             m_cambiando = true;
             f.clear();
@@ -404,11 +411,7 @@ void ReglasComprobante::cambio_centro(Field &f) {
     m_bueno.insert(centro.name(), centro.value());
     nombre_centro.clear();
     if (!texto(proyecto).isEmpty())
-        nombre_centro = consulta(q("select p.proy_nom || coalesce(' - ' || c.cent_nom, '') from "
-                                   "proyectos p left join centros c on c.proy_cod = p.proy_cod "
-                                   "and c.cent_cod = :c where p.proy_cod = :p"),
-                                 {{q("p"), texto(proyecto)}, {q("c"), texto(centro)}})
-                            .toString();
+        nombre_centro = nombre_centro_de(texto(proyecto), texto(centro));
     lea_saldos();
     avise();
 }
