@@ -120,7 +120,6 @@ bool ReglasComprobante::escribiendo() const {
 bool ReglasComprobante::abrir(int consec) {
     conf = Configuracion::leer();
     m_cuentas.clear();
-    m_tipos.clear();
     m_consec = consec;
     CEncabezado.close();
     CEncabezado.setParam(q("ID"), consec);
@@ -180,14 +179,7 @@ bool ReglasComprobante::abrir(int consec) {
     campo("CODE_REFER").onChange = [this](Field &f) { repetido(f, m_refAnterior); };
     campo("CODE_BASE").onChange = [this](Field &) { cambio_base(); };
     campo("CODE_PORC").onChange = [this](Field &) { calcule_valores(); };
-    campo("CODE_DEBITO").onChange = [this](Field &f) {
-        if (!f.asCurrency().isZero() && !campo("CODE_CREDITO").asCurrency().isZero())
-            campo("CODE_CREDITO").setValue(Currency());
-    };
-    campo("CODE_CREDITO").onChange = [this](Field &f) {
-        if (!f.asCurrency().isZero() && !campo("CODE_DEBITO").asCurrency().isZero())
-            campo("CODE_DEBITO").setValue(Currency());
-    };
+    lineas_contables::excluyentes(campo("CODE_DEBITO"), campo("CODE_CREDITO"));
 
     m_siguiente = consulta(q("select max(code_item) item from comprobante_detalle where "
                              "enco_consec = :k"),
@@ -202,29 +194,9 @@ std::optional<ReglasComprobante::Cuenta> ReglasComprobante::cuenta(const QString
     const auto it = m_cuentas.constFind(codigo);
     if (it != m_cuentas.constEnd())
         return *it;
-    std::optional<Cuenta> c;
-    QString tipo;
-    db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, q("select cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
-                           "cuen_basemin, cuen_porc, cuen_tipo from cuentas where cuen_cod = "
-                           ":codigo"));
-    st.bind(q("codigo"), codigo).execute();
-    if (st.next()) {
-        c = Cuenta{st.value(0).toString(),           st.value(1).toString() == q("S"),
-                   st.value(2).toString() == q("S"), st.value(3).toString() == q("S"),
-                   st.value(4).toCurrency(),         st.value(5).toCurrency()};
-        tipo = st.value(6).toString().trimmed();
-    }
-    st.close();
-    tr.commit();
+    const std::optional<Cuenta> c = lineas_contables::lea_cuenta(codigo);
     m_cuentas.insert(codigo, c);
-    m_tipos.insert(codigo, tipo);
     return c;
-}
-
-QString ReglasComprobante::tipo_cuenta(const QString &codigo) {
-    cuenta(codigo);
-    return m_tipos.value(codigo);
 }
 
 void ReglasComprobante::avise() {
@@ -470,7 +442,8 @@ void ReglasComprobante::salga_columna(const QString &nombreCampo) {
         return;
     Field &f = CDetalle.field(nombreCampo);
     if (nombreCampo == q("CUEN_COD")) {
-        const QString tipo = tipo_cuenta(cta);
+        const std::optional<Cuenta> c = cuenta(cta);
+        const QString tipo = c ? c->tipo : QString();
         panel = tipo == q("I")   ? Panel::Inventario
                 : tipo == q("C") ? Panel::Cartera
                                  : Panel::Ninguno;
@@ -586,15 +559,8 @@ void ReglasComprobante::proponga_saldo() {
     edite_linea();
     if (!escribiendo())
         return;
-    const Currency diferencia = Sumadebito() - Sumacredito();
-    Field &debito = campo("CODE_DEBITO"), &credito = campo("CODE_CREDITO");
-    if (diferencia > Currency()) {
-        debito.setValue(Currency());
-        credito.setValue(diferencia);
-    } else {
-        credito.setValue(Currency());
-        debito.setValue(-diferencia);
-    }
+    lineas_contables::proponga_saldo(campo("CODE_DEBITO"), campo("CODE_CREDITO"),
+                                     Sumadebito() - Sumacredito());
 }
 
 bool ReglasComprobante::hay_cambios() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reglascontabiliza.h"
+#include "lineascontables.h"
 
 #include "db/currency.h"
 #include "db/value.h"
@@ -22,7 +22,7 @@ class Field;
 // the delete. The window wires them to its grid, panels and keys.
 class ReglasComprobante {
 public:
-    using Cuenta = ReglasContabiliza::Cuenta;
+    using Cuenta = lineas_contables::Cuenta;
 
     // The company's settings the editor follows, read when a voucher opens.
     struct Configuracion {
@@ -122,7 +122,6 @@ private:
     void restaure(db::Field &f);
     void lea_saldos();
     void avise();
-    QString tipo_cuenta(const QString &codigo);
 
     int m_consec = 0, m_ano = 0, m_mes = 0, m_dia = 0;
     int m_siguiente = 1;
@@ -131,5 +130,4 @@ private:
     QString m_terceroAnterior, m_conceptoAnterior, m_refAnterior; // the ditto values
     QHash<QString, db::Value> m_bueno; // the last accepted value of each code field
     QHash<QString, std::optional<Cuenta>> m_cuentas;
-    QHash<QString, QString> m_tipos;
 };
