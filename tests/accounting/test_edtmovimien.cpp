@@ -429,4 +429,38 @@ TEST_F(EditorTest, DeleteWithAndWithoutTheRight) {
     EXPECT_EQ(w->CDetalle->field(q("CODE_CONCEPTO")).asString(), q("Corregido"));
 }
 
+// Entering a column of a line: third party, centre and percentage are editable as the line's
+// account asks for them.
+TEST_F(EditorTest, ColumnsFollowTheAccount) {
+    struct Caso {
+        const char *cuenta;
+        const char *inhabilitarPorcentaje;
+        bool tercero, centro, porcentaje;
+    };
+    const Caso casos[] = {
+        {"110505", "NO", false, false, true},
+        {"513530", "NO", true, true, true},
+        {"135515", "NO", true, false, true},
+        {"135515", "SI", true, false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cuenta) + " " + c.inhabilitarPorcentaje);
+        configure("INHABILITAR PORCENTAJE EN CUENTAS DE RETENCION", c.inhabilitarPorcentaje);
+        auto w = editor(7001);
+        ReglasComprobante &r = w->reglas();
+        w->CDetalle->append();
+        w->CDetalle->field(q("CUEN_COD")).setValue(q(c.cuenta));
+        EXPECT_EQ(r.entre_columna(q("TERC_NIT")), c.tercero);
+        EXPECT_EQ(r.entre_columna(q("PROY_COD")), c.centro);
+        EXPECT_EQ(r.entre_columna(q("CENT_COD")), c.centro);
+        EXPECT_EQ(r.entre_columna(q("CODE_PORC")), c.porcentaje);
+        EXPECT_TRUE(r.entre_columna(q("CODE_DEBITO")));
+        // The grid follows the fields.
+        DataSetModel *m = w->DBGrid1->model();
+        const QModelIndex celda = m->index(w->CDetalle->recNo(), m->columnOf(q("TERC_NIT")));
+        EXPECT_EQ(bool(m->flags(celda) & Qt::ItemIsEditable), c.tercero);
+        w->CDetalle->cancel();
+    }
+}
+
 } // namespace

@@ -561,6 +561,18 @@ TEST_F(ConsultasTest, MovementAndCaptureOpenTheConsultation) {
     EXPECT_EQ(impresos, (std::vector<std::pair<int, int>>{{61, 750}}));
     tecla(Qt::Key_F11);
     EXPECT_TRUE(contabilizado(61, 750)) << dialogos->texts().join(q(" | ")).toStdString();
+    // Posted: F11 again opens its voucher in the editor, a window of the workspace; the demo
+    // company lets it be corrected. Esc with nothing typed closes it without asking.
+    comprobantes::instalar();
+    tecla(Qt::Key_F11);
+    auto *editor = qobject_cast<Tfedtmovimien *>(activa());
+    ASSERT_TRUE(editor) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(editor->SBGrabar->text(), q("F2: &Grabar"));
+    EXPECT_GT(editor->DBGrid1->model()->rowCount(), 1);
+    const int preguntas = int(dialogos->calls.size());
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(int(dialogos->calls.size()), preguntas);
+    EXPECT_EQ(activa(), consulta);
 
     recibo(751, "000072");
     auto *captura = qobject_cast<Tfrecicaja *>(principal->entradas().ejecutar(q("crear_recicaja")));
