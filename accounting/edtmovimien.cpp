@@ -175,10 +175,14 @@ void Tfedtmovimien::construya_encabezado(QVBoxLayout *columna) {
     encabezado->addWidget(EMes, 0, 7);
     encabezado->addWidget(EDia, 0, 8);
     encabezado->addWidget(new QLabel(q("Concepto:"), this), 1, 0);
-    encabezado->addWidget(EConcepto, 1, 1, 1, 8);
+    encabezado->addWidget(EConcepto, 1, 1, 1, 9);
     encabezado->addWidget(new QLabel(q("Referencia:"), this), 2, 0);
-    encabezado->addWidget(EReferencia, 2, 1, 1, 2);
-    encabezado->setColumnStretch(1, 1);
+    encabezado->addWidget(EReferencia, 2, 1);
+    ETipo->setMinimumWidth(220);
+    for (const auto &[caja, ancho] :
+         {std::pair{EPrefijo, 60}, {ENumero, 80}, {EAno, 60}, {EMes, 110}, {EDia, 40}})
+        caja->setMaximumWidth(ancho);
+    encabezado->setColumnStretch(9, 1);
     columna->addLayout(encabezado);
 
     const QString tipo = CEncabezado->field(q("TICO_COD")).asString().trimmed();
