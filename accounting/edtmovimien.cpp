@@ -81,15 +81,7 @@ Tfedtmovimien::Tfedtmovimien(QWidget *parent)
     DBGrid1->setObjectName(q("DBGrid1"));
     DBGrid1->setTitleSort(false);
     QStringList categorias;
-    intentar([&] {
-        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, q("select conc_cod from concepto_contable order by conc_cod"));
-        st.execute();
-        while (st.next())
-            categorias << st.value(0).toString().trimmed();
-        st.close();
-        tr.commit();
-    });
+    intentar([&] { categorias = m_reglas->categorias(); });
     std::vector<DataSetModel::Column> columnas{
         {q("CUEN_COD"), q("Código"), 80},         {q("TERC_NIT"), q("Tercero"), 80},
         {q("PROY_COD"), q("Centro"), 45},         {q("CENT_COD"), q("Subc."), 45},
@@ -185,15 +177,9 @@ void Tfedtmovimien::construya_encabezado(QVBoxLayout *columna) {
     encabezado->setColumnStretch(9, 1);
     columna->addLayout(encabezado);
 
-    const QString tipo = CEncabezado->field(q("TICO_COD")).asString().trimmed();
     QString nombreTipo;
-    intentar([&] {
-        nombreTipo = fdm->Talmera
-                         .queryValue(q("select tico_nom from tipo_comprobante where tico_cod = :t"),
-                                     {{q("t"), tipo}})
-                         .toString();
-    });
-    ETipo->setText(nombreTipo.isEmpty() ? tipo : nombreTipo);
+    intentar([&] { nombreTipo = m_reglas->nombre_tipo(); });
+    ETipo->setText(nombreTipo);
     EPrefijo->setText(CEncabezado->field(q("PRCO_PREF")).asString());
     ENumero->setText(CEncabezado->field(q("ENCO_NUMERO")).asString());
     EAno->setText(QString::number(m_reglas->ano()));

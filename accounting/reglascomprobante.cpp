@@ -190,6 +190,27 @@ bool ReglasComprobante::abrir(int consec) {
     return true;
 }
 
+QString ReglasComprobante::nombre_tipo() {
+    const QString tipo = texto(CEncabezado.field(q("TICO_COD")));
+    const QString nombre =
+        consulta(q("select tico_nom from tipo_comprobante where tico_cod = :t"), {{q("t"), tipo}})
+            .toString()
+            .trimmed();
+    return nombre.isEmpty() ? tipo : nombre;
+}
+
+QStringList ReglasComprobante::categorias() {
+    QStringList codigos;
+    db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+    db::Statement st(tr, q("select conc_cod from concepto_contable order by conc_cod"));
+    st.execute();
+    while (st.next())
+        codigos << st.value(0).toString().trimmed();
+    st.close();
+    tr.commit();
+    return codigos;
+}
+
 std::optional<ReglasComprobante::Cuenta> ReglasComprobante::cuenta(const QString &codigo) {
     const auto it = m_cuentas.constFind(codigo);
     if (it != m_cuentas.constEnd())

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -54,6 +55,10 @@ public:
     int mes() const { return m_mes; } // 1..12
     int dia() const { return m_dia; }
     int consec() const { return m_consec; }
+    // The voucher type's name ("Tipo:"), its code when it has none.
+    QString nombre_tipo();
+    // The codes of the accounting categories ("Categoría"), in order.
+    QStringList categorias();
 
     // Pickers: the chosen code, nullopt when cancelled.
     std::function<std::optional<QString>(const QString &busqueda)> elegir_cuenta, elegir_tercero;
