@@ -100,15 +100,7 @@ void ReglasContabiliza::abrir(int tipo, int id) {
     campo("CNDE_REF").onChange = [this](Field &f) { repetido(f, m_refAnterior); };
     campo("CNDE_BASE").onChange = [this](Field &) { cambio_base(); };
     campo("CNDE_PORC").onChange = [this](Field &) { calcule_valores(); };
-    // A debit excludes a credit and the other way round.
-    campo("CNDE_DEBITOS").onChange = [this](Field &f) {
-        if (!f.asCurrency().isZero() && !campo("CNDE_CREDITOS").asCurrency().isZero())
-            campo("CNDE_CREDITOS").setValue(Currency());
-    };
-    campo("CNDE_CREDITOS").onChange = [this](Field &f) {
-        if (!f.asCurrency().isZero() && !campo("CNDE_DEBITOS").asCurrency().isZero())
-            campo("CNDE_DEBITOS").setValue(Currency());
-    };
+    lineas_contables::excluyentes(campo("CNDE_DEBITOS"), campo("CNDE_CREDITOS"));
 
     m_siguiente = 1;
     if (!CContabiliza.isEmpty())
@@ -125,17 +117,7 @@ std::optional<ReglasContabiliza::Cuenta> ReglasContabiliza::cuenta(const QString
     const auto it = m_cuentas.constFind(codigo);
     if (it != m_cuentas.constEnd())
         return *it;
-    std::optional<Cuenta> c;
-    db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
-    db::Statement st(tr, q("select cuen_nom, cuen_tercero, cuen_centro, cuen_retencion, "
-                           "cuen_basemin, cuen_porc from cuentas where cuen_cod = :codigo"));
-    st.bind(q("codigo"), codigo).execute();
-    if (st.next())
-        c = Cuenta{st.value(0).toString(),           st.value(1).toString() == q("S"),
-                   st.value(2).toString() == q("S"), st.value(3).toString() == q("S"),
-                   st.value(4).toCurrency(),         st.value(5).toCurrency()};
-    st.close();
-    tr.commit();
+    const std::optional<Cuenta> c = lineas_contables::lea_cuenta(codigo);
     m_cuentas.insert(codigo, c);
     return c;
 }
@@ -405,15 +387,8 @@ void ReglasContabiliza::proponga_saldo() {
     edite_linea();
     if (!escribiendo())
         return;
-    const Currency diferencia = SumDebitos() - SumCreditos();
-    Field &debito = campo("CNDE_DEBITOS"), &credito = campo("CNDE_CREDITOS");
-    if (diferencia > Currency()) {
-        debito.setValue(Currency());
-        credito.setValue(diferencia);
-    } else {
-        credito.setValue(Currency());
-        debito.setValue(-diferencia);
-    }
+    lineas_contables::proponga_saldo(campo("CNDE_DEBITOS"), campo("CNDE_CREDITOS"),
+                                     SumDebitos() - SumCreditos());
 }
 
 bool ReglasContabiliza::grabar() {

@@ -2,6 +2,7 @@
 
 #include "db/currency.h"
 #include "db/value.h"
+#include "lineascontables.h"
 
 #include <QHash>
 #include <QString>
@@ -20,12 +21,7 @@ class Field;
 // and the save that makes the voucher. The window wires them to its grid and keys.
 class ReglasContabiliza {
 public:
-    // What an account asks of its lines.
-    struct Cuenta {
-        QString nombre;
-        bool tercero = false, centro = false, retencion = false;
-        Currency basemin, porc;
-    };
+    using Cuenta = lineas_contables::Cuenta;
 
     // Takes the window's two datasets (header, and the lines nested under it) and configures
     // their statements, keys and events.

@@ -1,4 +1,5 @@
 #include "accounting/contabiliza.h"
+#include "accounting/edtmovimien.h"
 #include "accounting/interfaces.h"
 #include "cash/egresos.h"
 #include "cash/ventanascaja.h"
@@ -9,6 +10,7 @@
 #include "parties/terceros.h"
 #include "print/cuadrodevcheque.h"
 #include "print/formatos.h"
+#include "print/imprcomproba.h"
 #include "receivables/consdevcheque.h"
 #include "receivables/dmbnc.h"
 #include "reports/ventanasinformes.h"
@@ -41,6 +43,8 @@ int main(int argc, char **argv) {
     registrar_informes(principal.entradas());
     registrar_bancos(principal.entradas());
     contabiliza::instalar();
+    comprobantes::instalar();
+    comprobantes::imprimir = imprimir_comprobante;
     bancos::imprimir_devolucion = imprimir_devolucion_cheque;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;

@@ -48,6 +48,7 @@ QStringList ledgerTables() {
             QStringLiteral("MOVIMIENTO_CAJA"),
             QStringLiteral("SALDOS_CAJA_DIA"),
             QStringLiteral("SALDOS_CAJA_MES"),
+            QStringLiteral("SALDOS_CUENTA_MES"),
             QStringLiteral("DOCUMENTOS_PAGO_CAJA"),
             QStringLiteral("AUDITORIA")};
 }

@@ -1,4 +1,5 @@
 #include "accounting/contabilizacion.h"
+#include "accounting/edtmovimien.h"
 #include "cash/consconsignaban.h"
 #include "cash/dmcja.h"
 #include "cash/docencaja.h"
@@ -365,7 +366,7 @@ TEST_F(ConsultasTest, TransferShowsItsLinesAndTheOriginDocuments) {
 }
 
 // F11 posts a receipt never posted, with the right to save receipts or vouchers, never with the
-// consultation's alone; once posted it goes to the voucher editor, which waits to be built.
+// consultation's alone; once posted it opens its voucher in the voucher editor.
 TEST_F(ConsultasTest, AccountingPostsOncePendingWithTheRightToPost) {
     recibo(710, "000051");
     fdm->administrador = false;
@@ -394,13 +395,27 @@ TEST_F(ConsultasTest, AccountingPostsOncePendingWithTheRightToPost) {
     EXPECT_EQ(dialogos->texts(), QStringList{kAcceso});
     sql(q("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) values "
           "('CAJERO', 'CONTABILIDAD', 31, 'S')"));
+    sql(q("update configuracion set conf_valor = 'NO' where conf_propiedad = 'MODIFICAR "
+          "COMPROBANTES GENERADOS POR OTROS MODULOS'"));
     dialogos->calls.clear();
+    comprobantes::instalar();
     tecla(Qt::Key_F11);
-    ASSERT_EQ(dialogos->texts().size(), 1);
-    EXPECT_TRUE(dialogos->texts().first().contains(q("\"Editar comprobantes contables\" aún no "
-                                                     "está disponible")));
+    EXPECT_TRUE(dialogos->calls.empty()) << dialogos->texts().join(q(" | ")).toStdString();
+    Tfedtmovimien *editor = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<Tfedtmovimien *>(t); e && e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ENumero->text(),
+              valor(q("select enco_numero from comprobante_encabezado where enco_tiporef = 61 "
+                      "and enco_idref = 710")));
+    // The receipt's voucher: read only while the company keeps other modules' vouchers.
+    EXPECT_EQ(editor->SBGrabar->text(), q("F2:&Imprime"));
+    EXPECT_EQ(editor->DBGrid1->model()->rowCount(), 2);
     EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_idref = 710")),
               q("1"));
+    editor->close();
+    asentar();
 }
 
 // A voided document shows the voided mark and is never posted: not when it was voided before
@@ -546,6 +561,18 @@ TEST_F(ConsultasTest, MovementAndCaptureOpenTheConsultation) {
     EXPECT_EQ(impresos, (std::vector<std::pair<int, int>>{{61, 750}}));
     tecla(Qt::Key_F11);
     EXPECT_TRUE(contabilizado(61, 750)) << dialogos->texts().join(q(" | ")).toStdString();
+    // Posted: F11 again opens its voucher in the editor, a window of the workspace; the demo
+    // company lets it be corrected. Esc with nothing typed closes it without asking.
+    comprobantes::instalar();
+    tecla(Qt::Key_F11);
+    auto *editor = qobject_cast<Tfedtmovimien *>(activa());
+    ASSERT_TRUE(editor) << dialogos->texts().join(q(" | ")).toStdString();
+    EXPECT_EQ(editor->SBGrabar->text(), q("F2: &Grabar"));
+    EXPECT_GT(editor->DBGrid1->model()->rowCount(), 1);
+    const int preguntas = int(dialogos->calls.size());
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(int(dialogos->calls.size()), preguntas);
+    EXPECT_EQ(activa(), consulta);
 
     recibo(751, "000072");
     auto *captura = qobject_cast<Tfrecicaja *>(principal->entradas().ejecutar(q("crear_recicaja")));

@@ -176,7 +176,7 @@ TEST_F(DevolucionChequeTest, SeConsultaImprimeYContabiliza) {
                           "123-45678-9", "130505", "11100501", "ANA CAJERA"})
         EXPECT_TRUE(textos.contains(q(t))) << t << "\n" << textos.join(q("|")).toStdString();
 
-    // The second F11 finds the voucher: the voucher editor is not part of this program yet.
+    // The second F11 finds the voucher; with no voucher editor installed, the message names it.
     QTest::keyClick(ventana.get(), Qt::Key_F11);
     EXPECT_EQ(valor(q("select count(*) from comprobante_encabezado where enco_tiporef = 77 and "
                       "enco_idref = :id"),
