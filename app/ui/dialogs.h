@@ -8,6 +8,9 @@
 class QWidget;
 class QPrinter;
 
+// The question before a row of a grid is deleted, by Ctrl+Delete or the navigator's button.
+inline const QString kBorrarRegistro = QStringLiteral("¿Borrar el registro?");
+
 // Every message box, confirmation, file dialog, printer dialog and modal window of the program
 // goes through this service (reached from fdm), so tests can script the answers and read back
 // every text shown.
