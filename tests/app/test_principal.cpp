@@ -501,8 +501,8 @@ TEST(Teclas, KeysActOnlyWithTheirOwnModifiers) {
     ventana.show();
     tabla->setCurrentCell(0, 0);
     tabla->editItem(tabla->item(0, 0));
-    QWidget *celda = QApplication::focusWidget();
-    ASSERT_TRUE(celda && tabla->viewport()->isAncestorOf(celda));
+    QWidget *celda = tabla->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(celda);
     QWidget otra;
     QStringList hechas;
     (new Teclas(&ventana))
