@@ -1,8 +1,22 @@
 #include "teclas.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+namespace {
+
+// The editor of a grid cell lives inside the grid's viewport, where nothing else takes focus.
+bool editando_celda(QWidget *destino) {
+    for (QWidget *w = destino; w; w = w->parentWidget())
+        if (auto *vista = qobject_cast<QAbstractItemView *>(w))
+            return destino != vista && destino != vista->viewport() &&
+                   vista->viewport()->isAncestorOf(destino);
+    return false;
+}
+
+} // namespace
 
 Teclas::Teclas(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {
     // An application filter sees a key before the focused control, wherever it sits inside the
@@ -27,6 +41,9 @@ bool Teclas::eventFilter(QObject *objeto, QEvent *evento) {
     auto *destino = static_cast<QWidget *>(objeto);
     // isAncestorOf stops at window borders: a dialog opened by the window keeps its own keys.
     if (destino != m_ventana && !m_ventana->isAncestorOf(destino))
+        return false;
+    // Esc in a cell being edited undoes that cell only; the window's Esc comes on the next one.
+    if (tecla->key() == Qt::Key_Escape && modificadores == 0 && editando_celda(destino))
         return false;
     // A held key acts once: a repeated F2 must not save twice.
     if (tecla->isAutoRepeat())

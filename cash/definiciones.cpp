@@ -10,6 +10,7 @@
 #include "print/imprcambdocu.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
+#include "print/imprconsigna.h"
 #include "print/imprtraslado.h"
 #include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
@@ -113,7 +114,7 @@ const DefinicionDocumentoCaja definicion_egreso{
     &consulta_egreso,
 };
 
-// "Imprimir consignaciones" is not built yet: the consultation's F2 waits for it.
+// Its print slot belongs to the bank data module: the consultation hands the id itself.
 const DefinicionDocumentoCaja definicion_consignacion{
     71,
     DocumentoCaja::Consigna,
@@ -126,7 +127,7 @@ const DefinicionDocumentoCaja definicion_consignacion{
     nullptr,
     "consulta_consignacion",
     nullptr,
-    nullptr,
+    imprimir_consignacion,
     &consulta_consignacion,
 };
 

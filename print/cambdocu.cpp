@@ -11,6 +11,7 @@ const Descriptor &descriptor_cambdocu() {
         const QString &caja = kSeccionCambio;
         Descriptor r;
         r.secciones = {{caja, 0}, {kSeccionPagos, 0}};
+        r.logo = false;
         r.datos = {
             enc("PREFIJO", "PREFIJO"),
             enc("NUMERO", "NUMERO"),

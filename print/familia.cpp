@@ -1,8 +1,11 @@
 #include "familia.h"
 
+#include "cambdocu.h"
 #include "consigna.h"
 #include "egreso.h"
+#include "facturacion.h"
 #include "recibo.h"
+#include "traslado.h"
 
 namespace impresion {
 
@@ -10,7 +13,13 @@ const std::vector<const FuenteDocumento *> &familia() {
     static const std::vector<const FuenteDocumento *> miembros = {
         &fuente_recibo(),
         &fuente_egreso(),
+        &fuente_traslado(),
+        &fuente_cambdocu(),
         &fuente_consigna(),
+        &fuente_factura_compra(),
+        &fuente_devolucion_compra(),
+        &fuente_factura_venta(),
+        &fuente_devolucion_venta(),
     };
     return miembros;
 }

@@ -9,6 +9,7 @@ const Descriptor &descriptor_traslado() {
         const QString &caja = kSeccionTraslado;
         Descriptor r;
         r.secciones = {{caja, 0}, {kSeccionContable, 1}};
+        r.logo = false;
         r.datos = {
             enc("PREFIJO", "PREFIJO"),
             enc("NUMERO", "NUMERO"),
@@ -48,6 +49,11 @@ const FuenteDocumento &fuente_traslado() {
         FuenteDocumento r;
         r.tipo = 66;
         r.descriptor = &descriptor_traslado();
+        r.ventana = "Tfimprtraslado";
+        r.caption = QStringLiteral("Imprimir traslados");
+        r.ranura = "id_imprimir_traslado";
+        r.esperar = &conf::esperar_copias_documentos;
+        r.columna_numero = "trcj_numero";
         r.titulo = QStringLiteral("Traslado entre cajas No. ");
         r.tabla = "traslados_caja";
         r.columna_id = "trcj_id";

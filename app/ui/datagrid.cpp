@@ -69,7 +69,54 @@ protected:
             event->accept();
             return;
         }
+        const auto modifiers =
+            event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        if (!m_grid->isReadOnly() && state() != EditingState && event->key() == Qt::Key_Delete &&
+            modifiers == Qt::ControlModifier) {
+            m_grid->deleteRow();
+            event->accept();
+            return;
+        }
+        // Down on the last row goes on to a new one, so lines are typed one after another.
+        if (!m_grid->isReadOnly() && modifiers == Qt::NoModifier && state() != EditingState &&
+            event->key() == Qt::Key_Down && m_grid->appendAfterLast())
+            return event->accept();
+        // Tab past the last cell, or Shift+Tab before the first, leaves the grid: ignored here,
+        // focusNextPrevChild moves on to the next control of the window.
+        if (leavesGrid(event)) {
+            event->ignore();
+            return;
+        }
         QTableView::keyPressEvent(event);
+    }
+
+    bool leavesGrid(const QKeyEvent *event) const {
+        const QModelIndex current = currentIndex();
+        const int rows = model()->rowCount();
+        const int columns = model()->columnCount();
+        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier))
+            return !current.isValid() ||
+                   (current.row() == rows - 1 && current.column() == lastVisibleColumn(columns) &&
+                    !model()->canFetchMore({}));
+        if (event->key() == Qt::Key_Backtab ||
+            (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
+            return !current.isValid() ||
+                   (current.row() == 0 && current.column() == firstVisibleColumn(columns));
+        return false;
+    }
+
+    int lastVisibleColumn(int columns) const {
+        for (int c = columns - 1; c >= 0; --c)
+            if (!isColumnHidden(c))
+                return c;
+        return -1;
+    }
+
+    int firstVisibleColumn(int columns) const {
+        for (int c = 0; c < columns; ++c)
+            if (!isColumnHidden(c))
+                return c;
+        return -1;
     }
 
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
@@ -212,6 +259,40 @@ void DataGrid::insertRow() {
             m_view->setCurrentIndex(m_model->index(ds.recNo(), 0));
         },
         [this](const DataSetError &e) { report(e); });
+}
+
+bool DataGrid::appendAfterLast() {
+    if (!m_model->hasDataSet() || !dataSet().isActive())
+        return false;
+    ClientDataSet &ds = dataSet();
+    if (ds.isEmpty() || ds.recNo() != ds.recordCount() - 1 || !ds.isFullyFetched())
+        return false;
+    // A new row not typed in yet stays the only one.
+    if (ds.state() == ClientDataSet::State::Insert)
+        return true;
+    const int column = currentColumn();
+    db::reportFailures(
+        &ds,
+        [&] {
+            ds.append();
+            m_view->setCurrentIndex(m_model->index(ds.recNo(), column));
+        },
+        [this](const DataSetError &e) { report(e); });
+    return true;
+}
+
+void DataGrid::deleteRow() {
+    if (!m_model->hasDataSet() || !dataSet().isActive() || dataSet().isEmpty())
+        return;
+    Dialogs *d = dialogs();
+    if (d && !d->confirmNo(kBorrarRegistro))
+        return;
+    ClientDataSet &ds = dataSet();
+    const int column = currentColumn();
+    db::reportFailures(
+        &ds, [&] { ds.remove(); }, [this](const DataSetError &e) { report(e); });
+    if (!ds.isEmpty())
+        m_view->setCurrentIndex(m_model->index(ds.recNo(), column));
 }
 
 // --- current row ----------------------------------------------------------------------------

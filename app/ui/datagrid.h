@@ -84,6 +84,11 @@ public:
     void moveToLast();
     // A new row at the current one, its first column current; a refusal goes to onError.
     void insertRow();
+    // Down on the last row of an editable grid: a new row after it, in the same column (none
+    // while the last row is itself new). False when the current row is not the last one.
+    bool appendAfterLast();
+    // Ctrl+Delete: deletes the current row once the user says yes ("No" is the default).
+    void deleteRow();
 
 private:
     void report(const db::DataSetError &error);

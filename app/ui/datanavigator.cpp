@@ -81,6 +81,9 @@ void DataNavigator::press(Button which) {
     if (!m_dataSet)
         return;
     ClientDataSet &ds = *m_dataSet;
+    if (which == Delete && !ds.isEmpty())
+        if (Dialogs *d = Dialogs::byDefault(); d && !d->confirmNo(kBorrarRegistro))
+            return;
     const auto act = [&] {
         switch (which) {
         case First:

@@ -8,6 +8,9 @@
 class QWidget;
 class QPrinter;
 
+// The question before a row of a grid is deleted, by Ctrl+Delete or the navigator's button.
+inline const QString kBorrarRegistro = QStringLiteral("¿Borrar el registro?");
+
 // Every message box, confirmation, file dialog, printer dialog and modal window of the program
 // goes through this service (reached from fdm), so tests can script the answers and read back
 // every text shown.
@@ -24,7 +27,8 @@ public:
     virtual bool confirm(const QString &text, const QString &title = {}) = 0;
     // The same question with No as the default answer, for those that lose work on Yes.
     virtual bool confirmNo(const QString &text) { return confirm(text); }
-    // The same question with the buttons Abort and Retry; true for Retry.
+    // The question whether to recover an unfinished document: "Recuperar" (true, the default)
+    // or "Eliminar".
     virtual bool abortRetry(const QString &text) { return confirm(text); }
     // Save dialog: filters in order ("Texto (*.txt)", ...); returns the chosen path (empty when
     // cancelled) and the index of the chosen filter.

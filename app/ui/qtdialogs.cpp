@@ -8,6 +8,7 @@
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -75,9 +76,13 @@ bool QtDialogs::confirmNo(const QString &text) {
 
 bool QtDialogs::abortRetry(const QString &text) {
     const FocusKeeper keeper;
-    return QMessageBox::question(padre(), titleOr({}), text,
-                                 QMessageBox::Abort | QMessageBox::Retry,
-                                 QMessageBox::Retry) == QMessageBox::Retry;
+    QMessageBox box(QMessageBox::Question, titleOr({}), text, QMessageBox::NoButton, padre());
+    QPushButton *recuperar = box.addButton(QStringLiteral("&Recuperar"), QMessageBox::AcceptRole);
+    QPushButton *eliminar = box.addButton(QStringLiteral("&Eliminar"), QMessageBox::RejectRole);
+    box.setDefaultButton(recuperar);
+    box.setEscapeButton(recuperar); // Esc never throws a document away
+    box.exec();
+    return box.clickedButton() == recuperar;
 }
 
 QString QtDialogs::saveFile(const QString &title, const QString &proposedName,

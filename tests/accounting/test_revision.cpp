@@ -216,8 +216,8 @@ TEST_F(RevisionTest, EscapeLeavesThePostingPendingForAnotherReview) {
     EXPECT_FALSE(hay_pendiente(22));
 }
 
-// Typed with keys in the grid: Escape there drops the line being typed (an open cell editor
-// too) and keeps the window; Escape with nothing typed closes it.
+// Typed with keys in the grid: Escape in an open cell editor undoes that cell only, the next
+// one drops the line being typed and keeps the window; Escape with nothing typed closes it.
 TEST_F(RevisionTest, EscapeInTheGridDropsOnlyTheLineBeingTyped) {
     pendiente(24);
     auto r = ventana(24);
@@ -237,7 +237,12 @@ TEST_F(RevisionTest, EscapeInTheGridDropsOnlyTheLineBeingTyped) {
     QApplication::processEvents(); // the editor hands its text over queued
     EXPECT_EQ(r->CContabilizaDet->field(q("CNDE_CUENTA")).asString(), q("110510"));
     EXPECT_EQ(r->ENomCuenta->text(), q("CAJAS MENORES"));
+    const QString concepto = r->CContabilizaDet->field(q("CNDE_CONC")).asString();
     teclee("CNDE_CONC", q("OTRO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(r->CContabilizaDet->field(q("CNDE_CONC")).asString(), concepto);
+    EXPECT_EQ(r->CContabilizaDet->field(q("CNDE_CUENTA")).asString(), q("110510"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(r->CContabilizaDet->state(), db::ClientDataSet::State::Browse);
     EXPECT_EQ(r->CContabilizaDet->field(q("CNDE_CUENTA")).asString(), q("110505"));

@@ -178,4 +178,36 @@ TEST(DialogosRealesTest, FocusReturnsWhereTheUserWas) {
     dialogos.warning(q("El registro fue modificado o borrado por otro usuario."));
     EXPECT_EQ(foco(), lista);
 }
+
+// The question about an unfinished document reads "Recuperar" / "Eliminar"; Enter and Esc both
+// recover it, only "Eliminar" itself throws it away.
+TEST(DialogosRealesTest, RecoveryQuestionNamesItsButtons) {
+    QtDialogs dialogos([] { return static_cast<QWidget *>(nullptr); });
+    QStringList botones;
+    int tecla = Qt::Key_Return;
+    QTimer contestador;
+    contestador.setInterval(1);
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        botones.clear();
+        for (QAbstractButton *b : caja->buttons())
+            botones << sinAtajo(b->text());
+        if (tecla)
+            QTest::keyClick(caja, Qt::Key(tecla));
+        else
+            for (QAbstractButton *b : caja->buttons())
+                if (sinAtajo(b->text()) == q("Eliminar"))
+                    b->click();
+    });
+    contestador.start();
+    EXPECT_TRUE(dialogos.abortRetry(q("Existe un documento sin terminar, ¿desea recuperarlo?")));
+    botones.sort();
+    EXPECT_EQ(botones, (QStringList{q("Eliminar"), q("Recuperar")}));
+    tecla = Qt::Key_Escape;
+    EXPECT_TRUE(dialogos.abortRetry(q("¿Recuperar?")));
+    tecla = 0;
+    EXPECT_FALSE(dialogos.abortRetry(q("¿Recuperar?")));
+}
 } // namespace

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -494,6 +495,14 @@ TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre) {
 TEST(Teclas, KeysActOnlyWithTheirOwnModifiers) {
     QWidget ventana;
     auto *campo = new QLineEdit(&ventana);
+    // A cell being edited: Esc undoes the cell, not the window.
+    auto *tabla = new QTableWidget(1, 1, &ventana);
+    tabla->setItem(0, 0, new QTableWidgetItem(QStringLiteral("antes")));
+    ventana.show();
+    tabla->setCurrentCell(0, 0);
+    tabla->editItem(tabla->item(0, 0));
+    QWidget *celda = tabla->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(celda);
     QWidget otra;
     QStringList hechas;
     (new Teclas(&ventana))
@@ -518,6 +527,9 @@ TEST(Teclas, KeysActOnlyWithTheirOwnModifiers) {
         {campo, Qt::Key_F12, Qt::ShiftModifier, true}, // an entry with its modifier
         {campo, Qt::Key_F12, Qt::NoModifier, false},
         {campo, Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier, false},
+        {celda, Qt::Key_F2, Qt::NoModifier, true},
+        {celda, Qt::Key_Escape, Qt::NoModifier, false},
+        {tabla, Qt::Key_Escape, Qt::NoModifier, true},
     };
     for (const Caso &c : casos) {
         hechas.clear();

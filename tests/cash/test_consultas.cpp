@@ -514,7 +514,7 @@ TEST_F(ConsultasTest, DisbursementBoxesAndItsLiveAccountingLinesWriteNothing) {
 }
 
 // The bank consignment a receipt derived: its account's number, its lines with the grid menu;
-// F2 waits for its print window.
+// F2 prints it.
 TEST_F(ConsultasTest, BankConsignmentShowsItsAccountAndLines) {
     sql(q("execute block as begin "
           "insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, cons_fecha, caja_id, "
@@ -532,11 +532,11 @@ TEST_F(ConsultasTest, BankConsignmentShowsItsAccountAndLines) {
     EXPECT_EQ(w->ENumero->text(), q("000009"));
     EXPECT_EQ(w->CDetalle->recordCount(), 1);
     EXPECT_EQ(w->menu->fileName, q("ConsCosig"));
-    EXPECT_FALSE(w->SBImprimir->isEnabled());
+    EXPECT_TRUE(w->SBImprimir->isEnabled());
     EXPECT_TRUE(w->SBContabilidad->isEnabled());
     EXPECT_FALSE(w->PAnulado->isVisible());
     tecla(Qt::Key_F2);
-    EXPECT_TRUE(impresos.empty());
+    EXPECT_EQ(impresos, (std::vector<std::pair<int, int>>{{71, 740}}));
 }
 
 // From "Movimiento de caja", F4 on a receipt opens its consultation, which reprints it and posts

@@ -49,9 +49,27 @@ TEST(FamiliaImpresa, CadaMiembroSegunSuFila) {
         q("Tfimpregreso | Imprimir egreso | 62 F10 | id_imprimir_egreso | impr_egreso, "
           "impr_formapago, impr_contabilizacion | DOCUMENTOS 1>0, PAGOS 1>1, CONTABILIDAD 1>1 | "
           "cierre DOCUMENTOS | logo | Comprobante de egreso No.  | DOCUMENTOS"),
+        q("Tfimprtraslado | Imprimir traslados | 66 | id_imprimir_traslado | impr_traslacaja, "
+          "impr_contabilizacion | CAJA 0>0, CONTABILIDAD 1>1 | cierre CAJA | sin logo | "
+          "Traslado entre cajas No.  | DOCUMENTOS"),
+        q("Tfimprcambdocu | Imprimir cambio de documentos | 63 | id_imprimir_cambdocu | "
+          "impr_cambdocu, impr_formapago | CAJA 0>0, PAGOS 0>0 | cierre CAJA | sin logo | "
+          "Cambio de documentos No.  | DOCUMENTOS"),
         q("Tfimprimeconsignacion | Imprimir consignaciones | 71 | id_encontrado | "
           "impr_consigna, impr_contabilizacion | DOCUMENTOS PAGO 1>0, CONTABILIDAD 1>1 | "
           "cierre DOCUMENTOS PAGO | sin logo | Consignación  No.  | cierra"),
+        q("Tfimprfacturac | Impresión de facturas | 21 | id_imprimir_factura_compra | "
+          "impr_factcomp, impr_contabilizacion | ARTICULOS 0>0, CONTABILIDAD 1>1 | "
+          "cierre ARTICULOS | logo | Factura de compra No.  | cierra"),
+        q("Tfimprdevolucionc | Imprimir devolución | 24 | id_imprimir_devolucion_compra | "
+          "impr_devolprov, impr_contabilizacion | ARTICULOS 0>0, CONTABILIDAD 1>1 | "
+          "cierre ARTICULOS | logo | Devolucion proveedor No.  | cierra"),
+        q("Tfimprfactura | Imprimir factura | 31 F10 | id_imprimir_factura | impr_factura, "
+          "impr_contabilizacion | ARTICULOS 0>0, CONTABILIDAD 1>1 | cierre ARTICULOS | logo | "
+          "Factura de venta No.  | DOCUMENTOS"),
+        q("Tfimprdevolucion | Imprimir devolución | 33 | id_imprimir_devolucion | "
+          "impr_devolucion, impr_contabilizacion | ARTICULOS 0>0, CONTABILIDAD 1>1 | "
+          "cierre ARTICULOS | logo | Devolución en venta No.  | DOCUMENTOS"),
     };
     QStringList miembros;
     for (const FuenteDocumento *m : familia()) {
@@ -181,7 +199,7 @@ TEST_F(ImprimirSinVentanaTest, SinDocumentoOSinFormatoFalla) {
                "No existe el documento 61 CE01-000004."},
           Caso{{q("61"), q("CE01"), q("000001"), q("--formato"), q("ZZ01")},
                "No se encontró el formato de impresión (tipo 61, prefijo ZZ01)."},
-          Caso{{q("65"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 65."}}) {
+          Caso{{q("99"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 99."}}) {
         QString error;
         EXPECT_EQ(caja_admin(c.args + QStringList{q("--pdf"), pdf}, &error), 1) << c.mensaje;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << error.toStdString();
@@ -222,6 +240,40 @@ TEST_F(ImprimirSinVentanaTest, ElControlDeImpresionesCuentaYMarcaLasCopias) {
     texto = pdf_a_texto(pdf);
     EXPECT_TRUE(texto.contains(q("COPIA"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression(q("\\b2\\n")))) << texto.toStdString();
+}
+
+// A sales invoice known only to the customer ledger prints its party, its amounts and the net in
+// words on a format of its type; a voided one is stamped.
+TEST_F(ImprimirSinVentanaTest, UnaFacturaDeVentaDelLibro) {
+    fdm->Talmera.execute(q(
+        "execute block as begin "
+        "insert into formatos (tido_cod, pref_pre, form_nroitems, form_paginas, form_entrelinea, "
+        "form_font, form_fsize, form_papelan, form_papelal) values (31, 'FV09', 10, 'S', 40, "
+        "'Arial', 10, 8.5, 11); "
+        "insert into formato_datos (tido_cod, pref_pre, dafo_item, dafo_dato, dafo_posx, "
+        "dafo_posy, dafo_long) select 31, 'FV09', next value for gen_formato_item, d, x, y, 60 "
+        "from (select 'TERC NOMBRE' d, 100 x, 100 y from rdb$database union all "
+        "select 'NUMERO', 100, 200 from rdb$database union all "
+        "select 'TOTAL', 1400, 300 from rdb$database union all "
+        "select 'NETO', 1400, 400 from rdb$database union all "
+        "select 'NETO LETRAS', 100, 500 from rdb$database); "
+        "insert into movimiento_clientes (mvcl_tiporef, mvcl_idref, mvcl_tipomov, mvcl_idmov, "
+        "terc_nit, pref_pre, mvcl_numero, mvcl_fecha, mvcl_conc, mvcl_valor, mvcl_rtfte) "
+        "values (31, 9001, 31, 9001, '890200756', 'FV09', '000047', date '2026-12-01', "
+        "'Venta', 1190000, 40000); end"));
+    const QString pdf = dataDir() + q("/factura.pdf");
+    ASSERT_EQ(caja_admin({q("31"), q("FV09"), q("000047"), q("--pdf"), pdf}), 0);
+    const QString texto = pdf_a_texto(pdf);
+    const QString nombre =
+        fdm->Talmera.queryValue(q("select terc_nom from terceros where terc_nit = '890200756'"))
+            .toString()
+            .trimmed();
+    for (const QString &s : {nombre, q("000047"), q("$1,190,000.00"), q("$1,150,000.00"),
+                             q("UN MILLON CIENTO CINCUENTA MIL PESOS")})
+        EXPECT_TRUE(texto.contains(s)) << s.toStdString() << "\n" << texto.toStdString();
+    QString error;
+    EXPECT_EQ(caja_admin({q("33"), q("FV09"), q("000047"), q("--pdf"), pdf}, &error), 1);
+    EXPECT_TRUE(error.contains(q("No existe el documento 33 FV09-000047."))) << error.toStdString();
 }
 
 } // namespace

@@ -236,6 +236,52 @@ TEST_F(DataGridTest, InsertFromACellEditorKeepsTheTextAndAddsARow) {
     EXPECT_EQ(column(g, 0).count(q("Otra")), 1);
 }
 
+// By keys alone on an editable grid: Ctrl+Delete deletes the current row once the user says
+// yes, Down on the last row adds one (only one), and Tab past the last cell or Shift+Tab before
+// the first leaves the grid for the window's next or previous control.
+TEST_F(DataGridTest, KeysDeleteAddAndLeaveTheGrid) {
+    people.open();
+    auto *antes = new QLineEdit(&window);
+    DataGrid *g = grid(false);
+    auto *despues = new QLineEdit(&window);
+    despues->show();
+    antes->show();
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->model()->index(1, 1));
+
+    dialogs.confirmAnswers = {false};
+    QTest::keyClick(g->view(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.texts(), QStringList{q("¿Borrar el registro?")});
+    EXPECT_EQ(g->model()->rowCount(), 5);
+    dialogs.confirmAnswers = {true};
+    QTest::keyClick(g->view(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(column(g, 0), (QStringList{q("Martha"), q("Roberto"), q("Rosa"), q("Alba")}));
+    EXPECT_EQ(g->view()->currentIndex().column(), 1);
+    QTest::keyClick(g->view(), Qt::Key_Delete); // Delete alone deletes nothing
+    EXPECT_EQ(g->model()->rowCount(), 4);
+
+    g->view()->setCurrentIndex(g->model()->index(3, 1));
+    QTest::keyClick(g->view(), Qt::Key_Down);
+    EXPECT_EQ(g->model()->rowCount(), 5);
+    EXPECT_EQ(people.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(g->view()->currentIndex(), g->model()->index(4, 1));
+    QTest::keyClick(g->view(), Qt::Key_Down);
+    EXPECT_EQ(g->model()->rowCount(), 5);
+    people.cancel();
+    EXPECT_EQ(g->model()->rowCount(), 4);
+
+    g->view()->setCurrentIndex(g->model()->index(3, 0));
+    QTest::keyClick(g->view(), Qt::Key_Tab);
+    EXPECT_EQ(g->view()->currentIndex(), g->model()->index(3, 1));
+    EXPECT_TRUE(g->view()->hasFocus());
+    QTest::keyClick(g->view(), Qt::Key_Tab);
+    EXPECT_TRUE(despues->hasFocus());
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->model()->index(0, 0));
+    QTest::keyClick(g->view(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(antes->hasFocus());
+}
+
 TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows) {
     people.open();
     DataGrid *g = grid(true);
