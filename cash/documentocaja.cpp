@@ -71,7 +71,8 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
         numerar(f);
         m_propuesto = m_encabezado.field(l(m_def.campo_numero)).asString();
         // A series without an accounting interface is told at once, not at the save.
-        leer_interfaces(true);
+        if (contabiliza())
+            leer_interfaces(true);
     };
     if (!m_encabezado.isEmpty()) {
         if (preguntar()) {
@@ -208,7 +209,7 @@ bool DocumentoCajaEnCurso::renumerar() {
 }
 
 void DocumentoCajaEnCurso::ventana_activada() {
-    if (m_encabezado.isActive() && !prefijo().isEmpty())
+    if (contabiliza() && m_encabezado.isActive() && !prefijo().isEmpty())
         leer_interfaces(false);
 }
 
@@ -236,8 +237,9 @@ bool DocumentoCajaEnCurso::grabar() {
     // A consultation shows a saved document: nothing of it is ever written.
     if (m_consulta)
         return false;
-    const int interfaz = interfaz_de_grabacion();
-    if (interfaz == 0)
+    // A document that is not posted (a provisional receipt) chooses no interface.
+    const int interfaz = contabiliza() ? interfaz_de_grabacion() : 0;
+    if (contabiliza() && interfaz == 0)
         return false;
     if (verificar_encabezado && !verificar_encabezado())
         return false;
@@ -256,8 +258,9 @@ bool DocumentoCajaEnCurso::grabar() {
                     tomar_id(tr);
             },
             [&](db::Transaction &tr) {
-                contabilizados = contabilizacion::contabilice_en(tr, *m_def.contabilizador, id(),
-                                                                 interfaz, derivados);
+                if (contabiliza())
+                    contabilizados = contabilizacion::contabilice_en(tr, *m_def.contabilizador,
+                                                                     id(), interfaz, derivados);
             });
         if ((r.committed && r.errors() == 0) || intento == 3 || !numero_tomado(r) || !renumerar())
             break;
@@ -275,7 +278,8 @@ bool DocumentoCajaEnCurso::grabar() {
     // Stored: a posting that failed was undone alone and is shown now, the document staying
     // pending; a review asked for opens now that nothing is locked; a derived document that
     // needs its interface chosen is posted now.
-    contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
+    if (contabiliza())
+        contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);
     imprimir(documento);

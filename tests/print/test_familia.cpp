@@ -46,6 +46,9 @@ TEST(FamiliaImpresa, CadaMiembroSegunSuFila) {
         q("Tfimprrecicaja | Imprimir recibo de caja | 61 F10 | id_imprimir_recibo | "
           "impr_recicaja, impr_formapago, impr_contabilizacion | DOCUMENTOS 0>0, PAGOS 0>0, "
           "CONTABILIDAD 1>1 | cierre DOCUMENTOS | logo | Recibo de caja No.  | DOCUMENTOS"),
+        q("Tfimprreciprov | Imprimir recibo provisional | 65 | id_imprimir_provisional | "
+          "impr_reciprov, impr_formapago | DOCUMENTOS 0>0, PAGOS 0>0 | cierre DOCUMENTOS | logo | "
+          "Recibo provisional No.  | GENERAL"),
         q("Tfimpregreso | Imprimir egreso | 62 F10 | id_imprimir_egreso | impr_egreso, "
           "impr_formapago, impr_contabilizacion | DOCUMENTOS 1>0, PAGOS 1>1, CONTABILIDAD 1>1 | "
           "cierre DOCUMENTOS | logo | Comprobante de egreso No.  | DOCUMENTOS"),

@@ -76,8 +76,7 @@ protected:
                      "rcpa_monto) values (:id, 1, 1, date '2026-12-14', 100)"),
                    {{q("id"), id}});
     }
-    void recibo(db::Connection &c, int id, const char *numero, const char *nombre,
-                int provid = 0) {
+    void recibo(db::Connection &c, int id, const char *numero, const char *nombre, int provid = 0) {
         db::Transaction tr(c);
         recibo(tr, id, numero, nombre, provid);
         tr.commit();
@@ -234,8 +233,7 @@ TEST_F(ProvisionalTest, TwoReceiptsAtOnceCrossItOnce) {
     EXPECT_FALSE(terminado) << error;
     primera.commit();
     otro.join();
-    EXPECT_NE(error.find("Recibo provisional previamente usado en otro recibo."),
-              std::string::npos)
+    EXPECT_NE(error.find("Recibo provisional previamente usado en otro recibo."), std::string::npos)
         << error;
     EXPECT_EQ(valor(q("select count(*) from recibos_caja where reca_id = 501")), q("0"));
     EXPECT_EQ(cruce(300), q("500|2026-12-14"));
