@@ -86,6 +86,7 @@ private:
 VentanaBusquedaDocumento::Descriptor descriptor_buscegreso();
 VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja();
 VentanaBusquedaDocumento::Descriptor descriptor_busctraslado();
+VentanaBusquedaDocumento::Descriptor descriptor_buscreciprov();
 
 class Tfbuscegreso : public VentanaBusquedaDocumento {
     Q_OBJECT
@@ -106,4 +107,15 @@ class Tfbusctraslado : public VentanaBusquedaDocumento {
 public:
     explicit Tfbusctraslado(QWidget *parent = nullptr)
         : VentanaBusquedaDocumento(descriptor_busctraslado(), Modo::Lista, parent) {}
+};
+
+// Also the cash receipt's picker of the provisional receipts it may settle (valid and not yet
+// crossed): the prefix followed by the number of the one chosen.
+class Tfbuscreciprov : public VentanaBusquedaDocumento {
+    Q_OBJECT
+public:
+    explicit Tfbuscreciprov(Modo modo = Modo::Lista, QWidget *parent = nullptr)
+        : VentanaBusquedaDocumento(descriptor_buscreciprov(), modo, parent) {}
+
+    static std::optional<QString> elegir_provisional();
 };

@@ -229,6 +229,8 @@ TEST_F(ConsultasTest, ReceiptShowsTheSavedReceiptReadingOnly) {
               q("Ab. FACTURA FV09000002"));
 
     // "Provisional:" shows once the receipt crossed one.
+    sql(q("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, terc_nit, rcpr_monto) "
+          "values (33, 'PR01', '000003', '890200756', 200)"));
     recibo(701, "000042", "PR01000003");
     auto otro = consultar<Tfconsrecicaja>(fdmcja->id_encontrado[61], 701);
     ASSERT_TRUE(otro->abierta());
