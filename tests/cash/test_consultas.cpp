@@ -5,6 +5,7 @@
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/movcaja.h"
+#include "cash/reciboprov.h"
 #include "cash/recicaja.h"
 #include "cash/traslados.h"
 #include "cash/ventanascaja.h"
@@ -250,6 +251,10 @@ TEST_F(ConsultasTest, NoAccessOrNoDocumentSaysSoAndOpensNothing) {
     } casos[] = {
         {"recibo", [this] { return consultar<Tfconsrecicaja>(fdmcja->id_encontrado[61], 999); },
          "No se encontró el recibo de caja solicitado.", acceso::buscar_recicajas, true},
+        // The receipts' option, which the row above took from the cashier.
+        {"recibo provisional",
+         [this] { return consultar<Tfconsreciprov>(fdmcja->id_encontrado[65], 999); },
+         "No se encontró el recibo provisional solicitado.", acceso::buscar_recicajas, false},
         {"egreso", [this] { return consultar<Tfconsegresos>(fdmcja->id_encontrado[62], 999); },
          "No se encontró el comprobante de egreso solicitado.", acceso::buscar_egresos, true},
         {"traslado", [this] { return consultar<Tfconstraslados>(fdmcja->id_encontrado[66], 999); },

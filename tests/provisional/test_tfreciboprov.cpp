@@ -5,6 +5,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "print/formato.h"
+#include "print/reciprov.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "support/texto.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -274,6 +277,68 @@ TEST_F(ReciboprovTest, CancellingTheCustomerTakesHisDocuments) {
     EXPECT_FALSE(ventana->PCliente->isVisible());
     EXPECT_TRUE(ventana->CDetalle->isEmpty());
     EXPECT_TRUE(ventana->CReciprov->field(q("TERC_NIT")).asString().isEmpty());
+}
+
+// The hand-over opens "Imprimir recibo provisional"; the saved provisional receipt read for print
+// draws on the demo format of its series: customer, document, payments, total and its words, no
+// posting lines. Its consultation shows it, reading only, and is never posted.
+TEST_F(ReciboprovTest, PrintsOnTheDemoFormatAndIsConsulted) {
+    attachGeneral(fdm->ConGeneral);
+    fdm->compania = q("empresa1");
+    abrir();
+    escribir(ventana->ETercero, q("890200756"));
+    asentar();
+    documento("000001", "400");
+    tecla(Qt::Key_F2);
+    pago("E", {}, "400");
+    documentos_caja::imprimir = nullptr;
+    QStringList ventanas;
+    dialogos->onModal = [&](QWidget *w) {
+        ventanas << w->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    ventana->SBGrabar->setFocus();
+    tecla(Qt::Key_F2);
+    dialogos->onModal = nullptr;
+    EXPECT_EQ(ventanas, QStringList{q("Imprimir recibo provisional")}) << textos().toStdString();
+    const int id = valor(q("select rcpr_id from recibo_provisional")).toInt();
+    ASSERT_GT(id, 0);
+
+    const impresion::Solicitud s = impresion::leer_documento(impresion::fuente_reciprov(), id);
+    EXPECT_EQ(s.titulo, q("Recibo provisional No. 0000000001"));
+    const std::optional<impresion::Formato> f =
+        impresion::cargar_formato(fdm->Talmera, 65, s.prefijo);
+    ASSERT_TRUE(f);
+    const impresion::Resultado r =
+        impresion::imprimir(*f, *s.descriptor, s.datos, impresion::contexto_impresion(s.titulo));
+    EXPECT_EQ(r.filas_omitidas, 0);
+    QStringList impreso;
+    for (const impresion::Pagina &p : r.documento.paginas)
+        for (const impresion::Elemento &e : p.elementos)
+            impreso << e.texto;
+    for (const char *t :
+         {"RECIBO PROVISIONAL", "000001", "FACTURA", "FV09", "1,000.00", "EFECTIVO", "400.00"})
+        EXPECT_TRUE(impreso.contains(q(t))) << t << ": " << impreso.join(q("|")).toStdString();
+    EXPECT_FALSE(impreso.contains(q("Débito")));
+
+    ventana.reset();
+    fdm->administrador = true;
+    fdmcja->id_encontrado[65] = QString::number(id);
+    Tfconsreciprov consulta;
+    ASSERT_TRUE(consulta.abierta()) << textos().toStdString();
+    EXPECT_EQ(consulta.windowTitle(), q("Consulta Recibos provisionales"));
+    EXPECT_TRUE(fdmcja->id_encontrado[65].isEmpty());
+    EXPECT_EQ(consulta.ETercero->text(), q("890200756"));
+    EXPECT_TRUE(consulta.ETercero->isReadOnly());
+    EXPECT_FALSE(consulta.SBContabilidad->isVisibleTo(&consulta));
+    EXPECT_FALSE(consulta.PAnulado->isVisibleTo(&consulta));
+    EXPECT_EQ(consulta.CPago->recordCount(), 1);
+
+    dialogos->calls.clear();
+    fdmcja->id_encontrado[65] = q("999");
+    Tfconsreciprov ninguna;
+    EXPECT_FALSE(ninguna.abierta());
+    EXPECT_EQ(textos(), q("No se encontró el recibo provisional solicitado."));
 }
 
 } // namespace
