@@ -114,8 +114,8 @@ public:
 class Tfbuscreciprov : public VentanaBusquedaDocumento {
     Q_OBJECT
 public:
-    explicit Tfbuscreciprov(Modo modo = Modo::Lista, QWidget *parent = nullptr)
-        : VentanaBusquedaDocumento(descriptor_buscreciprov(), modo, parent) {}
+    // The rows of the ones not crossed yet are drawn in red.
+    explicit Tfbuscreciprov(Modo modo = Modo::Lista, QWidget *parent = nullptr);
 
     static std::optional<QString> elegir_provisional();
 };

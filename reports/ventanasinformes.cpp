@@ -4,6 +4,7 @@
 #include "cash/dmcja.h"
 #include "entradas.h"
 #include "selectores.h"
+#include "ui/datagrid.h"
 #include "ventanas.h"
 
 void registrar_informes(Entradas &entradas) {
@@ -23,6 +24,14 @@ void registrar_informes(Entradas &entradas) {
     selectores::registrar(
         selectores::recibo_provisional,
         selectores::de_codigo(QStringLiteral("PROVISIONAL"), Tfbuscreciprov::elegir_provisional));
+}
+
+Tfbuscreciprov::Tfbuscreciprov(Modo modo, QWidget *parent)
+    : VentanaBusquedaDocumento(descriptor_buscreciprov(), modo, parent) {
+    rejilla()->model()->rowForeground = [](const db::ClientDataSet &ds, int fila) {
+        const int cruce = ds.field(QStringLiteral("RCPR_IDCRUCE")).index();
+        return ds.valueAt(fila, cruce).toInt() == 0 ? QColor(Qt::red) : QColor();
+    };
 }
 
 std::optional<QString> Tfbuscreciprov::elegir_provisional() {

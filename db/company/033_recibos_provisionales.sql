@@ -328,10 +328,14 @@ BEGIN
       ' ya están grabadas y no se pueden cambiar; anule el recibo provisional.';
 END^
 
+-- A line names the document it pays: one without it would be paid by no receipt that crosses it.
 CREATE TRIGGER RECIBO_PROVISIONAL_DET_BIUD FOR RECIBO_PROVISIONAL_DETALLE
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
+  IF (NOT DELETING AND (COALESCE(NEW.RPDE_TIPODOC, 0) = 0 OR COALESCE(NEW.RPDE_IDDOC, 0) = 0)) THEN
+    EXCEPTION E_RECIBO_PROVISIONAL 'La línea ' || NEW.RPDE_ITEM ||
+      ' del recibo provisional no indica el documento que paga.';
   IF (UPDATING AND OLD.RCPR_ID = 0) THEN
     EXIT;
   EXECUTE PROCEDURE VALIDE_LINEA_PROVISIONAL (IIF(INSERTING, NEW.RCPR_ID, OLD.RCPR_ID));

@@ -10,6 +10,7 @@
 #include "support/teclado.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -218,9 +219,16 @@ TEST_F(CruceTest, TheSearchShowsTheCrossing) {
           "(900, 1, 1, 400); end"));
     Tfbuscreciprov busqueda;
     EXPECT_FALSE(busqueda.boton_elegir()->isEnabled());
+    // Each row with its colour: red while nobody crossed it.
+    DataSetModel *modelo = busqueda.rejilla()->model();
     QStringList filas = lineas(*busqueda.lista(), {"RCPR_NUMERO", "RCPR_ANULADO", "RCPR_CRUCE"});
+    for (int fila = 0; fila < filas.size(); ++fila)
+        filas[fila] +=
+            q("|") +
+            modelo->data(modelo->index(fila, 0), Qt::ForegroundRole).value<QColor>().name();
     filas.sort();
-    EXPECT_EQ(filas, (QStringList{q("000001|N|0000000077"), q("000002|S|"), q("000003|N|")}));
+    EXPECT_EQ(filas, (QStringList{q("000001|N|0000000077|#000000"), q("000002|S||#ff0000"),
+                                  q("000003|N||#ff0000")}));
 }
 
 } // namespace

@@ -169,8 +169,8 @@ TEST_F(ProvisionalTest, AReceiptCrossesItAndVoidingUncrossesIt) {
 }
 
 // What is refused, whichever program writes: a provisional receipt that does not exist, one
-// voided, one another receipt crossed; voiding or deleting a crossed one. Nothing of a refused
-// receipt stays.
+// voided, one another receipt crossed; voiding or deleting a crossed one; a line that names no
+// document. Nothing of a refused receipt stays.
 TEST_F(ProvisionalTest, WhatTheServerRefuses) {
     provisional(con, 300, "000001");
     provisional(con, 301, "000002");
@@ -196,6 +196,13 @@ TEST_F(ProvisionalTest, WhatTheServerRefuses) {
                            "rcpr_id = 302"));
          },
          "está cruzado con el recibo de caja 0000-000001"},
+        {"a line without its document",
+         [&] {
+             con.execute(q("insert into recibo_provisional_detalle (rcpr_id, rpde_item, "
+                           "rpde_tipodoc, rpde_numdoc, rpde_abono) values (300, 2, 31, "
+                           "'000099', 10)"));
+         },
+         "no indica el documento que paga"},
         {"deleting a crossed one",
          [&] { con.execute(q("delete from recibo_provisional where rcpr_id = 302")); },
          "anule antes ese recibo"},
