@@ -184,7 +184,8 @@ TEST_F(ImprimirSinVentanaTest, SinDocumentoOSinFormatoFalla) {
                "No existe el documento 61 CE01-000004."},
           Caso{{q("61"), q("CE01"), q("000001"), q("--formato"), q("ZZ01")},
                "No se encontró el formato de impresión (tipo 61, prefijo ZZ01)."},
-          Caso{{q("65"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 65."}}) {
+          Caso{{q("65"), q("CE01"), q("000001")}, "No existe el documento 65 CE01-000001."},
+          Caso{{q("72"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 72."}}) {
         QString error;
         EXPECT_EQ(caja_admin(c.args + QStringList{q("--pdf"), pdf}, &error), 1) << c.mensaje;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << error.toStdString();
