@@ -263,8 +263,8 @@ TEST_F(ReciboprovTest, AutomaticPaymentNumbersComeFromTheReceiptsNumbering) {
     EXPECT_NE(numeros[0], numeros[1]);
 }
 
-// Cancelling the customer in his panel asks, and his documents go with him: the next customer
-// starts with none.
+// Cancelling the customer in his panel, or typing another over him, asks, and his documents go
+// with him: the next customer starts with none.
 TEST_F(ReciboprovTest, CancellingTheCustomerTakesHisDocuments) {
     abrir();
     escribir(ventana->ETercero, q("890200756"));
@@ -277,6 +277,23 @@ TEST_F(ReciboprovTest, CancellingTheCustomerTakesHisDocuments) {
     EXPECT_FALSE(ventana->PCliente->isVisible());
     EXPECT_TRUE(ventana->CDetalle->isEmpty());
     EXPECT_TRUE(ventana->CReciprov->field(q("TERC_NIT")).asString().isEmpty());
+
+    // Another customer typed over one with documents: asked too; No keeps him and his documents.
+    escribir(ventana->ETercero, q("890200756"));
+    asentar();
+    documento("000001", "300");
+    dialogos->calls.clear();
+    dialogos->confirmAnswers = {false};
+    escribir(ventana->ETercero, q("800123456"));
+    asentar();
+    EXPECT_EQ(textos(), q("Esta seguro de borrar las documentos a pagar digitados?"));
+    EXPECT_EQ(ventana->CReciprov->field(q("TERC_NIT")).asString(), q("890200756"));
+    EXPECT_EQ(ventana->CDetalle->recordCount(), 1);
+    dialogos->confirmAnswers = {true};
+    escribir(ventana->ETercero, q("800123456"));
+    asentar();
+    EXPECT_EQ(ventana->CReciprov->field(q("TERC_NIT")).asString(), q("800123456"));
+    EXPECT_TRUE(ventana->CDetalle->isEmpty());
 }
 
 // The hand-over opens "Imprimir recibo provisional"; the saved provisional receipt read for print
