@@ -1,10 +1,8 @@
 #include "reciboprov.h"
 
-#include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
 #include "dm.h"
-#include "dmcja.h"
 #include "documentocaja.h"
 #include "entradas.h"
 #include "escritorio.h"
