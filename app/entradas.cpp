@@ -56,6 +56,7 @@ const Entrada tabla[] = {
     {"cuadre_caja", &acceso::cuadre_caja, "documentos_caja"},
     // Consultations of one document, opened from other windows; each checks its own option.
     {"consulta_recicaja", nullptr, "consulta_recicaja"},
+    {"consulta_reciprov", nullptr, "consulta_reciprov"},
     {"consulta_egreso", nullptr, "consulta_egreso"},
     {"consulta_cambdocu", nullptr, "consulta_cambdocu"},
     {"consulta_constarjeta", nullptr, "consulta_constarjeta"},

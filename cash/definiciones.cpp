@@ -11,6 +11,7 @@
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
 #include "print/imprconsigna.h"
+#include "print/imprreciprov.h"
 #include "print/imprtraslado.h"
 #include "receivables/dmbnc.h"
 #include "receivables/dmcar.h"
@@ -44,6 +45,17 @@ const DefinicionConsulta consulta_egreso{
     []() -> QString & { return fdmcja->id_encontrado[62]; },
     "No se encontró el comprobante de egreso solicitado.",
     "EGRE_ANULADO",
+};
+
+// Consulted with the receipts' option; never posted.
+const DefinicionConsulta consulta_reciprov{
+    "Consulta Recibos provisionales",
+    "fconsreciprov",
+    acceso::buscar_recicajas,
+    acceso::crear_reciprovisional,
+    []() -> QString & { return fdmcja->id_encontrado[65]; },
+    "No se encontró el recibo provisional solicitado.",
+    "RCPR_ANULADO",
 };
 
 const DefinicionConsulta consulta_traslado{
@@ -96,6 +108,23 @@ const DefinicionDocumentoCaja definicion_recibo{
     &Tfdmcja::id_imprimir_recibo,
     [](int id) { imprimir_recibo_caja(id, fdmcja->cambio); },
     &consulta_recibo,
+};
+
+// Not posted and in no register: the receipt that crosses it does both.
+const DefinicionDocumentoCaja definicion_reciprov{
+    65,
+    DocumentoCaja::Reciprov,
+    "PREF_PRE",
+    "RCPR_NUMERO",
+    "RCPR_USUARIO",
+    "RCPR_FECHA",
+    nullptr,
+    nullptr,
+    nullptr,
+    "consulta_reciprov",
+    &Tfdmcja::id_imprimir_provisional,
+    imprimir_reciprov,
+    &consulta_reciprov,
 };
 
 const DefinicionDocumentoCaja definicion_egreso{
@@ -195,6 +224,38 @@ const DefinicionPagados pagados_recibo{
     false,
 };
 
+const DefinicionPagados pagados_reciprov{
+    "RPDE_ITEM",
+    "RPDE_TIPODOC",
+    "RPDE_IDDOC",
+    "RPDE_PREFDOC",
+    "RPDE_NUMDOC",
+    "RPDE_ABONO",
+    "RPDE_DTOF",
+    "RPDE_RTFTE",
+    "RPDE_RTIVA",
+    "RPDE_RTICA",
+    {{"RPDE_ANULADO", "N"}, {"RPDE_TRANSMIT", "N"}},
+    "TERC_NIT",
+    "RCPR_NOMTERC",
+    "RCPR_FECHA",
+    "RCPR_CONC",
+    "RCPR_MONTO",
+    "RCPR_DTOF",
+    "RCPR_RTFTE",
+    "RCPR_RTIVA",
+    "RCPR_RTICA",
+    []() -> LibroDocumentos & { return *fdmcar; },
+    &Tfdmter::valide_solocliente,
+    conf::retenciones_cartera,
+    "El documento a pagar ya existe en este recibo.",
+    "No debe registrar recibos a clientes sin documentos a pagar.",
+    "Abono a ",
+    {},
+    false,
+    "El monto del abono es mayor que el saldo del documento. Se ajustará el valor abonado.",
+};
+
 const DefinicionPagados pagados_egreso{
     "EGDE_ITEM",
     "EGDE_TIPODOC",
@@ -231,6 +292,14 @@ const DefinicionPagos pagos_recibo{
     "RCPA_NUMERO", "RCPA_FECHA", "RCPA_MONTO", {{"RCPA_ANULADO", "N"}, {"RCPA_TRANSMIT", "N"}},
     nullptr,       "CAJA_ID",    "RECA_FECHA", DefinicionPagos::Sentido::Entra,
     nullptr,       nullptr,
+};
+
+// What the collector received enters no register until the receipt that crosses it is saved.
+const DefinicionPagos pagos_reciprov{
+    "RPPA_ITEM",   "FOPA_ID",    "RPPA_BANCO", "RPPA_CUENTA",
+    "RPPA_NUMERO", "RPPA_FECHA", "RPPA_MONTO", {{"RPPA_ANULADO", "N"}, {"RPPA_TRANSMIT", "N"}},
+    nullptr,       "CAJA_ID",    "RCPR_FECHA", DefinicionPagos::Sentido::Entra,
+    nullptr,       nullptr,      false,        "No debe dejar el monto del efectivo en cero.",
 };
 
 const DefinicionPagos pagos_egreso{

@@ -71,7 +71,8 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
         numerar(f);
         m_propuesto = m_encabezado.field(l(m_def.campo_numero)).asString();
         // A series without an accounting interface is told at once, not at the save.
-        leer_interfaces(true);
+        if (contabiliza())
+            leer_interfaces(true);
     };
     if (!m_encabezado.isEmpty()) {
         if (preguntar()) {
@@ -208,7 +209,7 @@ bool DocumentoCajaEnCurso::renumerar() {
 }
 
 void DocumentoCajaEnCurso::ventana_activada() {
-    if (m_encabezado.isActive() && !prefijo().isEmpty())
+    if (contabiliza() && m_encabezado.isActive() && !prefijo().isEmpty())
         leer_interfaces(false);
 }
 
@@ -239,8 +240,9 @@ bool DocumentoCajaEnCurso::grabar() {
     // A consultation shows a saved document: nothing of it is ever written.
     if (m_consulta)
         return false;
-    const int interfaz = m_def.familia ? interfaz_de_grabacion() : 0;
-    if (m_def.familia && interfaz == 0)
+    // A document that is not posted (a provisional receipt) chooses no interface.
+    const int interfaz = contabiliza() ? interfaz_de_grabacion() : 0;
+    if (contabiliza() && interfaz == 0)
         return false;
     if (verificar_encabezado && !verificar_encabezado())
         return false;
@@ -259,7 +261,7 @@ bool DocumentoCajaEnCurso::grabar() {
                     tomar_id(tr);
             },
             [&](db::Transaction &tr) {
-                if (m_def.contabilizador)
+                if (contabiliza())
                     contabilizados = contabilizacion::contabilice_en(tr, *m_def.contabilizador,
                                                                      id(), interfaz, derivados);
             });
@@ -279,7 +281,7 @@ bool DocumentoCajaEnCurso::grabar() {
     // Stored: a posting that failed was undone alone and is shown now, the document staying
     // pending; a review asked for opens now that nothing is locked; a derived document that
     // needs its interface chosen is posted now.
-    if (m_def.contabilizador)
+    if (contabiliza())
         contabilizacion::concluya(*m_def.contabilizador, contabilizados, derivados);
     if (m_def.ranura_impresion)
         fdmcja->*m_def.ranura_impresion = QString::number(documento);

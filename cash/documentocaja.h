@@ -48,7 +48,8 @@ struct DefinicionDocumentoCaja {
     const char *campo_numero;
     const char *campo_usuario; // the signed-in user who typed it
     const char *campo_fecha;
-    const FamiliaInterfaz *familia; // null (with contabilizador): the document is not posted
+    // Both null: the document is not posted (no interface is chosen at the save).
+    const FamiliaInterfaz *familia;
     const Contabilizador *contabilizador;
     // How the documents the save derives (CONSOLIDADO_FALTANTES rows of this document) are
     // posted; none: the save derives nothing to post.
@@ -61,6 +62,7 @@ struct DefinicionDocumentoCaja {
 
 // The cash documents (definiciones.cpp).
 extern const DefinicionDocumentoCaja definicion_recibo;
+extern const DefinicionDocumentoCaja definicion_reciprov;
 extern const DefinicionDocumentoCaja definicion_egreso;
 // The bank consignments receipts derive: consulted only, their capture is the banks' module.
 extern const DefinicionDocumentoCaja definicion_consignacion;
@@ -127,6 +129,7 @@ public:
     std::function<bool()> verificar_encabezado;
 
 private:
+    bool contabiliza() const { return m_def.familia && m_def.contabilizador; }
     bool numero_tomado(const db::ApplyResult &r) const;
     bool renumerar();
     void leer_interfaces(bool avisar);

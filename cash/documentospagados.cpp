@@ -161,6 +161,8 @@ void DocumentosPagados::valide_saldo() {
         return;
     const Currency balance = saldo(tipo, id);
     if ((balance >= Currency() && total > balance) || (balance < Currency() && total < balance)) {
+        if (m_def.aviso_ajuste)
+            fdm->dialogs().information(q(m_def.aviso_ajuste));
         db::Field &abono = campo(m_def.abono);
         abono.setValue(abono.asCurrency() + (balance - total));
     }

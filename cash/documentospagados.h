@@ -43,9 +43,12 @@ struct DefinicionPagados {
     std::vector<int> en_contra;
     // Posting a line whose applied total passes the balance says so (else it is cut silently).
     bool avisar_saldo = false;
+    // Said by the balance rule before it cuts the abono; none: it cuts silently.
+    const char *aviso_ajuste = nullptr;
 };
 
 extern const DefinicionPagados pagados_recibo;
+extern const DefinicionPagados pagados_reciprov;
 extern const DefinicionPagados pagados_egreso;
 
 // One line of the paid documents, as the concept of the header names it.

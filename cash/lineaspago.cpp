@@ -120,7 +120,7 @@ void LineasPago::documento_cambiado() {
         return;
     QScopedValueRollback guardia(m_llenando, true);
     if (m_def.sentido == Sentido::Entra) {
-        if (fdmcja->monto_doc_en_caja(doc).isZero())
+        if (!m_def.en_caja || fdmcja->monto_doc_en_caja(doc).isZero())
             return;
         fdm->dialogs().information(q("El documento de pago ya esta en caja."));
     } else {
@@ -171,6 +171,10 @@ void LineasPago::agregue_documento(int forma, const QString &banco, const QStrin
 
 void LineasPago::publicar() {
     const db::Field &monto = campo(m_def.monto);
+    if (m_def.efectivo_en_cero && monto.asCurrency().isZero())
+        rechazar(campo(m_def.forma).asInteger() == 1
+                     ? q(m_def.efectivo_en_cero)
+                     : q("Debe digitar los datos completos de la forma de pago"));
     if (!m_def.sin_monto) {
         if (monto.asCurrency().isZero())
             descartar(m_lineas);

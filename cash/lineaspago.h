@@ -33,9 +33,16 @@ struct DefinicionPagos {
     // A line whose amount is not above 0 is refused with this text (%1: the line number); null:
     // no such check.
     const char *no_positivo;
+    // Received forms are checked against what the register holds; a document that enters no
+    // register (a provisional receipt) is not.
+    bool en_caja = true;
+    // A line of no amount is refused: a cash line with this text, any other for its missing
+    // data; null: as sin_monto says.
+    const char *efectivo_en_cero = nullptr;
 };
 
 extern const DefinicionPagos pagos_recibo;
+extern const DefinicionPagos pagos_reciprov;
 extern const DefinicionPagos pagos_egreso;
 
 // The rules of the payment lines of a cash document (forms of payment, the money and payment

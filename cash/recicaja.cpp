@@ -9,7 +9,9 @@
 #include "entradas.h"
 #include "escritorio.h"
 #include "parties/dmter.h"
+#include "provisionalrecibo.h"
 #include "reglasrecibo.h"
+#include "selectores.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/fieldbinder.h"
@@ -73,12 +75,12 @@ Tfrecicaja::Tfrecicaja(QWidget *parent, Modo modo)
         for (QWidget *w :
              std::initializer_list<QWidget *>{LProvisional, EProvisional, SBProvisional})
             w->setVisible(provisional);
-        EProvisional->setEnabled(true);
-        EProvisional->setToolTip(QString());
         SBVerPago->setEnabled(
             fdmter->valide_solocliente(CRecicaja->field(q("TERC_NIT")).asString()) ==
             QLatin1String("S"));
         vivos_en_consulta({SBVerPago});
+    } else {
+        enlazar_provisional();
     }
     if (recuperado()) {
         // A recovered customer receipt keeps the amounts its documents gave it.
@@ -104,9 +106,9 @@ void Tfrecicaja::crear_controles() {
     CBCaja = new LookupCombo(this);
     CBCaja->setObjectName(q("CBCaja"));
     EProvisional = edicion(this, "EProvisional");
-    EProvisional->setEnabled(false);
-    EProvisional->setToolTip(espera);
-    SBProvisional = en_espera(new QPushButton(q("F7"), this));
+    SBProvisional = new QPushButton(q("F7"), this);
+    SBProvisional->setToolTip(q("Búsqueda de recibos provisionales"));
+    SBProvisional->setFocusPolicy(Qt::NoFocus);
     SBVerPago = new QPushButton(q("Ver pago"), this);
     SBVerPago->setFocusPolicy(Qt::NoFocus);
     connect(SBVerPago, &QPushButton::clicked, this, [this] { SBVerPagoClick(); });
@@ -379,4 +381,49 @@ void Tfrecicaja::SBGrabarClick() {
 void Tfrecicaja::tomar_ranuras() {
     if (tomar_documentos_elegidos())
         CBSucursal->setEnabled(false);
+    const QString provisional = fdmcja->provisional_sel;
+    fdmcja->provisional_sel.clear();
+    if (!provisional.isEmpty() && m_provisional)
+        intentar([&] { CRecicaja->field(q("RECA_PROVISIONAL")).setValue(provisional); }, CRecicaja);
+}
+
+// --- Provisional receipt ---------------------------------------------------------------------
+
+void Tfrecicaja::enlazar_provisional() {
+    m_provisional =
+        std::make_unique<ProvisionalDelRecibo>(*m_reglas, *CRecicaja, *CDetalle, *CPago);
+    m_provisional->reemplazar = [] {
+        return fdm->dialogs().confirm(
+            q("Desea reemplazar los items actuales por los items del recibo provisional?"));
+    };
+    CRecicaja->field(q("RECA_PROVISIONAL")).onChange = [this](db::Field &) {
+        intentar([this] { m_provisional->tomar(); }, CRecicaja);
+    };
+    if (selectores::disponible(selectores::recibo_provisional))
+        connect(SBProvisional, &QPushButton::clicked, this, [this] { FormKeyDownF7(); });
+    else
+        en_espera(SBProvisional);
+    EProvisional->installEventFilter(this);
+    avanzar_con_enter({EProvisional});
+    teclas().al(Qt::Key_F7, [this] { FormKeyDownF7(); });
+}
+
+void Tfrecicaja::FormKeyDownF7() {
+    if (!m_provisional || !SBProvisional->isEnabled())
+        return;
+    fdmcja->seleccion_provisional = true;
+    const std::optional<QString> elegido =
+        selectores::elegir_codigo(selectores::recibo_provisional, q("PROVISIONAL"));
+    fdmcja->seleccion_provisional = false;
+    fdmcja->provisional_sel.clear();
+    if (elegido)
+        intentar([&] { CRecicaja->field(q("RECA_PROVISIONAL")).setValue(*elegido); }, CRecicaja);
+}
+
+bool Tfrecicaja::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == EProvisional && evento->type() == QEvent::MouseButtonDblClick) {
+        FormKeyDownF7();
+        return true;
+    }
+    return VentanaDocumentoCaja::eventFilter(objeto, evento);
 }

@@ -6,6 +6,7 @@
 
 class DataNavigator;
 class LookupCombo;
+class ProvisionalDelRecibo;
 class ReglasRecibo;
 
 // "Recibos de caja": the cash receipt (type 61). A customer receipt lists the documents it pays
@@ -43,10 +44,13 @@ public:
     void SBCancelarDocsClick();
     void SBVerPagoClick();
     void FormKeyDownF5();
+    // F7 or a double click on "Provisional:": the provisional receipts it may settle, to pick one.
+    void FormKeyDownF7();
 
 protected:
     Tfrecicaja(QWidget *parent, Modo modo);
     void tomar_ranuras() override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void crear_controles();
@@ -58,8 +62,10 @@ private:
     void cobrador_cambiado();
     void mostrar_panel(bool visible);
     void reiniciar();
+    void enlazar_provisional();
 
     std::unique_ptr<ReglasRecibo> m_reglas;
+    std::unique_ptr<ProvisionalDelRecibo> m_provisional;
     bool m_tercero = false; // the third party rule is running
 };
 

@@ -7,6 +7,7 @@
 #include "entradas.h"
 #include "movcaja.h"
 #include "recicaja.h"
+#include "reciboprov.h"
 #include "traslados.h"
 
 namespace {
@@ -32,6 +33,9 @@ void registrar_caja(Entradas &entradas) {
         QStringLiteral("crear_recicaja"), [](QWidget *parent) { return new Tfrecicaja(parent); },
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(
+        QStringLiteral("crear_reciprovisional"),
+        [](QWidget *parent) { return new Tfreciboprov(parent); }, ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
         QStringLiteral("crear_egreso"), [](QWidget *parent) { return new Tfegresos(parent); },
         ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(
@@ -43,6 +47,8 @@ void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });
     entradas.registrar_ventana(QStringLiteral("consulta_recicaja"), consulta<Tfconsrecicaja>(),
+                               ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_reciprov"), consulta<Tfconsreciprov>(),
                                ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_egreso"), consulta<Tfconsegresos>(),
                                ventanas::Colocacion::Cascada);

@@ -5,6 +5,7 @@
 #include "egreso.h"
 #include "facturacion.h"
 #include "recibo.h"
+#include "reciprov.h"
 #include "traslado.h"
 
 namespace impresion {
@@ -12,6 +13,7 @@ namespace impresion {
 const std::vector<const FuenteDocumento *> &familia() {
     static const std::vector<const FuenteDocumento *> miembros = {
         &fuente_recibo(),
+        &fuente_reciprov(),
         &fuente_egreso(),
         &fuente_traslado(),
         &fuente_cambdocu(),

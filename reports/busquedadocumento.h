@@ -87,6 +87,7 @@ VentanaBusquedaDocumento::Descriptor descriptor_buscegreso();
 VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja();
 VentanaBusquedaDocumento::Descriptor descriptor_busctraslado();
 VentanaBusquedaDocumento::Descriptor descriptor_busccambdocu();
+VentanaBusquedaDocumento::Descriptor descriptor_buscreciprov();
 
 class Tfbuscegreso : public VentanaBusquedaDocumento {
     Q_OBJECT
@@ -115,4 +116,15 @@ class Tfbusccambdocu : public VentanaBusquedaDocumento {
 public:
     explicit Tfbusccambdocu(QWidget *parent = nullptr)
         : VentanaBusquedaDocumento(descriptor_busccambdocu(), Modo::Lista, parent) {}
+};
+
+// Also the cash receipt's picker of the provisional receipts it may settle (valid and not yet
+// crossed): the prefix followed by the number of the one chosen.
+class Tfbuscreciprov : public VentanaBusquedaDocumento {
+    Q_OBJECT
+public:
+    // The rows of the ones not crossed yet are drawn in red.
+    explicit Tfbuscreciprov(Modo modo = Modo::Lista, QWidget *parent = nullptr);
+
+    static std::optional<QString> elegir_provisional();
 };

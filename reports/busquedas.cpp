@@ -164,3 +164,43 @@ VentanaBusquedaDocumento::Descriptor descriptor_busccambdocu() {
         .consulta = "consulta_cambdocu",
     };
 }
+
+VentanaBusquedaDocumento::Descriptor descriptor_buscreciprov() {
+    return {
+        .nombre = "fbuscreciprov",
+        .titulo = QStringLiteral("Búsqueda de recibos provisionales"),
+        .dataset = "CBuscreciprov",
+        .tabla = {65, "recibo_provisional", "rcpr_id", "rcpr_anulado", "rcpr_usuario"},
+        // "Cruce" names the cash receipt that settled it.
+        .sql = QStringLiteral(
+            "select r.rcpr_id, r.pref_pre, r.rcpr_numero, r.rcpr_fecha, r.rcpr_nomterc, "
+            "r.rcpr_anulado, r.rcpr_conc, (coalesce(r.rcpr_rtfte, 0) + coalesce(r.rcpr_rtiva, 0) "
+            "+ coalesce(r.rcpr_rtica, 0)) rcpr_reten, r.rcpr_monto, r.rcpr_feccruce, "
+            "r.rcpr_idcruce, (select c.pref_pre || c.reca_numero from recibos_caja c where "
+            "c.reca_id = r.rcpr_idcruce) rcpr_cruce from recibo_provisional r"),
+        .alias = "r",
+        .campo_prefijo = "PREF_PRE",
+        .campo_numero = "RCPR_NUMERO",
+        .campo_fecha = "RCPR_FECHA",
+        .busqueda = {{QStringLiteral("Nú&mero"), QStringLiteral("r.rcpr_numero")},
+                     {QStringLiteral("&Fecha"), QStringLiteral("r.rcpr_fecha"), Clase::Fecha},
+                     {QStringLiteral("&Tercero"), QStringLiteral("r.rcpr_nomterc")},
+                     {QStringLiteral("Conce&pto"), QStringLiteral("r.rcpr_conc")}},
+        .ordenar_por_busqueda = true,
+        .columnas = {Columna(QStringLiteral("PREF_PRE"), QStringLiteral("Pref."), 50),
+                     Columna(QStringLiteral("RCPR_NUMERO"), QStringLiteral("Número"), 60),
+                     Columna(QStringLiteral("RCPR_FECHA"), QStringLiteral("Fecha"), 90),
+                     Columna(QStringLiteral("RCPR_NOMTERC"), QStringLiteral("Tercero"), 170),
+                     Columna(QStringLiteral("RCPR_CONC"), QStringLiteral("Concepto"), 150),
+                     dinero("RCPR_RETEN", "Retenciones", 80), dinero("RCPR_MONTO", "Monto", 90),
+                     casilla("RCPR_ANULADO", "Anul."),
+                     Columna(QStringLiteral("RCPR_CRUCE"), QStringLiteral("Cruce"), 90)},
+        .pie = false,
+        .acceso_anular = acceso::anular_reciprovisional,
+        .cerrar_sin_acceso = false,
+        .documento = QStringLiteral("el recibo provisional "),
+        .consulta = "consulta_reciprov",
+        .condicion_seleccion = QStringLiteral(
+            "r.rcpr_anulado = 'N' and (r.rcpr_idcruce is null or r.rcpr_idcruce = 0)"),
+    };
+}

@@ -1,7 +1,11 @@
 #include "ventanasinformes.h"
 
 #include "busquedadocumento.h"
+#include "cash/dmcja.h"
 #include "entradas.h"
+#include "selectores.h"
+#include "ui/datagrid.h"
+#include "ventanas.h"
 
 void registrar_informes(Entradas &entradas) {
     entradas.registrar_ventana(
@@ -16,4 +20,31 @@ void registrar_informes(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("buscar_camdocumentos"),
         [](QWidget *parent) { return new Tfbusccambdocu(parent); }, ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("buscar_reciprovisionales"),
+        [](QWidget *parent) { return new Tfbuscreciprov(VentanaLista::Modo::Lista, parent); },
+        ventanas::Colocacion::Cascada);
+    selectores::registrar(
+        selectores::recibo_provisional,
+        selectores::de_codigo(QStringLiteral("PROVISIONAL"), Tfbuscreciprov::elegir_provisional));
+}
+
+Tfbuscreciprov::Tfbuscreciprov(Modo modo, QWidget *parent)
+    : VentanaBusquedaDocumento(descriptor_buscreciprov(), modo, parent) {
+    rejilla()->model()->rowForeground = [](const db::ClientDataSet &ds, int fila) {
+        const int cruce = ds.field(QStringLiteral("RCPR_IDCRUCE")).index();
+        return ds.valueAt(fila, cruce).toInt() == 0 ? QColor(Qt::red) : QColor();
+    };
+}
+
+std::optional<QString> Tfbuscreciprov::elegir_provisional() {
+    // The slot says the search is a picker; it is read once.
+    fdmcja->seleccion_provisional = false;
+    Tfbuscreciprov ventana(Modo::Selector, ventanas::activa());
+    const std::optional<Fila> fila = ventana.elegir();
+    if (!fila)
+        return std::nullopt;
+    fdmcja->provisional_sel = fila->value(QStringLiteral("PREF_PRE")).toString().trimmed() +
+                              fila->value(QStringLiteral("RCPR_NUMERO")).toString().trimmed();
+    return fdmcja->provisional_sel;
 }

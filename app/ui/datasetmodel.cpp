@@ -213,6 +213,13 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
             return {};
         return int(m_dataSet->valueAt(row, field->index()).toString() == Yes ? Qt::Checked
                                                                              : Qt::Unchecked);
+    case Qt::ForegroundRole:
+        if (rowForeground) {
+            const QColor color = rowForeground(*m_dataSet, row);
+            if (color.isValid())
+                return color;
+        }
+        return {};
     case Qt::TextAlignmentRole:
         if (isNumeric(*field) && !lookup && !c.checkBox)
             return int(Qt::AlignRight | Qt::AlignVCenter);

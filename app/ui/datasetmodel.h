@@ -3,6 +3,7 @@
 #include "db/clientdataset.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 
@@ -47,6 +48,8 @@ public:
     // Errors of an edit made through the model (refused value, failed post of the previous
     // row, an onChange handler that gave up); the edit is refused and the row keeps its value.
     std::function<void(const db::DataSetError &)> onError;
+    // The text colour of a row (by its dataset row); an invalid colour keeps the view's own.
+    std::function<QColor(const db::ClientDataSet &, int row)> rowForeground;
 
     // Exact sum of a numeric column over the loaded rows; zero for other columns.
     Currency sum(int column) const;

@@ -6,6 +6,7 @@
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
 #include "cash/movcaja.h"
+#include "cash/reciboprov.h"
 #include "cash/recicaja.h"
 #include "cash/traslados.h"
 #include "cash/ventanascaja.h"
@@ -230,6 +231,8 @@ TEST_F(ConsultasTest, ReceiptShowsTheSavedReceiptReadingOnly) {
               q("Ab. FACTURA FV09000002"));
 
     // "Provisional:" shows once the receipt crossed one.
+    sql(q("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, terc_nit, rcpr_monto) "
+          "values (33, 'PR01', '000003', '890200756', 200)"));
     recibo(701, "000042", "PR01000003");
     auto otro = consultar<Tfconsrecicaja>(fdmcja->id_encontrado[61], 701);
     ASSERT_TRUE(otro->abierta());
@@ -249,6 +252,10 @@ TEST_F(ConsultasTest, NoAccessOrNoDocumentSaysSoAndOpensNothing) {
     } casos[] = {
         {"recibo", [this] { return consultar<Tfconsrecicaja>(fdmcja->id_encontrado[61], 999); },
          "No se encontró el recibo de caja solicitado.", acceso::buscar_recicajas, true},
+        // The receipts' option, which the row above took from the cashier.
+        {"recibo provisional",
+         [this] { return consultar<Tfconsreciprov>(fdmcja->id_encontrado[65], 999); },
+         "No se encontró el recibo provisional solicitado.", acceso::buscar_recicajas, false},
         {"egreso", [this] { return consultar<Tfconsegresos>(fdmcja->id_encontrado[62], 999); },
          "No se encontró el comprobante de egreso solicitado.", acceso::buscar_egresos, true},
         {"traslado", [this] { return consultar<Tfconstraslados>(fdmcja->id_encontrado[66], 999); },

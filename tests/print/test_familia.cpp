@@ -46,6 +46,9 @@ TEST(FamiliaImpresa, CadaMiembroSegunSuFila) {
         q("Tfimprrecicaja | Imprimir recibo de caja | 61 F10 | id_imprimir_recibo | "
           "impr_recicaja, impr_formapago, impr_contabilizacion | DOCUMENTOS 0>0, PAGOS 0>0, "
           "CONTABILIDAD 1>1 | cierre DOCUMENTOS | logo | Recibo de caja No.  | DOCUMENTOS"),
+        q("Tfimprreciprov | Imprimir recibo provisional | 65 | id_imprimir_provisional | "
+          "impr_reciprov, impr_formapago | DOCUMENTOS 0>0, PAGOS 0>0 | cierre DOCUMENTOS | logo | "
+          "Recibo provisional No.  | GENERAL"),
         q("Tfimpregreso | Imprimir egreso | 62 F10 | id_imprimir_egreso | impr_egreso, "
           "impr_formapago, impr_contabilizacion | DOCUMENTOS 1>0, PAGOS 1>1, CONTABILIDAD 1>1 | "
           "cierre DOCUMENTOS | logo | Comprobante de egreso No.  | DOCUMENTOS"),
@@ -199,7 +202,8 @@ TEST_F(ImprimirSinVentanaTest, SinDocumentoOSinFormatoFalla) {
                "No existe el documento 61 CE01-000004."},
           Caso{{q("61"), q("CE01"), q("000001"), q("--formato"), q("ZZ01")},
                "No se encontró el formato de impresión (tipo 61, prefijo ZZ01)."},
-          Caso{{q("99"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 99."}}) {
+          Caso{{q("65"), q("CE01"), q("000001")}, "No existe el documento 65 CE01-000001."},
+          Caso{{q("72"), q("CE01"), q("000001")}, "No se imprimen documentos de tipo 72."}}) {
         QString error;
         EXPECT_EQ(caja_admin(c.args + QStringList{q("--pdf"), pdf}, &error), 1) << c.mensaje;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << error.toStdString();
