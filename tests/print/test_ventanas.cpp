@@ -88,6 +88,8 @@ TEST_F(VentanasFormatosTest, CopiaConF8YF2) {
     mostrar(&w);
     elegir(w, "0000");
     const int datos = filas("formato_datos", "CE01");
+    w.TFormatos->fetchAll();
+    const int formatos = w.TFormatos->recordCount();
     QTest::keyClick(&w, Qt::Key_F8);
     ASSERT_TRUE(w.PCopiar->isVisible());
     EXPECT_EQ(w.CBPrefijo->count(), 3);
@@ -104,7 +106,7 @@ TEST_F(VentanasFormatosTest, CopiaConF8YF2) {
     EXPECT_EQ(filas("formatos", "CE02"), 1);
     EXPECT_EQ(filas("formato_datos", "CE02"), filas("formato_datos", "0000"));
     w.TFormatos->fetchAll();
-    EXPECT_EQ(w.TFormatos->recordCount(), 9);
+    EXPECT_EQ(w.TFormatos->recordCount(), formatos + 1);
     // Esc hides the panel first, then closes.
     QTest::keyClick(&w, Qt::Key_F8);
     QTest::keyClick(&w, Qt::Key_Escape);
