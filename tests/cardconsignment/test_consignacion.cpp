@@ -69,8 +69,7 @@ protected:
         con.execute(q(kCaja));
     }
 
-    // Header (with the totals the window computes) and lines, as one transaction. The bank is the
-    // party the withholdings are certified by.
+    // Header (with the totals the window computes, and no party) and lines, as one transaction.
     static void escriba(db::Transaction &tr, int id, const std::vector<Voucher> &vouchers,
                         const char *numero) {
         std::vector<Linea> lineas;
@@ -80,9 +79,9 @@ protected:
         const Totales t = totalice(lineas);
         tr.execute(q("insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, cotj_fecha, "
                      "caja_id, cuba_cod, cotj_concepto, cotj_comision, cotj_rtfte, cotj_rtiva, "
-                     "cotj_rtica, cotj_monto, cotj_usuario, terc_nit) values (:id, '0000', :numero, "
+                     "cotj_rtica, cotj_monto, cotj_usuario) values (:id, '0000', :numero, "
                      "current_date, 1, 2, 'VOUCHERS DEL DIA', :comision, :rtfte, :rtiva, :rtica, "
-                     ":monto, 'CAJERA', '860034313')"),
+                     ":monto, 'CAJERA')"),
                    {{q("id"), id},
                     {q("numero"), q(numero)},
                     {q("comision"), t.comision},
@@ -201,6 +200,11 @@ TEST_F(ConsignacionTest, SavingTakesTheVouchersOutAndVoidingPutsThemBack) {
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0], q("0"))
         << filas(q("select erro_cadena from errores")).join(q("\n")).toStdString();
+    // The withholdings go to the acquirer of both cards.
+    EXPECT_EQ(filas(q("select distinct cnde_cuenta, cnde_terc from contabilizacion_det where "
+                      "cntb_id = :id and cnde_cuenta starting with '1355' order by 1"),
+                    {{q("id"), r[2].toInt()}}),
+              (QStringList{q("135515|860032909"), q("135517|860032909"), q("135518|860032909")}));
     con.execute(q("execute procedure contabiliza_pendiente(:id)"), {{q("id"), r[2].toInt()}});
     EXPECT_EQ(valor(q("select sum(code_debito) || '/' || sum(code_credito) from "
                       "comprobante_detalle d join comprobante_encabezado e on "
