@@ -4,8 +4,10 @@
 
 #include "dmcja.h"
 #include "documentospagados.h"
+#include "fconsigna.h"
 #include "lineaspago.h"
 #include "parties/dmter.h"
+#include "print/imprconsigna.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
 #include "print/imprtraslado.h"
@@ -50,6 +52,16 @@ const DefinicionConsulta consulta_traslado{
     []() -> QString & { return fdmcja->id_encontrado[66]; },
     "No se encontró el traslado ",
     "TRCJ_ANULADO",
+};
+
+const DefinicionConsulta consulta_constarjeta{
+    "Consulta de consignación tarjetas",
+    "fconsconsignacion",
+    acceso::buscar_constarjetas,
+    acceso::crear_constarjeta,
+    []() -> QString & { return fdmcja->id_encontrado[64]; },
+    "No se encontró la consignación.",
+    "COTJ_ANULADO",
 };
 
 // Receipts derive the consignments and post them when they are saved: posting a pending one takes
@@ -130,6 +142,22 @@ const DefinicionDocumentoCaja definicion_traslado{
     &Tfdmcja::id_imprimir_traslado,
     imprimir_traslado,
     &consulta_traslado,
+};
+
+const DefinicionDocumentoCaja definicion_constarjeta{
+    64,
+    DocumentoCaja::Consignatar,
+    "PREF_PRE",
+    "COTJ_NUMERO",
+    "COTJ_USUARIO",
+    "COTJ_FECHA",
+    &interfaces::caja,
+    &contabilizadores::consignatj,
+    nullptr,
+    "consulta_constarjeta",
+    &Tfdmcja::id_imprimir_consigna,
+    imprimir_consignacion_tarjetas,
+    &consulta_constarjeta,
 };
 
 const DefinicionPagados pagados_recibo{

@@ -4,6 +4,7 @@
 #include "consconsignaban.h"
 #include "egresos.h"
 #include "entradas.h"
+#include "fconsigna.h"
 #include "movcaja.h"
 #include "recicaja.h"
 #include "traslados.h"
@@ -36,6 +37,9 @@ void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("crear_trascaja"), [](QWidget *parent) { return new Tftraslados(parent); },
         ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_constarjeta"),
+        [](QWidget *parent) { return new Tfconsignacion(parent); }, ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });
     entradas.registrar_ventana(QStringLiteral("consulta_recicaja"), consulta<Tfconsrecicaja>(),
@@ -44,6 +48,8 @@ void registrar_caja(Entradas &entradas) {
                                ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_trascaja"), consulta<Tfconstraslados>(),
                                ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_constarjeta"),
+                               consulta<Tfconsconsignacion>(), ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_consignacion"),
                                consulta<Tconsconsignaban>());
 }

@@ -74,8 +74,7 @@ protected:
                         const char *numero) {
         std::vector<Linea> lineas;
         for (const Voucher &v : vouchers)
-            lineas.push_back(
-                {c(v.monto), c(v.iva), deducciones(c(v.monto), c(v.iva), v.tasas)});
+            lineas.push_back({c(v.monto), c(v.iva), deducciones(c(v.monto), c(v.iva), v.tasas)});
         const Totales t = totalice(lineas);
         tr.execute(q("insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, cotj_fecha, "
                      "caja_id, cuba_cod, cotj_concepto, cotj_comision, cotj_rtfte, cotj_rtiva, "
@@ -213,10 +212,9 @@ TEST_F(ConsignacionTest, SavingTakesTheVouchersOutAndVoidingPutsThemBack) {
               q("170700.00/170700.00"));
     EXPECT_EQ(filas(q("select pref, numero, nomcaja, codcuenta, totmonto, totcomis, item, "
                       "det_codtar, det_comtar, det_base from impr_consignatar(700)")),
-              (QStringList{
-                  q("0000|000001|CAJA GENERAL|002|159883.00|4226.00|1|VIS|V-1|119000.00"),
-                  q("0000|000001|CAJA GENERAL|002|159883.00|4226.00|2|VIS|V-2|50000.00"),
-                  q("0000|000001|CAJA GENERAL|002|159883.00|4226.00|3|MCD|M-1|1700.00")}));
+              (QStringList{q("0000|000001|CAJA GENERAL|002|159883.00|4226.00|1|VIS|V-1|119000.00"),
+                           q("0000|000001|CAJA GENERAL|002|159883.00|4226.00|2|VIS|V-2|50000.00"),
+                           q("0000|000001|CAJA GENERAL|002|159883.00|4226.00|3|MCD|M-1|1700.00")}));
 
     con.execute(q("update consigna_tarjetas set cotj_anulado = 'S' where cotj_id = 700"));
     EXPECT_EQ(en_caja(), (QStringList{q("M-1"), q("V-1"), q("V-2")}));
@@ -239,17 +237,19 @@ TEST_F(ConsignacionTest, WhatTheServerRefuses) {
         std::vector<Voucher> vouchers;
         const char *mensaje;
     } casos[] = {
-        {"not in the register", {{9, "VIS", "4111", "V-9", "119000", "0", visa}},
+        {"not in the register",
+         {{9, "VIS", "4111", "V-9", "119000", "0", visa}},
          "no está en la caja CAJA GENERAL"},
-        {"another amount", {{9, "VIS", "4111", "V-1", "118000", "0", visa}},
+        {"another amount",
+         {{9, "VIS", "4111", "V-1", "118000", "0", visa}},
          "no es el del comprobante en la caja"},
-        {"another card", {{9, "MCD", "4111", "V-1", "119000", "0", visa}},
-         "no está en la caja"},
-        {"not a card form", {{2, "VIS", "4111", "V-1", "119000", "0", visa}},
-         "no es de tarjeta"},
-        {"zero", {{9, "VIS", "4111", "V-1", "0", "0", visa}},
+        {"another card", {{9, "MCD", "4111", "V-1", "119000", "0", visa}}, "no está en la caja"},
+        {"not a card form", {{2, "VIS", "4111", "V-1", "119000", "0", visa}}, "no es de tarjeta"},
+        {"zero",
+         {{9, "VIS", "4111", "V-1", "0", "0", visa}},
          "El monto del documento de pago no puede ser cero."},
-        {"VAT above the amount", {{9, "VIS", "4111", "V-1", "119000", "120000", visa}},
+        {"VAT above the amount",
+         {{9, "VIS", "4111", "V-1", "119000", "120000", visa}},
          "ni el IVA mayor que el monto"},
     };
     int id = 710;
@@ -293,10 +293,9 @@ TEST_F(ConsignacionTest, TwoCashiersNeverConsignTheSameVoucherTwice) {
         terminado = true;
     });
     // The first commits only once the second is waiting for it.
-    while (!terminado &&
-           valor(q("select count(*) from mon$statements where mon$attachment_id <> "
-                   "current_connection and mon$state = 1 and "
-                   "mon$sql_text containing 'consigna_tarjetas_det'")) == q("0")) {
+    while (!terminado && valor(q("select count(*) from mon$statements where mon$attachment_id <> "
+                                 "current_connection and mon$state = 1 and "
+                                 "mon$sql_text containing 'consigna_tarjetas_det'")) == q("0")) {
     }
     EXPECT_FALSE(terminado) << error;
     primera.commit();

@@ -33,7 +33,8 @@ TEST(MontosConsignacion, EachPartGoesToTheNearestUnitHalvesToTheEvenOne) {
         {"just above a half is not a half: 25.5005", "1020.02", "2.5", 100, "26"},
         {"just below a half: 25.4995", "1019.98", "2.5", 100, "25"},
         {"a fraction of a cent past the half: 0.50004", "20.0016", "2.5", 100, "1"},
-        {"a rate with four decimals: 100,000 x 1.2345 % = 1,234.5", "100000", "1.2345", 100, "1234"},
+        {"a rate with four decimals: 100,000 x 1.2345 % = 1,234.5", "100000", "1.2345", 100,
+         "1234"},
         {"no rate", "55000", "0", 100, "0"},
         {"a negative half goes to the even unit too: -25.5", "-1020", "2.5", 100, "-26"},
         {"-26.5 to -26", "-1060", "2.5", 100, "-26"},
@@ -48,13 +49,20 @@ TEST(MontosConsignacion, ThePartsOfAVoucherTakeItsVatOutOfTheBaseOnce) {
         Tasas tasas;
         Deducciones esperadas;
     } casos[] = {
-        {"no VAT: the whole voucher is the base", "100000", "0",
+        {"no VAT: the whole voucher is the base",
+         "100000",
+         "0",
          {c("3"), c("1.5"), c("15"), c("9.66")},
          {c("3000"), c("1500"), c("0"), c("966")}},
-        {"119,000 with 19,000 of VAT: rates on 100,000, VAT withholding on 19,000", "119000",
-         "19000", {c("3"), c("1.5"), c("15"), c("9.66")},
+        {"119,000 with 19,000 of VAT: rates on 100,000, VAT withholding on 19,000",
+         "119000",
+         "19000",
+         {c("3"), c("1.5"), c("15"), c("9.66")},
          {c("3000"), c("1500"), c("2850"), c("966")}},
-        {"1,020 at 2.5 %", "1020", "0", {c("2.5"), c("1.5"), c("15"), c("4.14")},
+        {"1,020 at 2.5 %",
+         "1020",
+         "0",
+         {c("2.5"), c("1.5"), c("15"), c("4.14")},
          {c("26"), c("15"), c("0"), c("4")}},
     };
     for (const Caso &k : casos)
@@ -65,9 +73,9 @@ TEST(MontosConsignacion, TheHeaderCreditsTheVouchersLessTheDeductions) {
     const Tasas visa{c("3"), c("1.5"), c("15"), c("9.66")};
     const Tasas master{c("2.5"), c("1.5"), c("15"), c("4.14")};
     std::vector<Linea> lineas;
-    for (auto [monto, iva, tasas] : {std::tuple{"119000", "19000", visa},
-                                     std::tuple{"50000", "0", master},
-                                     std::tuple{"1020", "0", master}})
+    for (auto [monto, iva, tasas] :
+         {std::tuple{"119000", "19000", visa}, std::tuple{"50000", "0", master},
+          std::tuple{"1020", "0", master}})
         lineas.push_back({c(monto), c(iva), deducciones(c(monto), c(iva), tasas)});
     // By hand: vouchers 170,020 of which 19,000 VAT; commissions 3,000 + 1,250 + 26; at source
     // 1,500 + 750 + 15; VAT withholding 2,850; local tax 966 + 207 + 4.
