@@ -86,6 +86,7 @@ private:
 VentanaBusquedaDocumento::Descriptor descriptor_buscegreso();
 VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja();
 VentanaBusquedaDocumento::Descriptor descriptor_busctraslado();
+VentanaBusquedaDocumento::Descriptor descriptor_busconsigna();
 
 class Tfbuscegreso : public VentanaBusquedaDocumento {
     Q_OBJECT
@@ -106,4 +107,11 @@ class Tfbusctraslado : public VentanaBusquedaDocumento {
 public:
     explicit Tfbusctraslado(QWidget *parent = nullptr)
         : VentanaBusquedaDocumento(descriptor_busctraslado(), Modo::Lista, parent) {}
+};
+
+class Tfbusconsigna : public VentanaBusquedaDocumento {
+    Q_OBJECT
+public:
+    explicit Tfbusconsigna(QWidget *parent = nullptr)
+        : VentanaBusquedaDocumento(descriptor_busconsigna(), Modo::Lista, parent) {}
 };

@@ -13,4 +13,7 @@ void registrar_informes(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("buscar_trascajas"),
         [](QWidget *parent) { return new Tfbusctraslado(parent); }, ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("buscar_constarjetas"),
+        [](QWidget *parent) { return new Tfbusconsigna(parent); }, ventanas::Colocacion::Cascada);
 }
