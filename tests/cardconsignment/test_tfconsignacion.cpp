@@ -7,6 +7,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "print/consignatar.h"
+#include "print/formato.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
@@ -275,6 +277,47 @@ TEST_F(ConsignacionVentanaTest, UnfinishedConsignmentIsPerUserAndNoLeavesIt) {
                   QStringList{q("X00555|%1").arg(q(k.usuario))})
             << k.caso;
     }
+}
+
+// The hand-over opens "Imprimir consignación tarjetas"; the saved consignment read for print
+// draws on the demo format of its series: the register, the account, every voucher, the
+// posting and the total credited.
+TEST_F(ConsignacionVentanaTest, PrintsOnTheDemoFormat) {
+    attachGeneral(fdm->ConGeneral);
+    fdm->compania = q("empresa1");
+    abrir();
+    voucher("V-2");
+    voucher("M-1");
+    encabezado("CUBA_COD").setValue(2);
+    documentos_caja::imprimir = nullptr;
+    QStringList ventanas;
+    dialogos->onModal = [&](QWidget *w) {
+        ventanas << w->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    ventana->SBGrabar->setFocus();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventanas, QStringList{q("Imprimir consignación tarjetas")}) << textos().toStdString();
+    const int id = valor(q("select cotj_id from consigna_tarjetas")).toInt();
+    ASSERT_GT(id, 0);
+
+    const impresion::Solicitud s = impresion::leer_documento(impresion::fuente_consignatar(), id);
+    EXPECT_EQ(s.titulo, q("Consignación tarjeta No. 0000000001"));
+    EXPECT_EQ(s.datos.secciones.value(impresion::kSeccionVouchers).size(), 2u);
+    const std::optional<impresion::Formato> f =
+        impresion::cargar_formato(fdm->Talmera, 64, s.prefijo);
+    ASSERT_TRUE(f);
+    const impresion::Resultado r =
+        impresion::imprimir(*f, *s.descriptor, s.datos, impresion::contexto_impresion(s.titulo));
+    EXPECT_EQ(r.filas_omitidas, 0);
+    QStringList impresos;
+    for (const impresion::Pagina &p : r.documento.paginas)
+        for (const impresion::Elemento &e : p.elementos)
+            impresos << e.texto;
+    // 50,000 less 1,400 + 750 + 483 and 1,700 less 26 + 26 + 16: 48,999.
+    for (const char *t : {"CAJA GENERAL", "002", "456-123456-78", "VOUCHER VISA", "M-1", "V-2",
+                          "50,000.00", "1,700.00", "1,426.00", "48,999.00", "11100502"})
+        EXPECT_TRUE(impresos.contains(q(t))) << t << ": " << impresos.join(q("|")).toStdString();
 }
 
 } // namespace
