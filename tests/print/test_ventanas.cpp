@@ -69,8 +69,9 @@ TEST_F(VentanasFormatosTest, ListaMuestraLosFormatosDeCaja) {
     mostrar(&w);
     EXPECT_EQ(w.windowTitle(), q("Formatos de impresión"));
     w.TFormatos->fetchAll();
-    // The demo's receipt, disbursement and transfer formats, of prefixes 0000 and CE01.
-    EXPECT_EQ(w.TFormatos->recordCount(), 6);
+    // The demo's receipt, disbursement, card consignment and transfer formats, of prefixes 0000
+    // and CE01.
+    EXPECT_EQ(w.TFormatos->recordCount(), 8);
     elegir(w, "CE01");
     EXPECT_EQ(
         w.TFormatos->field(q("TIDO_NOMLARGO")).asString().trimmed(),
@@ -103,7 +104,7 @@ TEST_F(VentanasFormatosTest, CopiaConF8YF2) {
     EXPECT_EQ(filas("formatos", "CE02"), 1);
     EXPECT_EQ(filas("formato_datos", "CE02"), filas("formato_datos", "0000"));
     w.TFormatos->fetchAll();
-    EXPECT_EQ(w.TFormatos->recordCount(), 7);
+    EXPECT_EQ(w.TFormatos->recordCount(), 9);
     // Esc hides the panel first, then closes.
     QTest::keyClick(&w, Qt::Key_F8);
     QTest::keyClick(&w, Qt::Key_Escape);
