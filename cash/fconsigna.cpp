@@ -3,6 +3,7 @@
 #include "controlescaja.h"
 #include "db/clientdataset.h"
 #include "dm.h"
+#include "dmcja.h"
 #include "docencaja.h"
 #include "documentocaja.h"
 #include "documentospagados.h"
@@ -34,10 +35,11 @@ Tfconsignacion::Tfconsignacion(QWidget *parent, Modo modo)
     CConsignadet = dataset("CConsignadet");
     CCajas = lista("CCajas", "select * from cajas where 1 = 1", "caja_id", true);
     CCuentas = lista("CCuentas", "select * from cuentas_banco where cuba_estado = 'N'", "cuba_cod");
-    // The card payment forms: the ones with a card of their own.
-    CFormas =
-        lista("CFormas", "select * from formas_pago where coalesce(trim(fopa_tarjeta), '') <> ''",
-              "fopa_id");
+    // The card payment forms.
+    CFormas = lista(
+        "CFormas",
+        (q("select * from formas_pago f where ") + Tfdmcja::forma_tarjeta).toUtf8().constData(),
+        "fopa_id");
     CTarjetas = lista("CTarjetas", "select * from tarjetas where 1 = 1", "tarj_cod");
     m_reglas = std::make_unique<ReglasConsignacion>(*CConsigna, *CConsignadet, *CTarjetas);
     if (!abrir({CConsigna,

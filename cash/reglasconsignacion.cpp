@@ -2,6 +2,7 @@
 
 #include "db/clientdataset.h"
 #include "dm.h"
+#include "dmcja.h"
 #include "documentospagados.h"
 
 #include <QDate>
@@ -34,27 +35,20 @@ db::Field &ReglasConsignacion::linea(const char *nombre) const {
     return m_lineas.field(q(nombre));
 }
 
-QString ReglasConsignacion::tarjeta_de_forma(int forma) {
-    return fdm->Talmera
-        .queryValue(q("select trim(fopa_tarjeta) from formas_pago where fopa_id = :forma"),
-                    {{q("forma"), forma}})
-        .toString();
-}
-
 void ReglasConsignacion::enlazar() {
     for (const char *campo : {"TARJ_COD", "CTJD_NROTJ", "CTJD_COMPROB"})
         linea(campo).onChange = [this, campo](db::Field &) {
             if (m_llenando)
                 return;
             busque_voucher();
-            if (q(campo) == q("TARJ_COD"))
+            if (QLatin1String(campo) == QLatin1String("TARJ_COD"))
                 tarjeta_cambiada();
         };
     linea("FOPA_ID").onChange = [this](db::Field &f) {
         if (m_llenando)
             return;
         // The card is the form's own.
-        const QString tarjeta = tarjeta_de_forma(f.asInteger());
+        const QString tarjeta = fdmcja->tarjeta_de_forma(f.asInteger());
         if (!tarjeta.isEmpty())
             linea("TARJ_COD").setValue(tarjeta);
     };
@@ -102,7 +96,7 @@ void ReglasConsignacion::agregue_voucher(int forma, const QString &cuenta, const
     {
         QScopedValueRollback guardia(m_llenando, true);
         linea("FOPA_ID").setValue(forma);
-        linea("TARJ_COD").setValue(tarjeta_de_forma(forma));
+        linea("TARJ_COD").setValue(fdmcja->tarjeta_de_forma(forma));
         linea("CTJD_NROTJ").setValue(cuenta);
         linea("CTJD_COMPROB").setValue(numero);
     }
@@ -179,7 +173,7 @@ void ReglasConsignacion::antes_de_publicar() {
         descartar(m_lineas);
     if (linea("CTJD_BASE").asCurrency().isZero())
         rechazar(q("El monto del documento de pago no puede ser cero."));
-    if (!tarjeta_de_forma(linea("FOPA_ID").asInteger()).isEmpty()) {
+    if (!fdmcja->tarjeta_de_forma(linea("FOPA_ID").asInteger()).isEmpty()) {
         for (const char *campo : {"TARJ_COD", "CTJD_NROTJ", "CTJD_COMPROB"})
             if (linea(campo).asString().trimmed().isEmpty())
                 rechazar(q("La tarjeta debe tener código, número y comprobante."));

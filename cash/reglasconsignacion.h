@@ -29,8 +29,6 @@ public:
     void nuevo();
     // A voucher picked in "Documentos en caja" becomes a line (the one being typed, or a new one).
     void agregue_voucher(int forma, const QString &cuenta, const QString &numero);
-    // The card of a card payment form (its own card, FOPA_TARJETA); empty for any other form.
-    static QString tarjeta_de_forma(int forma);
 
     // "Base:", "(+) I.V.A." and the header's sums, from the lines as they are now.
     montos_consignacion::Totales totales() const;
