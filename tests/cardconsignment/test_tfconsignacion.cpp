@@ -13,13 +13,16 @@
 #include "support/texto.h"
 #include "ui/datagrid.h"
 #include "ui/gridmenu.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +321,47 @@ TEST_F(ConsignacionVentanaTest, PrintsOnTheDemoFormat) {
     for (const char *t : {"CAJA GENERAL", "002", "456-123456-78", "VOUCHER VISA", "M-1", "V-2",
                           "50,000.00", "1,700.00", "1,426.00", "48,999.00", "11100502"})
         EXPECT_TRUE(impresos.contains(q(t))) << t << ": " << impresos.join(q("|")).toStdString();
+}
+
+// The real boxes, offscreen: the question about the user's unfinished consignment answered No
+// (it stays), a voucher the register does not hold and a save without account; the window keeps
+// working after each.
+TEST_F(ConsignacionVentanaTest, RealBoxesLeaveTheWindowWorking) {
+    fdm->Talmera.execute(q("insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, "
+                           "caja_id, cotj_usuario) values (0, '0000', 'X00555', 1, 'ADMIN')"));
+    fdm->setDialogs(std::make_unique<QtDialogs>());
+    dialogos = nullptr;
+    QStringList vistos;
+    QTimer contestador;
+    contestador.setInterval(1);
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+        auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caja)
+            return;
+        vistos << caja->text();
+        if (QAbstractButton *no = caja->button(QMessageBox::No))
+            no->click();
+        else
+            caja->accept();
+    });
+    contestador.start();
+    abrir();
+    EXPECT_EQ(ventana->ENumero->text(), q("000001"));
+    ventana->CConsignadet->append();
+    linea("FOPA_ID").setValue(9);
+    linea("CTJD_NROTJ").setValue(q("4111"));
+    linea("CTJD_COMPROB").setValue(q("V-7"));
+    ventana->CConsignadet->cancel();
+    QTest::keyClick(ventana->GDetalle->view(), Qt::Key_F2);
+    asentar();
+    contestador.stop();
+    EXPECT_EQ(vistos, (QStringList{q("Se encontró una consignación previa que no está "
+                                     "correctamente registrada. Desea Consultarla?"),
+                                   q("No existe la forma de pago en la caja indicada."),
+                                   q("los datos Prefijo, Número, fecha y cuenta a abonar son "
+                                     "obligatorios.")}));
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(valor(q("select cotj_numero from consigna_tarjetas where cotj_id = 0")), q("X00555"));
 }
 
 } // namespace
