@@ -5,12 +5,14 @@
 #include "cambdocu.h"
 #include "dmcja.h"
 #include "documentospagados.h"
+#include "fconsigna.h"
 #include "lineaspago.h"
 #include "parties/dmter.h"
 #include "print/imprcambdocu.h"
-#include "print/impregreso.h"
-#include "print/imprrecicaja.h"
 #include "print/imprconsigna.h"
+#include "print/impregreso.h"
+#include "print/imprimeconsignacion.h"
+#include "print/imprrecicaja.h"
 #include "print/imprreciprov.h"
 #include "print/imprtraslado.h"
 #include "receivables/dmbnc.h"
@@ -77,6 +79,14 @@ const DefinicionConsulta consulta_cambdocu{
     []() -> QString & { return fdmcja->id_encontrado[63]; },
     "No se encontró el cambio de documentos.",
     "CADO_ANULADO",
+const DefinicionConsulta consulta_constarjeta{
+    "Consulta de consignación tarjetas",
+    "fconsconsignacion",
+    acceso::buscar_constarjetas,
+    acceso::crear_constarjeta,
+    []() -> QString & { return fdmcja->id_encontrado[64]; },
+    "No se encontró la consignación.",
+    "COTJ_ANULADO",
 };
 
 // Receipts derive the consignments and post them when they are saved: posting a pending one takes
@@ -191,6 +201,20 @@ const DefinicionDocumentoCaja definicion_cambdocu{
     &Tfdmcja::id_imprimir_cambdocu,
     imprimir_cambdocu,
     &consulta_cambdocu,
+const DefinicionDocumentoCaja definicion_constarjeta{
+    64,
+    DocumentoCaja::Consignatar,
+    "PREF_PRE",
+    "COTJ_NUMERO",
+    "COTJ_USUARIO",
+    "COTJ_FECHA",
+    &interfaces::caja,
+    &contabilizadores::consignatj,
+    nullptr,
+    "consulta_constarjeta",
+    &Tfdmcja::id_imprimir_consigna,
+    imprimir_consignacion_tarjetas,
+    &consulta_constarjeta,
 };
 
 const DefinicionPagados pagados_recibo{

@@ -9,6 +9,7 @@
 Tfdmcja *fdmcja = nullptr;
 
 const QString Tfdmcja::en_caja = QStringLiteral("dpca_tiposal = 0 and dpca_idsal = 0");
+const QString Tfdmcja::forma_tarjeta = QStringLiteral("coalesce(trim(f.fopa_tarjeta), '') <> ''");
 
 namespace {
 
@@ -138,4 +139,13 @@ int Tfdmcja::nuevo_id(DocumentoCaja documento, db::Transaction *tr) {
                               QLatin1String(consulta(documento).procedimiento));
     st.execute();
     return st.value(QStringLiteral("ID")).toInt();
+}
+
+QString Tfdmcja::tarjeta_de_forma(int forma) {
+    return fdm->Talmera
+        .queryValue(QStringLiteral("select trim(f.fopa_tarjeta) from formas_pago f where "
+                                   "f.fopa_id = :forma and ") +
+                        forma_tarjeta,
+                    {{QStringLiteral("forma"), forma}})
+        .toString();
 }

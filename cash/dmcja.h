@@ -54,6 +54,11 @@ public:
     // A payment document is still in its register while no document took it out; the one
     // condition every query of the documents held uses.
     static const QString en_caja;
+    // A card payment form is one with a card of its own (FORMAS_PAGO.FOPA_TARJETA, alias f): the
+    // one definition of it every card query uses.
+    static const QString forma_tarjeta;
+    // The card of payment form `forma`; empty for a form that is not a card's.
+    QString tarjeta_de_forma(int forma);
 
     // Cash of register `caja` up to the end of `fecha` (no movement: 0). With CAJA / EGRESOS /
     // "VALIDAR EFECTIVO EN CAJA" = "SI", an amount to pay out above it shows "El saldo de

@@ -52,7 +52,7 @@ VentanaLista::Descriptor descriptor(bool tarjetas) {
     d.columnas[5].sum = true;
     // Card mode lists the vouchers of every card payment form, whatever its number.
     if (tarjetas)
-        d.condiciones << QStringLiteral("f.fopa_tarjeta <> ''");
+        d.condiciones << Tfdmcja::forma_tarjeta;
     return d;
 }
 

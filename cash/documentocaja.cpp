@@ -60,7 +60,7 @@ QString DocumentoCajaEnCurso::prefijo() const {
     return m_encabezado.field(l(m_def.campo_prefijo)).asString();
 }
 
-bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
+bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar, bool conservar) {
     m_encabezado.close();
     m_encabezado.setParam(QStringLiteral("ID"), 0);
     m_encabezado.setParam(QStringLiteral("USUARIO"), fdm->usuario);
@@ -78,6 +78,14 @@ bool DocumentoCajaEnCurso::abrir(const std::function<bool()> &preguntar) {
         if (preguntar()) {
             m_encabezado.edit();
             return true;
+        }
+        if (conservar) {
+            // Left for a later time: this window starts its own and never reads it again.
+            m_encabezado.close();
+            m_encabezado.setParam(QStringLiteral("ID"), -1);
+            m_encabezado.open();
+            nuevo();
+            return false;
         }
         // The lines first: not every document's lines go with their header by themselves.
         const QString tabla = m_encabezado.updateTable();

@@ -90,10 +90,11 @@ public:
     QString prefijo() const;
 
     // Reads the signed-in user's unfinished document (id 0). With one, `preguntar` chooses:
-    // true recovers it for editing, false deletes it with its lines. Another user's unfinished
-    // document is never touched. Without one, or after deleting, a new document is started.
-    // True when the document on screen is the recovered one.
-    bool abrir(const std::function<bool()> &preguntar);
+    // true recovers it for editing, false deletes it with its lines (with `conservar`, leaves it
+    // as it is for a later time). Another user's unfinished document is never touched. Without
+    // one, or after deleting, a new document is started. True when the document on screen is the
+    // recovered one.
+    bool abrir(const std::function<bool()> &preguntar, bool conservar = false);
     // Loads the active series of the type, only those of the user's branch when there is one;
     // with none, says so and answers false: the window closes.
     bool cargar_prefijos();

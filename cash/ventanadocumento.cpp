@@ -93,7 +93,12 @@ bool VentanaDocumentoCaja::abrir(Apertura apertura) {
         };
         m_documento->verificar_encabezado = apertura.verificar_encabezado;
         m_recuperado = m_documento->abrir(
-            [&] { return fdm->dialogs().abortRetry(apertura.pregunta_recuperar); });
+            [&] {
+                return apertura.conservar_al_no
+                           ? fdm->dialogs().confirm(apertura.pregunta_recuperar)
+                           : fdm->dialogs().abortRetry(apertura.pregunta_recuperar);
+            },
+            apertura.conservar_al_no);
         apertura.enlazar();
         m_documento->cargar_prefijos();
     });

@@ -112,6 +112,9 @@ protected:
         std::function<void()> al_nuevo;          // defaults of a new header
         std::function<bool()> verificar_encabezado;
         std::function<void()> enlazar; // ties the rules, once the document is open
+        // The question about the unfinished document is Yes (edit it) or No (leave it as it is
+        // and start another); otherwise No deletes it.
+        bool conservar_al_no = false;
     };
     // Opens the document (a consultation: the one its slot names). False when the window cannot
     // open: it closes itself once shown.

@@ -5,6 +5,7 @@
 #include "consconsignaban.h"
 #include "egresos.h"
 #include "entradas.h"
+#include "fconsigna.h"
 #include "movcaja.h"
 #include "recicaja.h"
 #include "reciboprov.h"
@@ -44,6 +45,9 @@ void registrar_caja(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("crear_camdoc"), [](QWidget *parent) { return new Tfcambdocu(parent); },
         ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("crear_constarjeta"),
+        [](QWidget *parent) { return new Tfconsignacion(parent); }, ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("recalculo_saldos"),
                                [](QWidget *parent) { return new Tfchequeosaldos(parent); });
     entradas.registrar_ventana(QStringLiteral("consulta_recicaja"), consulta<Tfconsrecicaja>(),
@@ -56,6 +60,8 @@ void registrar_caja(Entradas &entradas) {
                                ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_cambdocu"), consulta<Tfconscambdocu>(),
                                ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(QStringLiteral("consulta_constarjeta"),
+                               consulta<Tfconsconsignacion>(), ventanas::Colocacion::Cascada);
     entradas.registrar_ventana(QStringLiteral("consulta_consignacion"),
                                consulta<Tconsconsignaban>());
 }

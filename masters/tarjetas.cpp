@@ -24,7 +24,8 @@ GridEditor::Config config() {
                     C(s("TARJ_CTABANCO"), s("Cuenta Banco"), 85),
                     C(s("TARJ_CTARTFTE"), s("Cuenta Retención"), 95),
                     C(s("TARJ_CTARTIVA"), s("Cuenta Reteiva"), 85),
-                    C(s("TARJ_CTACOMI"), s("Cuenta comisión"), 95)},
+                    C(s("TARJ_CTACOMI"), s("Cuenta comisión"), 95),
+                    C(s("TARJ_NIT"), s("Tercero"), 85)},
         .navigator = DataNavigator::AllButtons,
     };
 }

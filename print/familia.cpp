@@ -2,6 +2,7 @@
 
 #include "cambdocu.h"
 #include "consigna.h"
+#include "consignatar.h"
 #include "egreso.h"
 #include "facturacion.h"
 #include "recibo.h"
@@ -17,6 +18,7 @@ const std::vector<const FuenteDocumento *> &familia() {
         &fuente_egreso(),
         &fuente_traslado(),
         &fuente_cambdocu(),
+        &fuente_consignatar(),
         &fuente_consigna(),
         &fuente_factura_compra(),
         &fuente_devolucion_compra(),

@@ -1,20 +1,21 @@
 #include "imprconsigna.h"
 
-#include "consigna.h"
+#include "consignatar.h"
 
 #include "dm.h"
 #include "ventanas.h"
 
-Tfimprimeconsignacion::Tfimprimeconsignacion(int id, QWidget *parent)
+Tfimprconsigna::Tfimprconsigna(int id, QWidget *parent)
     : VentanaImpresion(
-          {"fimprimeconsignacion", QStringLiteral("Imprimir consignaciones"),
-           QStringLiteral("Prepare la impresora y presione Imprimir para generar la consignación"),
-           [this] { return impresion::leer_documento(impresion::fuente_consigna(), m_id); }},
+          {"fimprconsigna", QStringLiteral("Imprimir consignación tarjetas"),
+           QStringLiteral("Prepare la impresora y presione Imprimir para generar la "
+                          "consignación"),
+           [this] { return impresion::leer_documento(impresion::fuente_consignatar(), m_id); }},
           parent),
       m_id(id) {}
 
-void imprimir_consignacion(int id) {
-    Tfimprimeconsignacion ventana(id, ventanas::activa());
+void imprimir_consignacion_tarjetas(int id) {
+    Tfimprconsigna ventana(id, ventanas::activa());
     ventanas::centrar_dialogo(&ventana);
     fdm->dialogs().showModal(&ventana);
 }

@@ -2,11 +2,11 @@
 
 #include "ventanaimpresion.h"
 
-// "Imprimir consignaciones": prints the bank consignment of that internal id.
-class Tfimprimeconsignacion : public VentanaImpresion {
+// "Imprimir consignación tarjetas": prints the card consignment of that internal id.
+class Tfimprconsigna : public VentanaImpresion {
     Q_OBJECT
 public:
-    explicit Tfimprimeconsignacion(int id, QWidget *parent = nullptr);
+    explicit Tfimprconsigna(int id, QWidget *parent = nullptr);
 
     int id() const { return m_id; }
 
@@ -14,5 +14,5 @@ private:
     int m_id;
 };
 
-// Prints a saved bank consignment: the print window, modally over the window the user is in.
-void imprimir_consignacion(int id);
+// Prints a saved card consignment: the print window, modally over the window the user is in.
+void imprimir_consignacion_tarjetas(int id);

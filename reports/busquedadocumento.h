@@ -88,6 +88,7 @@ VentanaBusquedaDocumento::Descriptor descriptor_buscrecicaja();
 VentanaBusquedaDocumento::Descriptor descriptor_busctraslado();
 VentanaBusquedaDocumento::Descriptor descriptor_busccambdocu();
 VentanaBusquedaDocumento::Descriptor descriptor_buscreciprov();
+VentanaBusquedaDocumento::Descriptor descriptor_busconsigna();
 
 class Tfbuscegreso : public VentanaBusquedaDocumento {
     Q_OBJECT
@@ -127,4 +128,11 @@ public:
     explicit Tfbuscreciprov(Modo modo = Modo::Lista, QWidget *parent = nullptr);
 
     static std::optional<QString> elegir_provisional();
+};
+
+class Tfbusconsigna : public VentanaBusquedaDocumento {
+    Q_OBJECT
+public:
+    explicit Tfbusconsigna(QWidget *parent = nullptr)
+        : VentanaBusquedaDocumento(descriptor_busconsigna(), Modo::Lista, parent) {}
 };

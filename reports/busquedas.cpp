@@ -204,3 +204,38 @@ VentanaBusquedaDocumento::Descriptor descriptor_buscreciprov() {
             "r.rcpr_anulado = 'N' and (r.rcpr_idcruce is null or r.rcpr_idcruce = 0)"),
     };
 }
+
+VentanaBusquedaDocumento::Descriptor descriptor_busconsigna() {
+    Columna monto = dinero("COTJ_MONTO", "Monto", 100);
+    monto.sum = true;
+    return {
+        .nombre = "fbusconsigna",
+        .titulo = QStringLiteral("Búsqueda de consignaciones de tarjetas"),
+        .dataset = "CBusconsigna",
+        .tabla = {64, "consigna_tarjetas", "cotj_id", "cotj_anulado", "cotj_usuario"},
+        // A consignment whose bank account is gone is listed too.
+        .sql = QStringLiteral(
+            "select r.cotj_id, r.pref_pre, r.cotj_numero, r.cotj_fecha, r.cotj_anulado, "
+            "r.cotj_concepto, r.caja_id, r.cotj_monto from consigna_tarjetas r "
+            "left join cuentas_banco t on r.cuba_cod = t.cuba_cod"),
+        .alias = "r",
+        .campo_prefijo = "PREF_PRE",
+        .campo_numero = "COTJ_NUMERO",
+        .campo_fecha = "COTJ_FECHA",
+        .busqueda = {{QStringLiteral("Nú&mero"), QStringLiteral("r.cotj_numero")},
+                     {QStringLiteral("&Fecha"), QStringLiteral("r.cotj_fecha"), Clase::Fecha},
+                     {QStringLiteral("Conce&pto"), QStringLiteral("r.cotj_concepto")}},
+        .ordenar_por_busqueda = true,
+        .columnas = {Columna(QStringLiteral("PREF_PRE"), QStringLiteral("Prefijo"), 50),
+                     Columna(QStringLiteral("COTJ_NUMERO"), QStringLiteral("Número"), 60),
+                     Columna(QStringLiteral("COTJ_FECHA"), QStringLiteral("Fecha"), 90),
+                     Columna(QStringLiteral("COTJ_CONCEPTO"), QStringLiteral("Concepto"), 220),
+                     Columna(QStringLiteral("CAJA_ID"), QStringLiteral("Caja"), 50), monto,
+                     casilla("COTJ_ANULADO", "Anul.")},
+        .pie = true,
+        .acceso_anular = acceso::anular_constarjeta,
+        .cerrar_sin_acceso = true,
+        .documento = QStringLiteral("la CONSIGNACION DE TARJETA "),
+        .consulta = "consulta_constarjeta",
+    };
+}

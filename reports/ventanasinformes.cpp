@@ -24,6 +24,9 @@ void registrar_informes(Entradas &entradas) {
         QStringLiteral("buscar_reciprovisionales"),
         [](QWidget *parent) { return new Tfbuscreciprov(VentanaLista::Modo::Lista, parent); },
         ventanas::Colocacion::Cascada);
+    entradas.registrar_ventana(
+        QStringLiteral("buscar_constarjetas"),
+        [](QWidget *parent) { return new Tfbusconsigna(parent); }, ventanas::Colocacion::Cascada);
     selectores::registrar(
         selectores::recibo_provisional,
         selectores::de_codigo(QStringLiteral("PROVISIONAL"), Tfbuscreciprov::elegir_provisional));

@@ -5,6 +5,7 @@
 #include "cash/docencaja.h"
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
+#include "cash/fconsigna.h"
 #include "cash/movcaja.h"
 #include "cash/reciboprov.h"
 #include "cash/recicaja.h"
@@ -260,6 +261,9 @@ TEST_F(ConsultasTest, NoAccessOrNoDocumentSaysSoAndOpensNothing) {
          "No se encontró el comprobante de egreso solicitado.", acceso::buscar_egresos, true},
         {"traslado", [this] { return consultar<Tfconstraslados>(fdmcja->id_encontrado[66], 999); },
          "No se encontró el traslado ", acceso::buscar_trascajas, true},
+        {"consignacion de tarjetas",
+         [this] { return consultar<Tfconsconsignacion>(fdmcja->id_encontrado[64], 999); },
+         "No se encontró la consignación.", acceso::buscar_constarjetas, true},
         {"consignacion",
          [this] { return consultar<Tconsconsignaban>(fdmbnc->id_encontrado[71], 999); },
          "No se encontró la consignación seleccionada.", acceso::consultar_consignacion, false},
@@ -369,6 +373,41 @@ TEST_F(ConsultasTest, TransferShowsItsLinesAndTheOriginDocuments) {
     EXPECT_TRUE(anulado->PAnulado->isVisible());
     EXPECT_FALSE(anulado->SBContabilidad->isEnabled());
     anulado.reset();
+    establecer_escritorio({});
+}
+
+// The card consignment through its entry: its register, account, vouchers and totals reading
+// only, the grid menu named after it; F2 prints it.
+TEST_F(ConsultasTest, CardConsignmentShowsItsHeaderReadingOnlyAndPrints) {
+    {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, cotj_fecha, "
+                     "caja_id, cuba_cod, cotj_concepto, cotj_comision, cotj_monto, cotj_usuario) "
+                     "values (770, '0000', '000041', current_date, 1, 2, 'VOUCHERS', 0, 0, "
+                     "'OTRA')"));
+        tr.commit();
+    }
+    QMdiArea mdi;
+    Entradas entradas(&mdi);
+    establecer_escritorio({&mdi, &mdi, &entradas});
+    registrar_caja(entradas);
+    mdi.show();
+    fdmcja->id_encontrado[64] = q("770");
+    auto *w = qobject_cast<Tfconsconsignacion *>(entradas.ejecutar(q("consulta_constarjeta")));
+    ASSERT_TRUE(w) << dialogos->texts().join(q(" | ")).toStdString();
+    asentar();
+    EXPECT_EQ(w->windowTitle(), q("Consulta de consignación tarjetas"));
+    EXPECT_EQ(w->ENumero->text(), q("000041"));
+    EXPECT_EQ(w->CBCaja->code(), q("1"));
+    EXPECT_EQ(w->CBCuenta->code(), q("2"));
+    EXPECT_EQ(w->menu->fileName, q("Consignación"));
+    EXPECT_FALSE(w->CBCuenta->isEnabled());
+    EXPECT_FALSE(w->SBGrabar);
+    w->GDetalle->view()->setFocus();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(impresos, (std::vector<std::pair<int, int>>{{64, 770}}));
+    tecla(Qt::Key_Escape);
+    asentar();
     establecer_escritorio({});
 }
 

@@ -66,9 +66,10 @@ TEST_F(SchemaTest, DemoReceiptsAreSavedAndPosted) {
         int(documentos.size()));
     auto numero = [&](const char *sql) { return cn.queryValue(q(sql)).toInt(); };
     EXPECT_GE(numero("select count(*) from recibos_caja where reca_anulado = 'N'"), 20);
+    // Free receipts: two of the last weeks and today's two card sales at the CENTRO register.
     EXPECT_EQ(numero("select count(*) from recibos_caja r where not exists (select 1 from "
                      "recibos_caja_detalle d where d.reca_id = r.reca_id)"),
-              2);
+              4);
     EXPECT_EQ(numero("select count(distinct caja_id) from movimiento_caja where tido_cod = 61"), 3);
     EXPECT_GT(numero("select count(*) from documentos_pago_caja where dpca_tipoent = 61 and "
                      "dpca_tiposal = 0"),

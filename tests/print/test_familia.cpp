@@ -58,6 +58,9 @@ TEST(FamiliaImpresa, CadaMiembroSegunSuFila) {
         q("Tfimprcambdocu | Imprimir cambio de documentos | 63 | id_imprimir_cambdocu | "
           "impr_cambdocu, impr_formapago | CAJA 0>0, PAGOS 0>0 | cierre CAJA | sin logo | "
           "Cambio de documentos No.  | DOCUMENTOS"),
+        q("Tfimprconsigna | Imprimir consignación tarjetas | 64 | id_imprimir_consigna | "
+          "impr_consignatar, impr_contabilizacion | TARJETAS 0>0, CONTABILIDAD 1>1 | "
+          "cierre TARJETAS | sin logo | Consignación tarjeta No.  | GENERAL"),
         q("Tfimprimeconsignacion | Imprimir consignaciones | 71 | id_encontrado | "
           "impr_consigna, impr_contabilizacion | DOCUMENTOS PAGO 1>0, CONTABILIDAD 1>1 | "
           "cierre DOCUMENTOS PAGO | sin logo | Consignación  No.  | cierra"),

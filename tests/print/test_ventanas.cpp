@@ -69,9 +69,9 @@ TEST_F(VentanasFormatosTest, ListaMuestraLosFormatosDeCaja) {
     mostrar(&w);
     EXPECT_EQ(w.windowTitle(), q("Formatos de impresión"));
     w.TFormatos->fetchAll();
-    // The demo's receipt, provisional receipt, disbursement, transfer and exchange formats, of
-    // prefixes 0000 and CE01.
-    EXPECT_EQ(w.TFormatos->recordCount(), 10);
+    // The demo's receipt, provisional receipt, disbursement, transfer, exchange and card
+    // consignment formats, of prefixes 0000 and CE01.
+    EXPECT_EQ(w.TFormatos->recordCount(), 12);
     elegir(w, "CE01");
     EXPECT_EQ(
         w.TFormatos->field(q("TIDO_NOMLARGO")).asString().trimmed(),

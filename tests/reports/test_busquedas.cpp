@@ -663,3 +663,42 @@ TEST_F(BusquedaTest, RealMessageBoxesLeaveTheSearchWorking) {
 }
 
 } // namespace
+
+// "Búsqueda de consignaciones de tarjetas" lists the card consignments newest first with their
+// total credited summed in the footer; F3 voids one and its voucher is back in the register.
+TEST_F(BusquedaTest, CardConsignmentSearchListsAndVoids) {
+    fdm->Talmera.execute(
+        q("execute block as begin "
+          "execute procedure caja_saldo_inicial(1, '2025-01-01', 0); "
+          "execute procedure caja_registre_documento(61, 9999, 1, '2026-02-01', '0000', '000099', "
+          "'CLIENTE', 'PRUEBA'); "
+          "insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, dpca_cuenta, "
+          "dpca_numero, dpca_fecha, dpca_monto, dpca_tipoent, dpca_ident) values "
+          "(gen_id(gen_documentos_pago_caja_id, 1), 8, 1, 'MCD', '5333', 'M-1', '2026-02-01', "
+          "1000, 61, 9999); "
+          "insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, cotj_fecha, caja_id, "
+          "cuba_cod, cotj_concepto, cotj_monto) values (600, '0000', '000001', '2026-03-01', 1, 2, "
+          "'VOUCHERS', 970); "
+          "insert into consigna_tarjetas_det (cotj_id, ctjd_item, fopa_id, tarj_cod, ctjd_nrotj, "
+          "ctjd_comprob, ctjd_base, ctjd_comimonto) values (600, 1, 8, 'MCD', '5333', 'M-1', 1000, "
+          "30); "
+          "insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, cotj_fecha, caja_id, "
+          "cuba_cod, cotj_concepto, cotj_monto) values (601, '0000', '000002', '2026-03-02', 1, 2, "
+          "'SIN VOUCHERS', 0); end"));
+    auto *w = abrir<Tfbusconsigna>();
+    EXPECT_EQ(w->windowTitle(), q("Búsqueda de consignaciones de tarjetas"));
+    EXPECT_EQ(listados(*w), (QStringList{q("0000-000002"), q("0000-000001")}));
+    const DataSetModel &modelo = *w->rejilla()->model();
+    EXPECT_EQ(modelo.sum(modelo.columnOf(q("COTJ_MONTO"))), money("970"));
+    EXPECT_EQ(valor(q("select count(*) from documentos_pago_caja where dpca_tiposal = 0")), q("0"));
+
+    configurar_razon("NO");
+    ir_a(*w, 600);
+    dialogos->confirmAnswers = {true};
+    tecla(*w, Qt::Key_F3);
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Esta seguro de anular la CONSIGNACION DE TARJETA 0000-000001?")});
+    EXPECT_EQ(valor(q("select cotj_anulado from consigna_tarjetas where cotj_id = 600")), q("S"));
+    EXPECT_EQ(filas(q("select dpca_numero from documentos_pago_caja where dpca_tiposal = 0")),
+              QStringList{q("M-1")});
+}
