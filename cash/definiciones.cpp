@@ -79,6 +79,8 @@ const DefinicionConsulta consulta_cambdocu{
     []() -> QString & { return fdmcja->id_encontrado[63]; },
     "No se encontró el cambio de documentos.",
     "CADO_ANULADO",
+};
+
 const DefinicionConsulta consulta_constarjeta{
     "Consulta de consignación tarjetas",
     "fconsconsignacion",
@@ -201,6 +203,8 @@ const DefinicionDocumentoCaja definicion_cambdocu{
     &Tfdmcja::id_imprimir_cambdocu,
     imprimir_cambdocu,
     &consulta_cambdocu,
+};
+
 const DefinicionDocumentoCaja definicion_constarjeta{
     64,
     DocumentoCaja::Consignatar,
