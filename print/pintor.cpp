@@ -19,8 +19,8 @@ template <typename Dispositivo> void preparar(const Documento &documento, Dispos
     d.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
-bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo,
-                 QPagedPaintDevice &paginas) {
+bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo, QPagedPaintDevice &paginas,
+                 const std::function<bool(int)> &avance = {}) {
     QPainter painter;
     if (!painter.begin(&dispositivo))
         return false;
@@ -29,6 +29,10 @@ bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo,
         if (i > 0)
             paginas.newPage();
         pintar_pagina(documento, int(i), painter, pagina);
+        if (avance && !avance(int(i) + 1)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
@@ -87,13 +91,14 @@ bool pintar(const Documento &documento, QPrinter &printer) {
     return pintar_todo(documento, printer, printer);
 }
 
-bool escribir_pdf(const Documento &documento, const QString &ruta) {
+bool escribir_pdf(const Documento &documento, const QString &ruta,
+                  const std::function<bool(int)> &avance) {
     QPdfWriter pdf(ruta);
     preparar(documento, pdf);
     pdf.setResolution(300);
     pdf.setTitle(documento.titulo);
     pdf.setCreator(QStringLiteral("Tesorería - Talmera"));
-    return pintar_todo(documento, pdf, pdf);
+    return pintar_todo(documento, pdf, pdf, avance);
 }
 
 bool escribir_archivo(const QString &ruta, const QByteArray &contenido) {
