@@ -66,11 +66,10 @@ VistaInforme::VistaInforme(const QString &titulo, QWidget *parent) : QDialog(par
         return b;
     };
     BImprimir = boton("&Imprimir", [this] { emit imprimir(); });
-    BImprimir->setEnabled(false);
     boton("&Primera", [this] { ir(0); });
-    boton("&Anterior", [this] { ir(m_pagina - 1); });
+    boton("&Anterior", [this] { ir(std::max(0, m_pagina - 1)); });
     boton("&Siguiente", [this] { ir(m_pagina + 1); });
-    boton("Ú&ltima", [this] { ir(m_cerradas - 1); });
+    boton("Ú&ltima", [this] { ir(-1); });
     LEstado = new QLabel(this);
     barra->addWidget(LEstado);
     barra->addStretch(1);
@@ -87,9 +86,9 @@ VistaInforme::VistaInforme(const QString &titulo, QWidget *parent) : QDialog(par
     (new Teclas(this))
         ->al(Qt::Key_Escape, [this] { reject(); })
         .al(Qt::Key_PageDown, [this] { ir(m_pagina + 1); })
-        .al(Qt::Key_PageUp, [this] { ir(m_pagina - 1); })
+        .al(Qt::Key_PageUp, [this] { ir(std::max(0, m_pagina - 1)); })
         .al(Qt::Key_Home, [this] { ir(0); })
-        .al(Qt::Key_End, [this] { ir(m_cerradas - 1); });
+        .al(Qt::Key_End, [this] { ir(-1); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(barra);
@@ -102,11 +101,8 @@ void VistaInforme::mostrar(const Documento *documento, int cerradas, bool comple
     m_documento = documento;
     m_cerradas = cerradas;
     m_completo = completo;
-    BImprimir->setEnabled(completo);
-    if (completo) {
-        PBAvance->hide();
-        BCancelar->hide();
-    }
+    PBAvance->setVisible(!completo);
+    BCancelar->setVisible(!completo);
     // The page shown is redrawn: its vector may have moved as pages were added.
     m_hoja->mostrar(m_documento, m_cerradas > 0 ? std::min(m_pagina, m_cerradas - 1) : -1);
     estado();
@@ -119,6 +115,10 @@ void VistaInforme::avance(const QString &texto, int valor, int maximo) {
 }
 
 void VistaInforme::ir(int pagina) {
+    if (!m_completo && (pagina < 0 || pagina >= m_cerradas))
+        emit pedir(pagina);
+    if (pagina < 0)
+        pagina = m_cerradas - 1;
     if (m_cerradas == 0)
         return;
     m_pagina = std::clamp(pagina, 0, m_cerradas - 1);

@@ -14,9 +14,8 @@ namespace impresion {
 class HojaInforme;
 
 // The preview of a table report that is still being laid out: it shows the first page as soon as
-// it is closed and takes the next ones as they come, with the progress of the reading below and
-// "Cancelar" to stop it. "Imprimir" (once the report is complete) hands the whole report to the
-// print options.
+// it is closed and asks for the next ones as the user goes to them, with the progress of the
+// reading below and "Cancelar" to stop it. "Imprimir" asks for the whole report.
 class VistaInforme : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +39,8 @@ public:
 signals:
     void imprimir();
     void cancelar();
+    // The user asks for a page (from 0) not laid out yet; -1 for the last one.
+    void pedir(int pagina);
 
 private:
     void estado();

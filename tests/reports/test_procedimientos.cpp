@@ -242,7 +242,7 @@ protected:
 };
 
 TEST_F(RegistrosTest, ChronologicalByKindMaskFilterVoidedAndBranch) {
-    const QString sel = q("select nomtipo, caja_id, numero, monto, descuento, formapago, "
+    const QString sel = q("select nomtipo, caja, numero, monto, descuento, formapago, "
                           "montocaja, montocheq, anulado, numrel from rep_comprobantes_caja("
                           ":mascara, '2030-03-01', '2030-03-31', '', '', :caja, :det, :anul, "
                           ":suc)");
