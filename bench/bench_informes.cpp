@@ -143,7 +143,8 @@ bool preparar(benchmark::State &state) {
             cn.execute(q("alter trigger %1 inactive").arg(d));
         cn.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
                      "reca_fecha, reca_nomterc, reca_conc, reca_monto, reca_anulado) "
-                     "select k, 1 + mod(k, 3), iif(k >= 1000000, '0001', '0000'), lpad(mod(k, 1000000), 6, '0'), "
+                     "select k, 1 + mod(k, 3), iif(k >= 1000000, '0001', '0000'), lpad(mod(k, "
+                     "1000000), 6, '0'), "
                      "dateadd(mod(k * 31, 1461) day to date '2022-01-01'), "
                      "'CLIENTE ' || mod(k, 9973), 'ABONO FACTURA ' || mod(k, 977), "
                      "mod(k, 100000) * 10, 'N' "
@@ -212,8 +213,11 @@ void cronologico_primera(benchmark::State &state) {
         for (QWidget *t : QApplication::topLevelWidgets())
             if (auto *v = qobject_cast<impresion::VistaInforme *>(t))
                 vista = v;
-        if (vista)
+        if (vista) {
+            // The window is shown once the platform exposes it.
+            QCoreApplication::processEvents();
             vista->repaint();
+        }
         const double s = std::chrono::duration<double>(Clock::now() - inicio).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1e3);

@@ -1,5 +1,8 @@
 #include "informe.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 namespace informes {
@@ -10,8 +13,6 @@ const QString kFuente = QStringLiteral("Arial");
 constexpr double kMargenIzquierdo = 60;
 constexpr double kMargenDerecho = 1440;
 constexpr double kMargenPulgadas = 0.45;
-// Average advance of a character of the report's font, in ems.
-constexpr double kAnchoLetra = 0.52;
 
 int buscar(const QStringList &campos, const QString &campo) {
     for (qsizetype i = 0; i < campos.size(); ++i)
@@ -73,14 +74,26 @@ Paginador::Paginador(const Definicion &definicion, const Encabezado &encabezado,
     m_documento.papel = m_def.horizontal ? QSizeF(11.0, 8.5) : QSizeF(8.5, 11.0);
     m_documento.titulo = m_enc.titulo;
     m_alto_linea = m_documento.unidadesY(m_def.puntos * 1.45 / 72.0);
+    QFont fuente(kFuente);
+    fuente.setPixelSize(1000);
+    const QFontMetricsF metricas(fuente);
+    const double escala = m_documento.unidadesX(m_def.puntos / 72.0) / 1000.0;
+    for (size_t c = 0; c < m_letras.size(); ++c)
+        m_letras[c] = metricas.horizontalAdvance(QChar(char16_t(c))) * escala;
     m_limite = impresion::kUnidadesAlto - m_documento.unidadesY(kMargenPulgadas);
     nueva_pagina();
 }
 
 QString Paginador::recortar(const QString &t, double ancho) const {
-    const double letra = m_documento.unidadesX(m_def.puntos * kAnchoLetra / 72.0);
-    const int caben = std::max(1, int((ancho - 6) / letra));
-    return t.size() <= caben ? t : t.left(caben);
+    // What fits of the text in its column, from the advances of the font's Latin letters.
+    double x = 6;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        x += c < m_letras.size() ? m_letras[c] : m_letras[u'M'];
+        if (x > ancho)
+            return t.left(i);
+    }
+    return t;
 }
 
 void Paginador::texto_en(double x, const QString &t, bool der, double puntos) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 // Table reports: a report is data (the rows a procedure gives, columns, groups with subtotals,
@@ -110,7 +111,8 @@ private:
     std::vector<int> m_indices;        // per column, its result column
     std::vector<int> m_indices_grupos; // per group, its key column
     std::vector<int> m_indices_nombres;
-    std::vector<double> m_x; // left edge per column
+    std::vector<double> m_x;            // left edge per column
+    std::array<double, 256> m_letras{}; // advance of each Latin-1 letter, in format units
     impresion::Documento m_documento;
     std::vector<Acumulado> m_grupos;
     Acumulado m_total;

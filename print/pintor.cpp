@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 
 namespace impresion {
 
@@ -53,6 +55,9 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
     QPen pen(Qt::black, kGrosorPuntos * pixelesPorPunto, Qt::SolidLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    QFont fuente;
+    QString familia;
+    QRawFont crudo;
     for (const Elemento &e : documento.paginas[size_t(indice)].elementos) {
         switch (e.tipo) {
         case Elemento::Tipo::Linea:
@@ -66,14 +71,42 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
                               e.imagen);
             break;
         case Elemento::Tipo::Texto: {
-            QFont fuente(e.fuente);
-            // Sized in device pixels so that every device (printer, PDF, screen) agrees.
-            fuente.setPixelSize(std::max(1, qRound(e.puntos * pixelesPorPunto)));
-            painter.setFont(fuente);
+            // Sized in device pixels so that every device (printer, PDF, screen) agrees. A page
+            // of a report holds hundreds of texts in one or two fonts: the font and its metrics
+            // are made again only when they change.
+            const int pixeles = std::max(1, qRound(e.puntos * pixelesPorPunto));
+            if (!crudo.isValid() || e.fuente != familia || pixeles != fuente.pixelSize()) {
+                familia = e.fuente;
+                fuente = QFont(e.fuente);
+                fuente.setPixelSize(pixeles);
+                painter.setFont(fuente);
+                crudo = QRawFont::fromFont(fuente);
+            }
             QPointF p = punto(e.x, e.y);
+            // Latin text is set glyph by glyph from the font's own advances, without shaping:
+            // the same glyphs, and many times faster over the hundreds of texts of a page.
+            QList<quint32> glifos = crudo.glyphIndexesForString(e.texto);
+            if (glifos.size() != e.texto.size() || glifos.contains(0u)) {
+                if (e.derecha)
+                    p.rx() -= QFontMetricsF(fuente, painter.device()).horizontalAdvance(e.texto);
+                painter.drawText(p, e.texto);
+                break;
+            }
+            const QList<QPointF> avances = crudo.advancesForGlyphIndexes(glifos);
+            QList<QPointF> posiciones;
+            posiciones.reserve(glifos.size());
+            double x = 0;
+            for (const QPointF &a : avances) {
+                posiciones.append(QPointF(x, 0));
+                x += a.x();
+            }
             if (e.derecha)
-                p.rx() -= QFontMetricsF(fuente, painter.device()).horizontalAdvance(e.texto);
-            painter.drawText(p, e.texto);
+                p.rx() -= x;
+            QGlyphRun corrida;
+            corrida.setRawFont(crudo);
+            corrida.setGlyphIndexes(glifos);
+            corrida.setPositions(posiciones);
+            painter.drawGlyphRun(p, corrida);
             break;
         }
         }

@@ -282,11 +282,11 @@ informes::Definicion Tfrepmovcaja::definicion() const {
     d.nombre = detalle ? QStringLiteral("movcajadet") : QStringLiteral("movcajacon");
     d.horizontal = true;
     d.columnas = {
-        {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 80, Tipo::Fecha},
-        {QStringLiteral("TIPO"), QStringLiteral("Tipo"), 80},
+        {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 90, Tipo::Fecha},
+        {QStringLiteral("TIPO"), QStringLiteral("Tipo"), 88},
         {QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 45},
         {QStringLiteral("NUMERO"), QStringLiteral("Número"), 60},
-        {QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), detalle ? 160.0 : 320.0},
+        {QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), detalle ? 142.0 : 302.0},
         {QStringLiteral("SALDOINICIAL"), QStringLiteral("Saldo inicial"), 130, Tipo::Dinero,
          Resumen::Primero},
         {QStringLiteral("DBEFECTIVO"), QStringLiteral("Déb. efectivo"), 130, Tipo::Dinero,
@@ -337,14 +337,14 @@ informes::Definicion Tfrepmovdoccaja::definicion() const {
     d.nombre = QStringLiteral("movcajadoc");
     d.horizontal = true;
     d.columnas = {
-        {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 85, Tipo::Fecha},
+        {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 90, Tipo::Fecha},
         {QStringLiteral("TIPO"), QStringLiteral("Tipo"), 70},
         {QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 45},
         {QStringLiteral("NUMERO"), QStringLiteral("Número"), 65},
         {QStringLiteral("BANCO"), QStringLiteral("Banco"), 50},
         {QStringLiteral("CUENTA"), QStringLiteral("Cuenta"), 130},
         {QStringLiteral("NUMDOC"), QStringLiteral("Documento"), 130},
-        {QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), 400},
+        {QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), 395},
         {QStringLiteral("DEBITO"), QStringLiteral("Débitos"), 170, Tipo::Dinero, Resumen::Suma},
         {QStringLiteral("CREDITO"), QStringLiteral("Créditos"), 170, Tipo::Dinero, Resumen::Suma},
     };

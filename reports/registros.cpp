@@ -54,18 +54,18 @@ informes::Definicion registro(const QString &nombre, bool detalle) {
     informes::Definicion d;
     d.nombre = nombre;
     d.horizontal = true;
-    d.columnas = {{QStringLiteral("FECHA"), QStringLiteral("Fecha"), 80, Tipo::Fecha},
+    d.columnas = {{QStringLiteral("FECHA"), QStringLiteral("Fecha"), 90, Tipo::Fecha},
                   {QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 40},
                   {QStringLiteral("NUMERO"), QStringLiteral("Número"), 60},
                   {QStringLiteral("CAJA"), QStringLiteral("Caja"), 40, Tipo::Entero},
-                  {QStringLiteral("BENEFICIARIO"), QStringLiteral("Tercero"), 190},
+                  {QStringLiteral("BENEFICIARIO"), QStringLiteral("Tercero"), 170},
                   {QStringLiteral("ANULADO"), QStringLiteral("An."), 25}};
     if (detalle)
         d.columnas.insert(d.columnas.end(),
-                          {{QStringLiteral("FORMAPAGO"), QStringLiteral("Forma pago"), 110},
+                          {{QStringLiteral("FORMAPAGO"), QStringLiteral("Forma pago"), 100},
                            {QStringLiteral("FPNUMERO"), QStringLiteral("Documento"), 80}});
     else
-        d.columnas.push_back({QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), 190});
+        d.columnas.push_back({QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), 170});
     for (const auto &[campo, titulo] :
          std::initializer_list<std::pair<const char *, const char *>>{{"MONTO", "Monto"},
                                                                       {"DESCUENTO", "Descuento"},
@@ -75,7 +75,7 @@ informes::Definicion registro(const QString &nombre, bool detalle) {
                                                                       {"MONTOCAJA", "Efectivo"},
                                                                       {"MONTOCHEQ", "Cheques"}})
         d.columnas.push_back(
-            {QLatin1String(campo), QString::fromUtf8(titulo), 115, Tipo::Dinero, Resumen::Suma});
+            {QLatin1String(campo), QString::fromUtf8(titulo), 110, Tipo::Dinero, Resumen::Suma});
     d.grupos = {{QStringLiteral("NOMTIPO"), QString()}};
     d.exportar = {
         QStringLiteral("NOMTIPO"),   QStringLiteral("CAJA"),         QStringLiteral("NOMCAJA"),
@@ -305,7 +305,7 @@ informes::Definicion Tfrepegresos::definicion() const {
     d.nombre = detalle ? QStringLiteral("egresosdet") : QStringLiteral("egresoscon");
     d.horizontal = true;
     if (detalle) {
-        d.columnas = {{QStringLiteral("FECHA"), QStringLiteral("Fecha"), 80, Tipo::Fecha},
+        d.columnas = {{QStringLiteral("FECHA"), QStringLiteral("Fecha"), 90, Tipo::Fecha},
                       {QStringLiteral("PREFIJO"), QStringLiteral("Pref."), 40},
                       {QStringLiteral("NUMERO"), QStringLiteral("Número"), 60},
                       {QStringLiteral("BENEFICIARIO"), QStringLiteral("Beneficiario"), 200},
@@ -323,7 +323,7 @@ informes::Definicion Tfrepegresos::definicion() const {
                                                                       {"MONTOCAJA", "Efectivo"},
                                                                       {"MONTOCHEQ", "Cheques"}})
         d.columnas.push_back(
-            {QLatin1String(campo), QString::fromUtf8(titulo), 115, Tipo::Dinero, Resumen::Suma});
+            {QLatin1String(campo), QString::fromUtf8(titulo), 110, Tipo::Dinero, Resumen::Suma});
     d.exportar = {
         QStringLiteral("PREFIJO"),  QStringLiteral("NUMERO"),       QStringLiteral("FECHA"),
         QStringLiteral("CONCEPTO"), QStringLiteral("BENEFICIARIO"), QStringLiteral("CLASE"),

@@ -344,6 +344,9 @@ TEST_F(InformesTest, RegisterPreviewGrowsAsItIsRead) {
     ASSERT_TRUE(vista);
     EXPECT_EQ(vista->windowTitle(), q("Report Preview"));
     EXPECT_EQ(vista->paginas(), 1);
+    QCoreApplication::processEvents();
+    vista->repaint();
+    EXPECT_TRUE(vista->pintada());
     EXPECT_TRUE(vista->LEstado->text().startsWith(q("Página 1 (Generando pagina 2)")))
         << vista->LEstado->text().toStdString();
     vista->ir(-1);
