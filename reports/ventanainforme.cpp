@@ -14,6 +14,7 @@
 #include "ui/exportadores.h"
 #include "ventanas.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -117,6 +118,15 @@ VentanaInforme::VentanaInforme(const Config &config, QWidget *parent)
             else
                 ventanas::cerrar(this);
         });
+}
+
+void VentanaInforme::closeEvent(QCloseEvent *evento) {
+    if (m_corriendo) {
+        m_cancelado = true;
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
 }
 
 int VentanaInforme::sucursal() const {

@@ -71,6 +71,8 @@ public:
 protected:
     // Where a report puts its controls, above "Título:".
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
+    // While a run reads or writes, closing the window cancels the run instead.
+    void closeEvent(QCloseEvent *evento) override;
 
 private:
     void ejecutar();

@@ -31,8 +31,10 @@
                          NUM2, N1, N2)  RETURNS (ID)
         the ids of its saved documents (id not 0) in the period (ORDEN 'F',
         by date, prefix and number) or in the prefix and number range (ORDEN
-        'N', by prefix and number), through indexes that give that order, so
-        the first page of a register comes before the last row is read;
+        'N', by prefix and number), walking an index that gives that order
+        (its PLAN says so: compiled without the values, the procedure would
+        otherwise read and sort every row first), so the first page of a
+        register comes before the last row is read;
     COMPROBANTE_<KIND> (ID, DETALLE)  RETURNS (the 22 register columns)
         the rows of one document: one row, or with DETALLE 'S' one row per
         payment line with the document's own figures on the first row only,
@@ -296,6 +298,7 @@ BEGIN
     FOR SELECT RECA_ID FROM RECIBOS_CAJA
          WHERE RECA_FECHA >= :DESDE AND RECA_FECHA <= :HASTA AND RECA_ID <> 0
            AND (:PREF1 = '' OR PREF_PRE >= :PREF1) AND (:PREF2 = '' OR PREF_PRE <= :PREF2)
+         PLAN (RECIBOS_CAJA ORDER IX_RECIBOS_CAJA_CRONOLOGICO)
          ORDER BY RECA_FECHA, PREF_PRE, RECA_NUMERO
           INTO :ID DO
       SUSPEND;
@@ -305,6 +308,7 @@ BEGIN
            AND ((:NUMERICO = 0 AND RECA_NUMERO >= :NUM1 AND RECA_NUMERO <= :NUM2)
              OR (:NUMERICO = 1 AND RECA_NUMERO SIMILAR TO '[0-9]+'
                  AND CAST(RECA_NUMERO AS BIGINT) BETWEEN :N1 AND :N2))
+         PLAN (RECIBOS_CAJA ORDER UQ_RECIBOS_CAJA)
          ORDER BY PREF_PRE, RECA_NUMERO
           INTO :ID DO
       SUSPEND;
@@ -393,6 +397,7 @@ BEGIN
     FOR SELECT EGRE_ID FROM EGRESOS
          WHERE EGRE_FECHA >= :DESDE AND EGRE_FECHA <= :HASTA AND EGRE_ID <> 0
            AND (:PREF1 = '' OR PREF_PRE >= :PREF1) AND (:PREF2 = '' OR PREF_PRE <= :PREF2)
+         PLAN (EGRESOS ORDER IX_EGRESOS_CRONOLOGICO)
          ORDER BY EGRE_FECHA, PREF_PRE, EGRE_NUMERO
           INTO :ID DO
       SUSPEND;
@@ -402,6 +407,7 @@ BEGIN
            AND ((:NUMERICO = 0 AND EGRE_NUMERO >= :NUM1 AND EGRE_NUMERO <= :NUM2)
              OR (:NUMERICO = 1 AND EGRE_NUMERO SIMILAR TO '[0-9]+'
                  AND CAST(EGRE_NUMERO AS BIGINT) BETWEEN :N1 AND :N2))
+         PLAN (EGRESOS ORDER UQ_EGRESOS)
          ORDER BY PREF_PRE, EGRE_NUMERO
           INTO :ID DO
       SUSPEND;
@@ -511,6 +517,7 @@ BEGIN
     FOR SELECT TRCJ_ID FROM TRASLADOS_CAJA
          WHERE TRCJ_FECHA >= :DESDE AND TRCJ_FECHA <= :HASTA AND TRCJ_ID <> 0
            AND (:PREF1 = '' OR PREF_PRE >= :PREF1) AND (:PREF2 = '' OR PREF_PRE <= :PREF2)
+         PLAN (TRASLADOS_CAJA ORDER IX_TRASLADOS_CAJA_CRONOLOGICO)
          ORDER BY TRCJ_FECHA, PREF_PRE, TRCJ_NUMERO
           INTO :ID DO
       SUSPEND;
@@ -520,6 +527,7 @@ BEGIN
            AND ((:NUMERICO = 0 AND TRCJ_NUMERO >= :NUM1 AND TRCJ_NUMERO <= :NUM2)
              OR (:NUMERICO = 1 AND TRCJ_NUMERO SIMILAR TO '[0-9]+'
                  AND CAST(TRCJ_NUMERO AS BIGINT) BETWEEN :N1 AND :N2))
+         PLAN (TRASLADOS_CAJA ORDER UQ_TRASLADOS_CAJA)
          ORDER BY PREF_PRE, TRCJ_NUMERO
           INTO :ID DO
       SUSPEND;
