@@ -72,8 +72,8 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
             break;
         case Elemento::Tipo::Texto: {
             // Sized in device pixels so that every device (printer, PDF, screen) agrees. A page
-            // of a report holds hundreds of texts in one or two fonts: the font and its metrics
-            // are made again only when they change.
+            // of a report holds hundreds of texts in one or two fonts: the font is made again
+            // only when it changes.
             const int pixeles = std::max(1, qRound(e.puntos * pixelesPorPunto));
             if (!crudo.isValid() || e.fuente != familia || pixeles != fuente.pixelSize()) {
                 familia = e.fuente;
