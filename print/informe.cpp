@@ -272,9 +272,16 @@ void Paginador::agregar(const std::vector<db::Value> &fila) {
     }
     if (m_def.detalle) {
         std::vector<QString> textos(m_def.columnas.size());
-        for (size_t i = 0; i < m_def.columnas.size(); ++i)
-            if (m_indices[i] >= 0)
-                textos[i] = texto(fila[size_t(m_indices[i])], m_def.columnas[i].tipo);
+        for (size_t i = 0; i < m_def.columnas.size(); ++i) {
+            const Columna &c = m_def.columnas[i];
+            if (m_indices[i] < 0 || !c.en_detalle)
+                continue;
+            const db::Value &v = fila[size_t(m_indices[i])];
+            if (c.resumen == Resumen::Suma && c.tipo == Tipo::Dinero &&
+                v.toCurrency() == Currency())
+                continue;
+            textos[i] = texto(v, c.tipo);
+        }
         linea(textos);
     }
     sumar(m_grupos.empty() ? m_total : m_grupos.back(), fila, nuevo);

@@ -28,12 +28,14 @@ enum class Resumen {
     Ultimo,  // its last row's value (a running balance); above one group, the sum of them
 };
 
+// A detail line leaves blank a summed amount that is zero, so the figures that moved stand out.
 struct Columna {
     QString campo;  // result column
     QString titulo; // caption
     double ancho;   // format units (1/1500 of the page width)
     Tipo tipo = Tipo::Texto;
     Resumen resumen = Resumen::Ninguno;
+    bool en_detalle = true; // false: shown on the total lines only (an opening balance)
 };
 
 struct Grupo {

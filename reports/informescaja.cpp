@@ -288,7 +288,7 @@ informes::Definicion Tfrepmovcaja::definicion() const {
         {QStringLiteral("NUMERO"), QStringLiteral("Número"), 60},
         {QStringLiteral("CONCEPTO"), QStringLiteral("Concepto"), detalle ? 142.0 : 302.0},
         {QStringLiteral("SALDOINICIAL"), QStringLiteral("Saldo inicial"), 130, Tipo::Dinero,
-         Resumen::Primero},
+         Resumen::Primero, false},
         {QStringLiteral("DBEFECTIVO"), QStringLiteral("Déb. efectivo"), 130, Tipo::Dinero,
          Resumen::Suma},
         {QStringLiteral("DBCHEQUES"), QStringLiteral("Déb. cheques"), 130, Tipo::Dinero,

@@ -51,7 +51,7 @@ informes::Definicion definicion(bool detalle) {
         {q("DEBITO"), q("Débitos"), 180, Tipo::Dinero, Resumen::Suma},
         {q("CREDITO"), q("Créditos"), 180, Tipo::Dinero, Resumen::Suma},
         {q("SALDO"), q("Saldo"), 180, Tipo::Dinero, Resumen::Ultimo},
-        {q("SALDOINICIAL"), q("Saldo inicial"), 180, Tipo::Dinero, Resumen::Primero},
+        {q("SALDOINICIAL"), q("Saldo inicial"), 180, Tipo::Dinero, Resumen::Primero, false},
     };
     def.grupos = {{q("CODIGO"), q("Caja: "), q("CAJA")}};
     def.detalle = detalle;
@@ -102,8 +102,12 @@ TEST(Informe, GroupsBreakPagesAndCarrySubtotalsAndTotals) {
     };
     for (const Caso &c : std::initializer_list<Caso>{
              {"group heading", R"(Caja: 1 PRINCIPAL\n)"},
+             // The opening balance only on the totals.
              {"a detail row", R"(2030/03/04\s+000003\s+MOVIMIENTO DE PRUEBA\s+1,000.50\s+250.25\s+)"
-                              R"(12,751.25\s+10,000.00)"},
+                              R"(12,751.25\n)"},
+             // A zero credit is left blank.
+             {"a row without credit", R"(2030/03/05\s+000004\s+MOVIMIENTO DE PRUEBA\s+1,000.50\s+)"
+                                      R"(13,751.75\n)"},
              {"register 1 subtotal", R"(Total Caja: 1 PRINCIPAL\s+60,030.00\s+5,005.00\s+)"
                                      R"(65,025.00\s+10,000.00)"},
              {"register 2 subtotal",

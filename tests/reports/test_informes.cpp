@@ -180,8 +180,7 @@ TEST_F(InformesTest, MovementReportPrintsToPdfWithSubtotalsAndPages) {
     for (const char *patron : {
              R"(Cajas:0\.\.\. Fechas: 2030/03/01\.\.\.2030/03/31\s+Página 1)",
              R"(Caja: 1 CAJA GENERAL\n)",
-             R"(2030/03/01\s+RECCAJA\s+0000\s+000028\s+CLIENTE 28\s+ABONO\s+1,000.00\s+10.50\s+)"
-             R"(\.00\s+\.00\s+\.00\s+1,010.50)",
+             R"(2030/03/01\s+RECCAJA\s+0000\s+000028\s+CLIENTE 28\s+ABONO\s+10.50\s+1,010.50\n)",
              R"(Total Caja: 1 CAJA GENERAL\s+1,000.00\s+1,260.00\s+\.00\s+\.00\s+\.00\s+2,260.00)",
              R"(Total Caja: 3 CAJA CENTRO\s+\.00\s+70.00\s+\.00\s+\.00\s+\.00\s+70.00)",
              R"(Total general\s+1,000.00\s+1,330.00\s+\.00\s+\.00\s+\.00\s+2,330.00)",
