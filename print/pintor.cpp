@@ -58,7 +58,24 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
     QFont fuente;
     QString familia;
     QRawFont crudo;
+    // Texts of one font on one baseline (a line of a report) go out as one run of glyphs.
+    QList<quint32> glifos;
+    QList<QPointF> posiciones;
+    double linea = 0;
+    const auto despachar = [&] {
+        if (glifos.isEmpty())
+            return;
+        QGlyphRun corrida;
+        corrida.setRawFont(crudo);
+        corrida.setGlyphIndexes(glifos);
+        corrida.setPositions(posiciones);
+        painter.drawGlyphRun(QPointF(0, 0), corrida);
+        glifos.clear();
+        posiciones.clear();
+    };
     for (const Elemento &e : documento.paginas[size_t(indice)].elementos) {
+        if (e.tipo != Elemento::Tipo::Texto)
+            despachar();
         switch (e.tipo) {
         case Elemento::Tipo::Linea:
             painter.drawLine(punto(e.x, e.y), punto(e.x + e.ancho, e.y + e.alto));
@@ -76,6 +93,7 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
             // only when it changes.
             const int pixeles = std::max(1, qRound(e.puntos * pixelesPorPunto));
             if (!crudo.isValid() || e.fuente != familia || pixeles != fuente.pixelSize()) {
+                despachar();
                 familia = e.fuente;
                 fuente = QFont(e.fuente);
                 fuente.setPixelSize(pixeles);
@@ -83,34 +101,34 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
                 crudo = QRawFont::fromFont(fuente);
             }
             QPointF p = punto(e.x, e.y);
+            if (p.y() != linea)
+                despachar();
+            linea = p.y();
             // Latin text is set glyph by glyph from the font's own advances, without shaping:
             // the same glyphs, and many times faster over the hundreds of texts of a page.
-            QList<quint32> glifos = crudo.glyphIndexesForString(e.texto);
-            if (glifos.size() != e.texto.size() || glifos.contains(0u)) {
+            const QList<quint32> propios = crudo.glyphIndexesForString(e.texto);
+            if (propios.size() != e.texto.size() || propios.contains(0u)) {
+                despachar();
                 if (e.derecha)
                     p.rx() -= QFontMetricsF(fuente, painter.device()).horizontalAdvance(e.texto);
                 painter.drawText(p, e.texto);
                 break;
             }
-            const QList<QPointF> avances = crudo.advancesForGlyphIndexes(glifos);
-            QList<QPointF> posiciones;
-            posiciones.reserve(glifos.size());
-            double x = 0;
-            for (const QPointF &a : avances) {
-                posiciones.append(QPointF(x, 0));
-                x += a.x();
+            const QList<QPointF> avances = crudo.advancesForGlyphIndexes(propios);
+            double ancho = 0;
+            for (const QPointF &a : avances)
+                ancho += a.x();
+            double x = e.derecha ? p.x() - ancho : p.x();
+            for (qsizetype i = 0; i < propios.size(); ++i) {
+                glifos.append(propios[i]);
+                posiciones.append(QPointF(x, p.y()));
+                x += avances[i].x();
             }
-            if (e.derecha)
-                p.rx() -= x;
-            QGlyphRun corrida;
-            corrida.setRawFont(crudo);
-            corrida.setGlyphIndexes(glifos);
-            corrida.setPositions(posiciones);
-            painter.drawGlyphRun(p, corrida);
             break;
         }
         }
     }
+    despachar();
     painter.restore();
 }
 
