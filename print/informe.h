@@ -89,6 +89,10 @@ public:
     impresion::Documento tomar_documento() { return std::move(m_documento); }
     // Pages that will not change any more.
     int paginas_cerradas() const;
+    // Hands over a closed page (from 0), leaving it empty here.
+    impresion::Pagina tomar_pagina(int indice) {
+        return std::move(m_documento.paginas[size_t(indice)]);
+    }
     int filas() const { return m_filas; }
 
 private:

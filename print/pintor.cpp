@@ -21,8 +21,8 @@ template <typename Dispositivo> void preparar(const Documento &documento, Dispos
     d.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
-bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo, QPagedPaintDevice &paginas,
-                 const std::function<bool(int)> &avance = {}) {
+bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo,
+                 QPagedPaintDevice &paginas) {
     QPainter painter;
     if (!painter.begin(&dispositivo))
         return false;
@@ -31,10 +31,6 @@ bool pintar_todo(const Documento &documento, QPaintDevice &dispositivo, QPagedPa
         if (i > 0)
             paginas.newPage();
         pintar_pagina(documento, int(i), painter, pagina);
-        if (avance && !avance(int(i) + 1)) {
-            painter.end();
-            return false;
-        }
     }
     return painter.end();
 }
@@ -142,14 +138,13 @@ bool pintar(const Documento &documento, QPrinter &printer) {
     return pintar_todo(documento, printer, printer);
 }
 
-bool escribir_pdf(const Documento &documento, const QString &ruta,
-                  const std::function<bool(int)> &avance) {
+bool escribir_pdf(const Documento &documento, const QString &ruta) {
     QPdfWriter pdf(ruta);
     preparar(documento, pdf);
     pdf.setResolution(300);
     pdf.setTitle(documento.titulo);
     pdf.setCreator(QStringLiteral("Tesorería - Talmera"));
-    return pintar_todo(documento, pdf, pdf, avance);
+    return pintar_todo(documento, pdf, pdf);
 }
 
 bool escribir_archivo(const QString &ruta, const QByteArray &contenido) {

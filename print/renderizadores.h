@@ -6,7 +6,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QPainter;
@@ -24,9 +23,7 @@ bool pintar(const Documento &documento, QPrinter &printer);
 void preparar_impresora(const Documento &documento, QPrinter &printer);
 
 // Files. Each returns false when the file could not be written.
-// `avance` hears of each page written and stops the writing when it answers false.
-bool escribir_pdf(const Documento &documento, const QString &ruta,
-                  const std::function<bool(int)> &avance = {});
+bool escribir_pdf(const Documento &documento, const QString &ruta);
 bool escribir_archivo(const QString &ruta, const QByteArray &contenido);
 
 // Plain text on a grid of 10 characters and 6 lines an inch, pages separated by form feeds.

@@ -6,8 +6,8 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
+#include "print/escritorpdf.h"
 #include "print/opciones.h"
-#include "print/renderizadores.h"
 #include "print/trabajo.h"
 #include "print/vistainforme.h"
 #include "teclas.h"
@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,10 +25,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <atomic>
 
 QStringList filtros_exportar() {
     return {QStringLiteral("Archivo texto (*.txt)"),
@@ -239,6 +235,13 @@ void VentanaInforme::imprimir(std::unique_ptr<LecturaInforme> lectura) {
             vista->showMaximized();
             curso->leer_hasta(0);
             m_documento = curso->documento();
+        } else if (trabajo.destino == impresion::Trabajo::Destino::Archivo &&
+                   trabajo.formato == impresion::Trabajo::Formato::Pdf) {
+            if (!pdf(*lectura, def, trabajo.archivo)) {
+                aviso(false);
+                m_corriendo = false;
+                return;
+            }
         } else {
             informes::Paginador paginador(def, encabezado(), lectura->campos());
             if (!leer_todo(*lectura, [&](std::vector<db::Value> &&f) { paginador.agregar(f); })) {
@@ -248,9 +251,11 @@ void VentanaInforme::imprimir(std::unique_ptr<LecturaInforme> lectura) {
             }
             paginador.terminar();
             m_documento = paginador.tomar_documento();
-            if (!escribir(m_documento, trabajo)) {
+            QString error;
+            if (!impresion::enviar(m_documento, trabajo, &error)) {
                 aviso(false);
                 m_corriendo = false;
+                fdm->dialogs().error(error);
                 return;
             }
         }
@@ -262,47 +267,38 @@ void VentanaInforme::imprimir(std::unique_ptr<LecturaInforme> lectura) {
     ventanas::cerrar(this);
 }
 
-bool VentanaInforme::escribir(const impresion::Documento &documento,
-                              const impresion::Trabajo &trabajo) {
-    QString error;
-    if (trabajo.destino != impresion::Trabajo::Destino::Archivo ||
-        trabajo.formato != impresion::Trabajo::Formato::Pdf) {
-        if (!impresion::enviar(documento, trabajo, &error)) {
-            fdm->dialogs().error(error);
-            return false;
-        }
-        return true;
-    }
-    // A PDF of many pages is written away from the window, page by page with its progress.
-    const impresion::Documento paginas = impresion::paginas_pedidas(documento, trabajo);
-    std::atomic<int> hechas{0};
-    std::atomic<bool> cancelar{false};
-    bool ok = false;
-    std::unique_ptr<QThread> hilo(QThread::create([&] {
-        ok = impresion::escribir_pdf(paginas, trabajo.archivo, [&](int n) {
-            hechas = n;
-            return !cancelar.load();
-        });
-    }));
-    PBAvance->setRange(0, int(paginas.paginas.size()));
-    QEventLoop espera;
-    QTimer reloj;
-    connect(&reloj, &QTimer::timeout, this, [&] {
-        PBAvance->setValue(hechas);
-        PBAvance->setFormat(QStringLiteral("Página %v de %m"));
-        if (m_cancelado)
-            cancelar = true;
-    });
-    connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit);
-    reloj.start(50);
-    hilo->start();
-    espera.exec();
-    hilo->wait();
-    if (cancelar)
+bool VentanaInforme::pdf(LecturaInforme &lectura, const informes::Definicion &definicion,
+                         const QString &ruta) {
+    // The pages go to the writer's thread as they close, so reading and writing overlap.
+    informes::Paginador paginador(definicion, encabezado(), lectura.campos());
+    impresion::EscritorPdf escritor(ruta, paginador.documento().papel, ETitulo->text());
+    int enviadas = 0;
+    const auto enviar = [&] {
+        while (enviadas < paginador.paginas_cerradas())
+            escritor.agregar(paginador.tomar_pagina(enviadas++));
+    };
+    if (!leer_todo(lectura, [&](std::vector<db::Value> &&f) {
+            paginador.agregar(f);
+            enviar();
+        })) {
+        escritor.cancelar();
+        escritor.terminar();
         return false;
-    if (!ok) {
-        fdm->dialogs().error(
-            QStringLiteral("No se pudo escribir el archivo %1.").arg(trabajo.archivo));
+    }
+    paginador.terminar();
+    enviar();
+    PBAvance->setRange(0, escritor.recibidas());
+    PBAvance->setFormat(QStringLiteral("Página %v de %m"));
+    while (escritor.escritas() < escritor.recibidas() && !m_cancelado) {
+        PBAvance->setValue(escritor.escritas());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    if (m_cancelado)
+        escritor.cancelar();
+    if (!escritor.terminar()) {
+        if (!m_cancelado)
+            fdm->dialogs().error(QStringLiteral("No se pudo escribir el archivo %1.").arg(ruta));
         return false;
     }
     return true;

@@ -81,7 +81,8 @@ private:
     // Reads what is left with the progress shown; false when the user cancelled.
     bool leer_todo(LecturaInforme &lectura,
                    const std::function<void(std::vector<db::Value> &&)> &fila);
-    bool escribir(const impresion::Documento &documento, const impresion::Trabajo &trabajo);
+    // Lays out and writes a PDF file as the rows come; false when cancelled or not written.
+    bool pdf(LecturaInforme &lectura, const informes::Definicion &definicion, const QString &ruta);
     void aviso(bool visible);
     informes::Encabezado encabezado() const;
 
