@@ -66,7 +66,6 @@ public:
                  const informes::Encabezado &encabezado, impresion::VistaInforme *vista);
     // Reads until page `pagina` (from 0) is closed, or to the end with -1.
     void leer_hasta(int pagina);
-    const impresion::Documento &documento() const { return m_paginador.documento(); }
 
 private:
     void imprimir();

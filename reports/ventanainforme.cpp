@@ -234,7 +234,6 @@ void VentanaInforme::imprimir(std::unique_ptr<LecturaInforme> lectura) {
             auto *curso = new VistaEnCurso(std::move(lectura), def, encabezado(), vista);
             vista->showMaximized();
             curso->leer_hasta(0);
-            m_documento = curso->documento();
         } else if (trabajo.destino == impresion::Trabajo::Destino::Archivo &&
                    trabajo.formato == impresion::Trabajo::Formato::Pdf) {
             if (!pdf(*lectura, def, trabajo.archivo)) {
@@ -250,9 +249,8 @@ void VentanaInforme::imprimir(std::unique_ptr<LecturaInforme> lectura) {
                 return;
             }
             paginador.terminar();
-            m_documento = paginador.tomar_documento();
             QString error;
-            if (!impresion::enviar(m_documento, trabajo, &error)) {
+            if (!impresion::enviar(paginador.documento(), trabajo, &error)) {
                 aviso(false);
                 m_corriendo = false;
                 fdm->dialogs().error(error);

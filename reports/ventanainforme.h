@@ -48,9 +48,6 @@ public:
     // The branch argument: the user's branch, else the one chosen ("Todas": 0).
     int sucursal() const;
 
-    // What the last run produced, for the tests: the report laid out, the rows exported.
-    const impresion::Documento &documento() const { return m_documento; }
-
     QLineEdit *ETitulo;
     QWidget *PAgencias;
     QComboBox *CBAgencias;
@@ -88,7 +85,6 @@ private:
 
     Config m_config;
     QVBoxLayout *m_cuerpo;
-    impresion::Documento m_documento;
     bool m_exportar = false;
     bool m_cancelado = false;
     bool m_corriendo = false;
