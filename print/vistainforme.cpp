@@ -126,6 +126,11 @@ void VistaInforme::ir(int pagina) {
     estado();
 }
 
+void VistaInforme::done(int resultado) {
+    emit cancelar();
+    QDialog::done(resultado);
+}
+
 bool VistaInforme::pintada() const {
     return m_hoja->pintada;
 }

@@ -42,6 +42,10 @@ signals:
     // The user asks for a page (from 0) not laid out yet; -1 for the last one.
     void pedir(int pagina);
 
+protected:
+    // Closing the preview stops a reading still under way.
+    void done(int resultado) override;
+
 private:
     void estado();
     HojaInforme *m_hoja;
