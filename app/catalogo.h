@@ -159,6 +159,9 @@ inline constexpr OpcionAcceso resumen_movimiento{"CAJA", 91};
 inline constexpr OpcionAcceso documentos_caja{"CAJA", 92};
 inline constexpr OpcionAcceso cronologico{"CAJA", 100};
 inline constexpr OpcionAcceso consecutivos{"CAJA", 101};
+// The disbursements by class show what was paid to whom: an option of their own, next to the
+// other registers.
+inline constexpr OpcionAcceso egresos_clasificados{"CAJA", 102};
 inline constexpr OpcionAcceso movimiento_caja{"CAJA", 110};
 inline constexpr OpcionAcceso movimiento_documento{"CAJA", 111};
 inline constexpr OpcionAcceso cuadre_caja{"CAJA", 112};

@@ -50,7 +50,7 @@ const Entrada tabla[] = {
     {"documentos_caja", &acceso::documentos_caja, "documentos_caja"},
     {"cronologico", &acceso::cronologico, "cronologico"},
     {"consecutivos", &acceso::consecutivos, "consecutivos"},
-    {"egresos_clasificados", nullptr, "egresos_clasificados"},
+    {"egresos_clasificados", &acceso::egresos_clasificados, "egresos_clasificados"},
     {"movimiento_caja", &acceso::movimiento_caja, "movimiento_caja"},
     {"movimiento_documento", &acceso::movimiento_documento, "movimiento_documento"},
     {"cuadre_caja", &acceso::cuadre_caja, "documentos_caja"},

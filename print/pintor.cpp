@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 
 namespace impresion {
 
@@ -49,7 +51,27 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
     QPen pen(Qt::black, kGrosorPuntos * pixelesPorPunto, Qt::SolidLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    QFont fuente;
+    QString familia;
+    QRawFont crudo;
+    // Texts of one font on one baseline (a line of a report) go out as one run of glyphs.
+    QList<quint32> glifos;
+    QList<QPointF> posiciones;
+    double linea = 0;
+    const auto despachar = [&] {
+        if (glifos.isEmpty())
+            return;
+        QGlyphRun corrida;
+        corrida.setRawFont(crudo);
+        corrida.setGlyphIndexes(glifos);
+        corrida.setPositions(posiciones);
+        painter.drawGlyphRun(QPointF(0, 0), corrida);
+        glifos.clear();
+        posiciones.clear();
+    };
     for (const Elemento &e : documento.paginas[size_t(indice)].elementos) {
+        if (e.tipo != Elemento::Tipo::Texto)
+            despachar();
         switch (e.tipo) {
         case Elemento::Tipo::Linea:
             painter.drawLine(punto(e.x, e.y), punto(e.x + e.ancho, e.y + e.alto));
@@ -62,18 +84,47 @@ void pintar_pagina(const Documento &documento, int indice, QPainter &painter,
                               e.imagen);
             break;
         case Elemento::Tipo::Texto: {
-            QFont fuente(e.fuente);
-            // Sized in device pixels so that every device (printer, PDF, screen) agrees.
-            fuente.setPixelSize(std::max(1, qRound(e.puntos * pixelesPorPunto)));
-            painter.setFont(fuente);
+            // Sized in device pixels so that every device (printer, PDF, screen) agrees. A page
+            // of a report holds hundreds of texts in one or two fonts: the font is made again
+            // only when it changes.
+            const int pixeles = std::max(1, qRound(e.puntos * pixelesPorPunto));
+            if (!crudo.isValid() || e.fuente != familia || pixeles != fuente.pixelSize()) {
+                despachar();
+                familia = e.fuente;
+                fuente = QFont(e.fuente);
+                fuente.setPixelSize(pixeles);
+                painter.setFont(fuente);
+                crudo = QRawFont::fromFont(fuente);
+            }
             QPointF p = punto(e.x, e.y);
-            if (e.derecha)
-                p.rx() -= QFontMetricsF(fuente, painter.device()).horizontalAdvance(e.texto);
-            painter.drawText(p, e.texto);
+            if (p.y() != linea)
+                despachar();
+            linea = p.y();
+            // Latin text is set glyph by glyph from the font's own advances, without shaping:
+            // the same glyphs, and many times faster over the hundreds of texts of a page.
+            const QList<quint32> propios = crudo.glyphIndexesForString(e.texto);
+            if (propios.size() != e.texto.size() || propios.contains(0u)) {
+                despachar();
+                if (e.derecha)
+                    p.rx() -= QFontMetricsF(fuente, painter.device()).horizontalAdvance(e.texto);
+                painter.drawText(p, e.texto);
+                break;
+            }
+            const QList<QPointF> avances = crudo.advancesForGlyphIndexes(propios);
+            double ancho = 0;
+            for (const QPointF &a : avances)
+                ancho += a.x();
+            double x = e.derecha ? p.x() - ancho : p.x();
+            for (qsizetype i = 0; i < propios.size(); ++i) {
+                glifos.append(propios[i]);
+                posiciones.append(QPointF(x, p.y()));
+                x += avances[i].x();
+            }
             break;
         }
         }
     }
+    despachar();
     painter.restore();
 }
 

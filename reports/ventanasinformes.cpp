@@ -3,6 +3,8 @@
 #include "busquedadocumento.h"
 #include "cash/dmcja.h"
 #include "entradas.h"
+#include "informescaja.h"
+#include "registros.h"
 #include "selectores.h"
 #include "ui/datagrid.h"
 #include "ventanas.h"
@@ -27,6 +29,18 @@ void registrar_informes(Entradas &entradas) {
     entradas.registrar_ventana(
         QStringLiteral("buscar_constarjetas"),
         [](QWidget *parent) { return new Tfbusconsigna(parent); }, ventanas::Colocacion::Cascada);
+    // The reports and registers, each centred in the main window.
+    const auto informe = [&](const char *ventana, auto fabrica) {
+        entradas.registrar_ventana(QLatin1String(ventana), fabrica, ventanas::Colocacion::Centrada);
+    };
+    informe("saldo_caja", [](QWidget *parent) { return new Tfrepsaldocajas(parent); });
+    informe("resumen_movimiento", [](QWidget *parent) { return new Tfrepresumencajas(parent); });
+    informe("documentos_caja", [](QWidget *parent) { return new Tfrepdoccaja(parent); });
+    informe("movimiento_caja", [](QWidget *parent) { return new Tfrepmovcaja(parent); });
+    informe("movimiento_documento", [](QWidget *parent) { return new Tfrepmovdoccaja(parent); });
+    informe("cronologico", [](QWidget *parent) { return new Tfrepcronologico(parent); });
+    informe("consecutivos", [](QWidget *parent) { return new Tfrepconsecutivos(parent); });
+    informe("egresos_clasificados", [](QWidget *parent) { return new Tfrepegresos(parent); });
     selectores::registrar(
         selectores::recibo_provisional,
         selectores::de_codigo(QStringLiteral("PROVISIONAL"), Tfbuscreciprov::elegir_provisional));
