@@ -179,7 +179,10 @@ protected:
         recibo(951, "000009", d(3, 10), 1, {{1, "200"}});
         recibo(952, "000010", d(3, 11), 3, {{1, "100"}});
         sql(q("update recibos_caja set reca_anulado = 'S' where reca_id = 952"));
-        recibo(953, "000011", d(3, 12), 1, {{1, "40"}, {5, "60"}}, "P0001");
+        // A collector's provisional receipt, crossed by the receipt that settles it.
+        sql(q("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, terc_nit, "
+              "rcpr_monto) values (971, '0000', '000001', '890200756', 100)"));
+        recibo(953, "000011", d(3, 12), 1, {{1, "40"}, {5, "60"}}, "0000000001");
         recibo(954, "000012", d(4, 2), 1, {{1, "999"}});
         egreso(961, "000007", d(3, 11));
     }
@@ -248,7 +251,7 @@ TEST_F(RegistrosTest, ChronologicalByKindMaskFilterVoidedAndBranch) {
                           ":suc)");
     const QString r9 = q("Recibo de caja|1|000009|200.00|5.00||200.00|0.00|N|");
     const QString r10 = q("Recibo de caja|3|000010|0.00|0.00||0.00|0.00|S|");
-    const QString r11 = q("Recibo de caja|1|000011|100.00|5.00||40.00|60.00|N|P0001");
+    const QString r11 = q("Recibo de caja|1|000011|100.00|5.00||40.00|60.00|N|0000000001");
     const QString e7 = q("Comprobante de egreso|1|000007|1300.00|0.00||650.00|650.00|N|");
     struct Caso {
         const char *que;
@@ -268,7 +271,7 @@ TEST_F(RegistrosTest, ChronologicalByKindMaskFilterVoidedAndBranch) {
          "S",
          "N",
          0,
-         {q("Recibo de caja|1|000011|0.00|0.00|TRANSFERENCIA|0.00|60.00|N|P0001")}},
+         {q("Recibo de caja|1|000011|0.00|0.00|TRANSFERENCIA|0.00|60.00|N|0000000001")}},
         {"branch 3", 3, "", "N", "S", 3, {r10}},
         {"disbursement with its payments",
          2,
