@@ -341,4 +341,173 @@ TEST_F(RegistrosTest, DisbursementsByClass) {
               QStringList{q("1")});
 }
 
+// One document of each kind that joined the registers later: an exchange, a card consignment
+// and two provisional receipts (one voided), all of register 1 in March.
+class RegistrosOtrosTest : public RegistrosTest {
+protected:
+    struct Linea {
+        int forma;
+        const char *numero; // of the cheque, bank 07 and the given account; null for cash
+        const char *monto;
+    };
+    // Gives up 150.00 cash and receives 50.00 cash and cheque CH-21 of 100.00 (account 1234).
+    void cambio(int id, const char *numero, const QDate &fecha) {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into cambio_documentos (cado_id, pref_pre, cado_numero, cado_fecha, "
+                     "cado_conc, caja_id, cado_usuario) values (:id, '0000', :numero, :fecha, "
+                     "'CAMBIO', 1, 'OTRA')"),
+                   {{q("id"), id}, {q("numero"), q(numero)}, {q("fecha"), fecha}});
+        lineas(tr, "cambiodoc_entradas", "cden", "cado_id", id, fecha, "1234",
+               {{1, nullptr, "150"}});
+        lineas(tr, "cambiodoc_salidas", "cdsa", "cado_id", id, fecha, "1234",
+               {{1, nullptr, "50"}, {2, "CH-21", "100"}});
+        tr.commit();
+    }
+    // 400.00 from customer SURTIDORA: 250.00 cash and a cheque of 150.00 (account 4455).
+    void provisional(int id, const char *numero, const QDate &fecha) {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into recibo_provisional (rcpr_id, pref_pre, rcpr_numero, rcpr_fecha, "
+                     "terc_nit, rcpr_nomterc, caja_id, rcpr_conc, rcpr_monto, rcpr_usuario) "
+                     "values (:id, '0000', :numero, :fecha, '890200756', 'SURTIDORA', 1, "
+                     "'ABONO', 400, 'OTRA')"),
+                   {{q("id"), id}, {q("numero"), q(numero)}, {q("fecha"), fecha}});
+        lineas(tr, "recibo_provisional_pago", "rppa", "rcpr_id", id, fecha, "4455",
+               {{1, nullptr, "250"}, {2, "P-1", "150"}});
+        tr.commit();
+    }
+    // Vouchers of 1,000.00 (commission 30.00, withholding 10.00) and 500.00 (commission
+    // 15.00) to bank account 2, derived from receipt 951 as a receipt's consignment is.
+    void consignacion(int id, const char *numero, const QDate &fecha) {
+        db::Transaction tr(fdm->Talmera);
+        tr.execute(q("insert into consigna_tarjetas (cotj_id, pref_pre, cotj_numero, cotj_fecha, "
+                     "caja_id, cuba_cod, cotj_concepto, cotj_comision, cotj_rtfte, cotj_monto, "
+                     "cotj_usuario) values (:id, '0000', :numero, :fecha, 1, 2, 'VOUCHERS', 45, "
+                     "10, 1445, 'OTRA')"),
+                   {{q("id"), id}, {q("numero"), q(numero)}, {q("fecha"), fecha}});
+        struct Voucher {
+            const char *comprobante, *base, *comision, *rtfte;
+        };
+        int item = 0;
+        for (const Voucher &v :
+             {Voucher{"V-1", "1000", "30", "10"}, Voucher{"V-2", "500", "15", "0"}})
+            tr.execute(q("insert into consigna_tarjetas_det (cotj_id, ctjd_item, fopa_id, "
+                         "tarj_cod, ctjd_nrotj, ctjd_comprob, ctjd_base, ctjd_comimonto, "
+                         "ctjd_rtftemonto, ctjd_tipoori, ctjd_idori, ctjd_itemori) values (:id, "
+                         ":item, 4, 'VIS', '4111', :comprob, :base, :comision, :rtfte, 61, 951, "
+                         ":item)"),
+                       {{q("id"), id},
+                        {q("item"), ++item},
+                        {q("comprob"), q(v.comprobante)},
+                        {q("base"), money(v.base)},
+                        {q("comision"), money(v.comision)},
+                        {q("rtfte"), money(v.rtfte)}});
+        tr.commit();
+    }
+
+private:
+    static void lineas(db::Transaction &tr, const char *tabla, const char *pre, const char *clave,
+                       int id, const QDate &fecha, const char *cuenta,
+                       std::initializer_list<Linea> ls) {
+        int item = 0;
+        for (const Linea &l : ls)
+            tr.execute(q("insert into %1 (%3, %2_item, fopa_id, %2_banco, %2_cuenta, %2_numero, "
+                         "%2_fecha, %2_monto) values (:id, :item, :forma, :banco, :cuenta, "
+                         ":numero, :fecha, :monto)")
+                           .arg(q(tabla), q(pre), q(clave)),
+                       {{q("id"), id},
+                        {q("item"), ++item},
+                        {q("forma"), l.forma},
+                        {q("banco"), l.numero ? db::Value(q("07")) : db::Value()},
+                        {q("cuenta"), l.numero ? db::Value(q(cuenta)) : db::Value()},
+                        {q("numero"), l.numero ? db::Value(q(l.numero)) : db::Value()},
+                        {q("fecha"), fecha},
+                        {q("monto"), money(l.monto)}});
+    }
+};
+
+TEST_F(RegistrosOtrosTest, ExchangesCardConsignmentsAndProvisionalReceiptsInBitOrder) {
+    provisional(985, "000041", d(3, 13));
+    consignacion(983, "000031", d(3, 14));
+    cambio(981, "000021", d(3, 15));
+    provisional(986, "000042", d(3, 16));
+    sql(q("update recibo_provisional set rcpr_anulado = 'S' where rcpr_id = :id"),
+        {{q("id"), 986}});
+
+    const QString sel = q("select nomtipo, caja, numero, beneficiario, monto, descuento, rtfte, "
+                          "formapago, montocaja, montocheq, anulado, numrel from "
+                          "rep_comprobantes_caja(:mascara, '2030-03-01', '2030-03-31', '', '', "
+                          ":filtro, :det, :anul, 0)");
+    const QString x = q("Cambio de documentos en caja|1|000021||");
+    const QString t = q("Consignación de tarjetas|1|000031|002 456-123456-78|");
+    const QString p = q("Recibo provisional|1|000041|SURTIDORA|");
+    const QString x1 = x + q("150.00|0.00|0.00||50.00|100.00|N|");
+    const QString t1 = t + q("1500.00|45.00|10.00||0.00|1500.00|N|");
+    const QString p1 = p + q("400.00|0.00|0.00||250.00|150.00|N|");
+    const QString p2 = q("Recibo provisional|1|000042|SURTIDORA|0.00|0.00|0.00||0.00|0.00|S|");
+    const QString e7 = q("Comprobante de egreso|1|000007|PROVEEDOR|1300.00|0.00|0.00||650.00|"
+                         "650.00|N|");
+    struct Caso {
+        const char *que;
+        int mascara;
+        const char *filtro, *detalle, *anulados;
+        QStringList esperado;
+    } casos[] = {
+        {"the three kinds, each after the one of the lower bit",
+         28,
+         "0",
+         "N",
+         "S",
+         {x1, t1, p1, p2}},
+        {"without the voided", 28, "0", "N", "N", {x1, t1, p1}},
+        {"exchanges after disbursements", 6, "0", "N", "N", {e7, x1}},
+        {"provisional receipts only", 16, "0", "N", "S", {p1, p2}},
+        {"with their lines",
+         28,
+         "0",
+         "S",
+         "N",
+         {x + q("150.00|0.00|0.00|EFECTIVO|50.00|0.00|N|"),
+          x + q("0.00|0.00|0.00|CHEQUE|0.00|100.00|N|"),
+          t + q("1500.00|45.00|10.00|TARJETA CREDITO|0.00|1000.00|N|"),
+          t + q("0.00|0.00|0.00|TARJETA CREDITO|0.00|500.00|N|"),
+          p + q("400.00|0.00|0.00|EFECTIVO|250.00|0.00|N|"),
+          p + q("0.00|0.00|0.00|CHEQUE|0.00|150.00|N|")}},
+        {"payment account 1234",
+         28,
+         "1234",
+         "S",
+         "N",
+         {x + q("0.00|0.00|0.00|CHEQUE|0.00|100.00|N|")}},
+        {"register 3", 28, "3", "N", "S", {}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(filas(sel, {{q("mascara"), c.mascara},
+                              {q("filtro"), q(c.filtro)},
+                              {q("det"), q(c.detalle)},
+                              {q("anul"), q(c.anulados)}}),
+                  c.esperado)
+            << c.que;
+
+    // By number, each kind in its own number order; the provisional receipt of the fixture
+    // names the receipt that crossed it.
+    const QString con = q("select nomtipo, numero, numrel from rep_consecutivos_caja(28, '0000', "
+                          "'0000', :n1, :n2, '0', 'N', 'S', 0)");
+    const QString xn = q("Cambio de documentos en caja|000021|");
+    const QString tn = q("Consignación de tarjetas|000031|");
+    const QString pn = q("Recibo provisional|%1|%2");
+    struct Rango {
+        const char *n1, *n2;
+        QStringList esperado;
+    } rangos[] = {
+        {"1",
+         "50",
+         {xn, tn, pn.arg(q("000001"), q("0000000011")), pn.arg(q("000041"), QString()),
+          pn.arg(q("000042"), QString())}},
+        {"000031", "000041", {tn, pn.arg(q("000041"), QString())}},
+        {"43", "99", {}},
+    };
+    for (const Rango &r : rangos)
+        EXPECT_EQ(filas(con, {{q("n1"), q(r.n1)}, {q("n2"), q(r.n2)}}), r.esperado)
+            << r.n1 << ".." << r.n2;
+}
 } // namespace
