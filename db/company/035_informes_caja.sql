@@ -43,9 +43,9 @@
     IF (BIN_AND(MASCARA, <bit>) <> 0) THEN ... in COMPROBANTES_CAJA, copied
         from the receipts' block with the kind's two procedures.
   Bits: 1 receipts, 2 disbursements, 32 transfers are here; 4 exchanges, 8
-  card consignments and 16 provisional receipts join the same way
-  (COMPROBANTES_CAMBDOCU / COMPROBANTE_CAMBDOCU, ..._CONSTARJETA,
-  ..._PROVISIONAL) when their documents are built. NUMREL is '' when a
+  card consignments and 16 provisional receipts joined the same way in
+  039_registros_documentos.sql (COMPROBANTES_CAMBDOCU / COMPROBANTE_CAMBDOCU,
+  ..._CONSTARJETA, ..._PROVISIONAL). NUMREL is '' when a
   document crosses none (never NULL), so " where numrel = ''" keeps them.
 
   Register ids are integers and compared as numbers; document numbers are
