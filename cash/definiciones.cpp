@@ -8,9 +8,9 @@
 #include "lineaspago.h"
 #include "parties/dmter.h"
 #include "print/imprcambdocu.h"
+#include "print/imprconsigna.h"
 #include "print/impregreso.h"
 #include "print/imprrecicaja.h"
-#include "print/imprconsigna.h"
 #include "print/imprreciprov.h"
 #include "print/imprtraslado.h"
 #include "receivables/dmbnc.h"
@@ -222,6 +222,8 @@ const DefinicionPagados pagados_recibo{
     "Ab. ",
     {},
     false,
+    nullptr,
+    &anticipo_cliente,
 };
 
 const DefinicionPagados pagados_reciprov{
@@ -285,6 +287,8 @@ const DefinicionPagados pagados_egreso{
     "Abono ",
     {52, 55, 24}, // supplier credit notes, advances and purchase returns
     true,
+    nullptr,
+    &anticipo_proveedor,
 };
 
 const DefinicionPagos pagos_recibo{

@@ -90,7 +90,16 @@ bool VentanaDocumentoCaja::abrir(Apertura apertura) {
         m_documento->al_nuevo = [this, al_nuevo = apertura.al_nuevo] {
             al_nuevo();
             olvidar_ranuras();
+            if (m_pagados)
+                m_pagados->olvide_anticipos();
         };
+        // The advances "F4: Anticipo" typed are stored by the document's own save, or never.
+        if (m_pagados) {
+            m_documento->antes_de_escribir = [this](db::Transaction &tr) {
+                m_pagados->grabe_anticipos(tr);
+            };
+            m_documento->sin_grabar = [this] { m_pagados->anticipos_sin_grabar(); };
+        }
         m_documento->verificar_encabezado = apertura.verificar_encabezado;
         m_recuperado = m_documento->abrir(
             [&] { return fdm->dialogs().abortRetry(apertura.pregunta_recuperar); });

@@ -1,0 +1,212 @@
+#include "cash/documentocaja.h"
+#include "cash/recicaja.h"
+#include "cash/reglasrecibo.h"
+#include "db/clientdataset.h"
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "dm.h"
+#include "support/modulos.h"
+#include "support/teclado.h"
+#include "support/texto.h"
+#include "ui/datagrid.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// An advance typed from a cash receipt is stored by the receipt's own save: with it, or never.
+void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void asentar() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+const char *const kCliente = "890200756";
+
+class AnticipoReciboTest : public ModulosConectadosTest {
+public:
+    void SetUp() override {
+        ModulosConectadosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // An open invoice of the customer, for the advance to be applied to later.
+        fdm->Talmera.execute(
+            q("execute procedure registre_doc_cartera(31, 9002, 'FV09', '000002', '890200756', "
+              "'01', current_date - 11, current_date + 18, 'Factura', 500, 0, 0, 0, 0, null, "
+              "'N')"));
+        documentos_caja::imprimir = [this](int, int id) { impresos.push_back(id); };
+    }
+    void TearDown() override {
+        documentos_caja::imprimir = nullptr;
+        ventana.reset();
+        ModulosTest::TearDown();
+    }
+    void abrir() {
+        ventana = std::make_unique<Tfrecicaja>();
+        ASSERT_TRUE(ventana->abierta()) << textos();
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        asentar();
+    }
+    std::string textos() const { return dialogos->texts().join(q(" | ")).toStdString(); }
+    QString valor(const QString &sql) { return fdm->Talmera.queryValue(sql).toString(); }
+    QStringList filas(const QString &sql) {
+        QStringList out;
+        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, sql);
+        st.execute();
+        while (st.next()) {
+            QStringList fila;
+            for (int i = 0; i < st.columnCount(); ++i)
+                fila << st.value(i).toString();
+            out << fila.join(q("|"));
+        }
+        st.close();
+        tr.commit();
+        return out;
+    }
+    static void tecla(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        asentar();
+    }
+    void tercero() {
+        escribir(ventana->ETercero, q(kCliente));
+        asentar();
+        ASSERT_TRUE(ventana->PCliente->isVisible()) << textos();
+    }
+    // What "Anticipos a Cliente" hands over on acceptance: 1,000.00 with VAT 19, withholding
+    // 2.5, VAT withholding 15 and ICA 6.9.
+    AnticipoPendiente anticipo(const char *numero) const {
+        AnticipoPendiente a;
+        a.prefijo = q("AC01");
+        a.numero = q(numero);
+        a.tercero = q(kCliente);
+        a.fecha = QDate::currentDate();
+        a.concepto = q("Anticipo pedido 77");
+        a.base = money("1000");
+        a.porcentajes = {money("19"), money("2.5"), money("15"), money("6.9"), Currency()};
+        a.montos = calcule_anticipo(a.base, a.porcentajes);
+        a.cobrador = 1;
+        a.usuario = fdm->usuario;
+        return a;
+    }
+    void agregar(const char *numero) {
+        ASSERT_TRUE(pagados().agregue_anticipo(anticipo(numero))) << textos();
+        ventana->CDetalle->checkBrowseMode();
+    }
+    // F2 continues (one cash line for the whole amount), F2 saves.
+    void grabar() {
+        ventana->GDetalle->view()->setFocus();
+        tecla(Qt::Key_F2);
+        ASSERT_FALSE(ventana->PCliente->isVisible()) << textos();
+        tecla(Qt::Key_F2);
+    }
+    int recibo(const char *numero) {
+        return valor(q("select reca_id from recibos_caja where pref_pre = '0000' and reca_numero = "
+                       "'%1'")
+                         .arg(q(numero)))
+            .toInt();
+    }
+
+    DocumentosPagados &pagados() { return ventana->reglas().pagados; }
+
+    std::unique_ptr<Tfrecicaja> ventana;
+    std::vector<int> impresos;
+};
+
+TEST_F(AnticipoReciboTest, TheAdvanceIsStoredWithTheReceiptAndAppliedLater) {
+    abrir();
+    tercero();
+    agregar("000001");
+    db::ClientDataSet &detalle = *ventana->CDetalle;
+    ASSERT_EQ(detalle.recordCount(), 1);
+    EXPECT_EQ(detalle.field(q("RCDE_TIPODOC")).asInteger(), 45);
+    EXPECT_LT(detalle.field(q("RCDE_IDDOC")).asInteger(), 0) << "stored before the receipt";
+    // The money received is the advance's net: its total less the withholdings the line carries.
+    EXPECT_EQ(detalle.field(q("RCDE_ABONO")).asCurrency(), money("1129.60"));
+    EXPECT_EQ(detalle.field(q("RCDE_RTFTE")).asCurrency(), money("25"));
+    EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("0"));
+    grabar();
+
+    const int id = recibo("000001");
+    ASSERT_GT(id, 0) << textos();
+    EXPECT_EQ(impresos, std::vector<int>{id});
+    const QStringList anticipos =
+        filas(q("select ancl_id, pref_pre, ancl_numero, terc_nit, ancl_base, ancl_ivamonto, "
+                "ancl_rtftemonto, ancl_rtivamonto, ancl_rticamonto, cobr_cod, ancl_usuario, "
+                "reca_id from anticipos_cliente"));
+    ASSERT_EQ(anticipos.size(), 1);
+    const QString ancl = anticipos.front().section(QLatin1Char('|'), 0, 0);
+    EXPECT_GT(ancl.toInt(), 0);
+    EXPECT_EQ(anticipos.front().section(QLatin1Char('|'), 1),
+              q("AC01|000001|890200756|1000.00|190.00|25.00|28.50|6.90|1|ADMIN|") +
+                  QString::number(id));
+    EXPECT_EQ(valor(q("select rcde_iddoc from recibos_caja_detalle where reca_id = %1").arg(id)),
+              ancl);
+    EXPECT_EQ(valor(q("select reca_monto from recibos_caja where reca_id = %1").arg(id)),
+              q("1129.60"));
+    // The series moved past the advance's number; the customer owes 1,190.00 less.
+    EXPECT_EQ(valor(q("select pref_actual from prefijos where tido_cod = 45 and pref_pre = "
+                      "'AC01'")),
+              q("000002"));
+    EXPECT_EQ(valor(q("select saldo from saldo_doc_cartera(45, %1, current_date)").arg(ancl)),
+              q("-1190.00"));
+
+    // A later receipt pays the invoice with 300 of the advance and 200 in cash.
+    tercero();
+    pagados().agregue_documento(31, q("FV09"), q("000002"));
+    detalle.checkBrowseMode();
+    ASSERT_TRUE(pagados().agregue_documento(45, q("AC01"), q("000001"))) << textos();
+    EXPECT_EQ(detalle.field(q("RCDE_IDDOC")).asString(), ancl) << textos();
+    for (const char *c : {"RCDE_RTFTE", "RCDE_RTIVA", "RCDE_RTICA"})
+        detalle.field(q(c)).setValue(Currency());
+    detalle.field(q("RCDE_ABONO")).setValue(money("-300"));
+    detalle.checkBrowseMode();
+    grabar();
+    const int segundo = recibo("000002");
+    ASSERT_GT(segundo, 0) << textos();
+    EXPECT_EQ(valor(q("select reca_monto from recibos_caja where reca_id = %1").arg(segundo)),
+              q("200.00"));
+    EXPECT_EQ(valor(q("select saldo from saldo_doc_cartera(31, 9002, current_date)")), q("0.00"));
+    EXPECT_EQ(valor(q("select saldo from saldo_doc_cartera(45, %1, current_date)").arg(ancl)),
+              q("-890.00"));
+    EXPECT_EQ(valor(q("select reca_id from anticipos_cliente")), QString::number(id));
+}
+
+TEST_F(AnticipoReciboTest, AnAbandonedReceiptLeavesNoAdvance) {
+    abrir();
+    tercero();
+    agregar("000001");
+    ventana->cancelar();
+    ventana.reset();
+    EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("0"));
+    EXPECT_EQ(valor(q("select count(*) from movimiento_clientes where mvcl_tiporef = 45")), q("0"));
+    EXPECT_EQ(valor(q("select pref_actual from prefijos where tido_cod = 45 and pref_pre = "
+                      "'AC01'")),
+              q("000001"));
+}
+
+TEST_F(AnticipoReciboTest, VoidingTheReceiptUnlinksItsAdvance) {
+    abrir();
+    tercero();
+    agregar("000001");
+    grabar();
+    const int id = recibo("000001");
+    ASSERT_GT(id, 0) << textos();
+    fdm->Talmera.execute(
+        q("update recibos_caja set reca_anulado = 'S' where reca_id = %1").arg(id));
+    // The advance stays in the ledger, waiting again for the receipt that brings its money.
+    EXPECT_EQ(valor(q("select reca_id from anticipos_cliente")), q("0"));
+    EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("1"));
+}
+
+} // namespace
