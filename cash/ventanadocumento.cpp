@@ -1,5 +1,7 @@
 #include "ventanadocumento.h"
 
+#include "anticipos.h"
+
 #include "accounting/contabilizacion.h"
 #include "catalogo.h"
 #include "controlescaja.h"
@@ -491,6 +493,29 @@ bool VentanaDocumentoCaja::borre_documentos() {
         return false;
     intentar([this] { reglas_caja::vacie(*m_lineas_pagadas); }, m_lineas_pagadas);
     return true;
+}
+
+bool VentanaDocumentoCaja::registrar_anticipo(
+    const std::function<std::unique_ptr<VentanaAnticipo>()> &crear) {
+    confirmar_edicion();
+    if (!publicar(*m_lineas_pagadas))
+        return false;
+    fdmter->tercero_doc = campo("TERC_NIT").asString();
+    fdm->fecha_doc_sel = campo(m_def.campo_fecha).asDate().toString(q("yyyy/MM/dd"));
+    std::unique_ptr<VentanaAnticipo> ventana = crear();
+    const bool aceptada =
+        ventana->abierta() && ventana->exec() == QDialog::Accepted && ventana->anticipo();
+    // The document slots the window filled are this window's to clear.
+    olvidar_ranuras();
+    fdmter->tercero_doc.clear();
+    fdm->fecha_doc_sel.clear();
+    if (!aceptada)
+        return false;
+    bool agregado = false;
+    intentar([&] { agregado = m_pagados->agregue_anticipo(*ventana->anticipo()); },
+             m_lineas_pagadas);
+    publicar(*m_lineas_pagadas);
+    return agregado;
 }
 
 // --- Activation ------------------------------------------------------------------------------

@@ -22,7 +22,17 @@ db::Value texto(const QString &v) {
 
 } // namespace
 
+void borre_anticipo_previo(db::Transaction &tr, const DefinicionAnticipo &d,
+                           const QString &usuario) {
+    const QString p = QLatin1String(d.columnas);
+    tr.execute(QStringLiteral("delete from %1 where %2_ID = 0 and %2_USUARIO = :usuario")
+                   .arg(QLatin1String(d.tabla), p),
+               {{QStringLiteral("usuario"), usuario}});
+}
+
 int grabe_anticipo(db::Transaction &tr, const DefinicionAnticipo &d, const AnticipoPendiente &a) {
+    if (a.reemplaza_previo)
+        borre_anticipo_previo(tr, d, a.usuario);
     int id = 0;
     {
         // Only the program's own procedure names are spliced.

@@ -38,7 +38,13 @@ struct AnticipoPendiente {
     MontosAnticipo montos;
     std::optional<int> cobrador, vendedor;
     QString usuario;
+    // It is the user's advance an earlier version left stored with id 0: the save replaces it.
+    bool reemplaza_previo = false;
 };
+
+// Deletes the advance `usuario` left stored with id 0; nobody else's.
+void borre_anticipo_previo(db::Transaction &tr, const DefinicionAnticipo &definicion,
+                           const QString &usuario);
 
 // Stores the advance in `tr` with a new id taken now from its procedure, not yet linked to any
 // cash document (the document's lines link it when they are written); answers the id.

@@ -1,4 +1,6 @@
+#include "cash/anticipos.h"
 #include "cash/documentocaja.h"
+#include "cash/egresos.h"
 #include "cash/recicaja.h"
 #include "cash/reglasrecibo.h"
 #include "db/clientdataset.h"
@@ -11,10 +13,14 @@
 #include "ui/datagrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,42 @@ void asentar() {
 
 const char *const kCliente = "890200756";
 
+QString dialogos_texto();
+
+// What the user does in the advance window once it is shown modally (the window is handed in;
+// the step ends by accepting or cancelling it).
+void en_la_ventana(std::function<void(VentanaAnticipo &)> pasos) {
+    auto *espera = new QTimer;
+    espera->setInterval(1);
+    QObject::connect(espera, &QTimer::timeout, [espera, pasos = std::move(pasos)] {
+        auto *w = qobject_cast<VentanaAnticipo *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        espera->stop();
+        espera->deleteLater();
+        QPointer<VentanaAnticipo> ventana(w);
+        pasos(*w);
+        // A window the steps did not end would hold the test forever.
+        if (ventana && ventana->isVisible()) {
+            ADD_FAILURE() << "the advance window is still open: " << dialogos_texto().toStdString();
+            ventana->SBCancelarClick();
+        }
+    });
+    espera->start();
+}
+
+// Types an advance: amount, VAT, withholding, VAT withholding and ICA.
+void teclee(VentanaAnticipo &w, const char *monto, const char *iva, const char *rtfte = "0",
+            const char *rtiva = "0", const char *rtica = "0") {
+    escribir(w.EConcepto, q("Anticipo pedido 77"));
+    escribir(w.EMonto, q(monto));
+    escribir(w.EIvaPorc, q(iva));
+    escribir(w.ERtftePorc, q(rtfte));
+    escribir(w.ERtivaPorc, q(rtiva));
+    escribir(w.ERticaPorc, q(rtica));
+    asentar();
+}
+
 class AnticipoReciboTest : public ModulosConectadosTest {
 public:
     void SetUp() override {
@@ -44,6 +86,7 @@ public:
               "'01', current_date - 11, current_date + 18, 'Factura', 500, 0, 0, 0, 0, null, "
               "'N')"));
         documentos_caja::imprimir = [this](int, int id) { impresos.push_back(id); };
+        actual = this;
     }
     void TearDown() override {
         documentos_caja::imprimir = nullptr;
@@ -58,6 +101,7 @@ public:
         asentar();
     }
     std::string textos() const { return dialogos->texts().join(q(" | ")).toStdString(); }
+    static inline AnticipoReciboTest *actual = nullptr;
     QString valor(const QString &sql) { return fdm->Talmera.queryValue(sql).toString(); }
     QStringList filas(const QString &sql) {
         QStringList out;
@@ -76,6 +120,16 @@ public:
     }
     static void tecla(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
+        asentar();
+    }
+    // F4 in a document's box of paid documents; the document is active again afterwards.
+    static void f4(QWidget *documento, DataGrid *grilla) {
+        grilla->view()->setFocus();
+        tecla(Qt::Key_F4);
+        // The offscreen platform gives the activation back only when asked.
+        documento->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+        grilla->view()->setFocus();
         asentar();
     }
     void tercero() {
@@ -122,6 +176,11 @@ public:
     std::unique_ptr<Tfrecicaja> ventana;
     std::vector<int> impresos;
 };
+
+QString dialogos_texto() {
+    return AnticipoReciboTest::actual ? QString::fromStdString(AnticipoReciboTest::actual->textos())
+                                      : QString();
+}
 
 TEST_F(AnticipoReciboTest, TheAdvanceIsStoredWithTheReceiptAndAppliedLater) {
     abrir();
@@ -207,6 +266,132 @@ TEST_F(AnticipoReciboTest, VoidingTheReceiptUnlinksItsAdvance) {
     // The advance stays in the ledger, waiting again for the receipt that brings its money.
     EXPECT_EQ(valor(q("select reca_id from anticipos_cliente")), q("0"));
     EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("1"));
+}
+
+TEST_F(AnticipoReciboTest, F4TypesTheAdvanceInItsWindow) {
+    abrir();
+    tercero();
+    QStringList vistos;
+    en_la_ventana([&](VentanaAnticipo &w) {
+        EXPECT_EQ(w.windowTitle(), q("Anticipos a Cliente"));
+        EXPECT_EQ(w.ETercero->text(), q(kCliente));
+        EXPECT_FALSE(w.ENumero->isEnabled()) << "AC01 numbers itself";
+        EXPECT_EQ(w.ENumero->text(), q("000001"));
+        // Each check keeps the window open with its message.
+        w.SBGrabarClick();
+        teclee(w, "1000", "19", "2.5", "15", "6.9");
+        w.SBGrabarClick();
+        vistos << w.LIva->text() << w.LRtfte->text() << w.LRtiva->text() << w.LRtica->text()
+               << w.LTotal->text() << w.LNeto->text();
+        w.CAnticipo->field(q("COBR_COD")).setValue(1);
+        w.SBGrabarClick();
+    });
+    f4(ventana.get(), ventana->GDetalle);
+    EXPECT_EQ(dialogos->texts(),
+              (QStringList{q("Debe Introducir Un Valor Mayor a 0 en el Campo  Monto"),
+                           q("Debe Existir Un cobrador")}));
+    EXPECT_EQ(vistos, (QStringList{q("190.00"), q("25.00"), q("28.50"), q("6.90"), q("1,190.00"),
+                                   q("1,129.60")}));
+    db::ClientDataSet &detalle = *ventana->CDetalle;
+    ASSERT_EQ(detalle.recordCount(), 1);
+    EXPECT_EQ(detalle.field(q("RCDE_TIPODOC")).asInteger(), 45);
+    EXPECT_EQ(detalle.field(q("RCDE_PREFIJO")).asString(), q("AC01"));
+    EXPECT_EQ(detalle.field(q("RCDE_NUMERO")).asString(), q("000001"));
+    EXPECT_EQ(detalle.field(q("RCDE_ABONO")).asCurrency(), money("1129.60"));
+    EXPECT_FALSE(ventana->CBSucursal->isEnabled());
+    EXPECT_TRUE(fdm->prefijo_doc_sel.isEmpty());
+    EXPECT_TRUE(fdm->nomtipo_doc_sel.isEmpty());
+    grabar();
+    const int id = recibo("000001");
+    ASSERT_GT(id, 0) << textos();
+    EXPECT_EQ(
+        filas(q("select ancl_conc, ancl_base, ancl_ivamonto, ancl_rtivamonto, cobr_cod, "
+                "ancl_usuario, reca_id from anticipos_cliente")),
+        QStringList{q("Anticipo pedido 77|1000.00|190.00|28.50|1|ADMIN|") + QString::number(id)});
+
+    // Esc gives the advance up: no line, nothing stored.
+    tercero();
+    en_la_ventana([](VentanaAnticipo &w) {
+        teclee(w, "50", "0");
+        w.SBCancelarClick();
+    });
+    f4(ventana.get(), ventana->GDetalle);
+    ventana->CDetalle->checkBrowseMode();
+    EXPECT_TRUE(ventana->CDetalle->isEmpty());
+    EXPECT_TRUE(ventana->CBSucursal->isEnabled());
+    EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("1"));
+}
+
+// A supplier advance typed with F4 in the disbursement's documents box: rounded by the setting,
+// stored by the disbursement's save with the user, unlinked when it is voided.
+class AnticipoEgresoTest : public AnticipoReciboTest {
+public:
+    void abrir_egreso() {
+        egreso = std::make_unique<Tfegresos>();
+        ASSERT_TRUE(egreso->abierta()) << textos();
+        egreso->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(egreso.get()));
+        asentar();
+        escribir(egreso->ETercero, q("860002964"));
+        asentar();
+        ASSERT_TRUE(egreso->PDocumentos->isVisible()) << textos();
+    }
+    void TearDown() override {
+        egreso.reset();
+        AnticipoReciboTest::TearDown();
+    }
+    std::unique_ptr<Tfegresos> egreso;
+};
+
+TEST_F(AnticipoEgresoTest, TheAdvanceIsStoredWithTheDisbursement) {
+    fdm->Talmera.execute(q("update configuracion set conf_valor = '1' where conf_modulo = "
+                           "'CXPAGAR' and conf_propiedad = 'REDONDEO AL MULTIPLO DE DIEZ EN "
+                           "TOTALES'"));
+    abrir_egreso();
+    QStringList vistos;
+    en_la_ventana([&](VentanaAnticipo &w) {
+        EXPECT_EQ(w.windowTitle(), q("Anticipos a Proveedor"));
+        // 123.40 at 19% is 23.446: tens give 20.
+        teclee(w, "123.40", "19");
+        vistos << w.LIva->text() << w.LTotal->text();
+        w.SBGrabarClick();
+    });
+    f4(egreso.get(), egreso->GDetalle);
+    EXPECT_EQ(vistos, (QStringList{q("20.00"), q("143.40")}));
+    db::ClientDataSet &detalle = *egreso->CEgresodetalle;
+    ASSERT_EQ(detalle.recordCount(), 1) << textos();
+    EXPECT_EQ(detalle.field(q("EGDE_TIPODOC")).asInteger(), 55);
+    EXPECT_EQ(detalle.field(q("EGDE_ABONO")).asCurrency(), money("143.40"));
+
+    // An abandoned disbursement leaves nothing.
+    egreso->cancelar();
+    egreso.reset();
+    EXPECT_EQ(valor(q("select count(*) from anticipos_proveedor")), q("0"));
+
+    abrir_egreso();
+    en_la_ventana([](VentanaAnticipo &w) {
+        teclee(w, "123.40", "19");
+        w.SBGrabarClick();
+    });
+    f4(egreso.get(), egreso->GDetalle);
+    tecla(Qt::Key_F2); // the documents' box: continue
+    ASSERT_FALSE(egreso->PDocumentos->isVisible()) << textos();
+    tecla(Qt::Key_F4); // paid from the register
+    ASSERT_TRUE(egreso->PCaja->isVisible()) << textos();
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F2);
+    const int id = valor(q("select egre_id from egresos where pref_pre = '0000' and egre_numero "
+                           "= '000001'"))
+                       .toInt();
+    ASSERT_GT(id, 0) << textos();
+    EXPECT_EQ(filas(q("select anpr_base, anpr_ivamonto, anpr_usuario, egre_id from "
+                      "anticipos_proveedor")),
+              QStringList{q("123.40|20.00|ADMIN|") + QString::number(id)});
+    EXPECT_EQ(valor(q("select pref_actual from prefijos where tido_cod = 55 and pref_pre = "
+                      "'AP01'")),
+              q("000002"));
+    fdm->Talmera.execute(q("update egresos set egre_anulado = 'S' where egre_id = %1").arg(id));
+    EXPECT_EQ(valor(q("select egre_id from anticipos_proveedor")), q("0"));
 }
 
 } // namespace
