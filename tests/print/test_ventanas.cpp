@@ -104,7 +104,7 @@ TEST_F(VentanasFormatosTest, CopiaConF8YF2) {
     EXPECT_EQ(filas("formatos", "CE02"), 1);
     EXPECT_EQ(filas("formato_datos", "CE02"), filas("formato_datos", "0000"));
     w.TFormatos->fetchAll();
-    EXPECT_EQ(w.TFormatos->recordCount(), 9);
+    EXPECT_EQ(w.TFormatos->recordCount(), 11);
     // Esc hides the panel first, then closes.
     QTest::keyClick(&w, Qt::Key_F8);
     QTest::keyClick(&w, Qt::Key_Escape);
