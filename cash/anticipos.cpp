@@ -2,6 +2,7 @@
 
 #include "controlescaja.h"
 #include "db/clientdataset.h"
+#include "db/texto.h"
 #include "db/transaction.h"
 #include "dm.h"
 #include "escritorio.h"
@@ -32,10 +33,6 @@ using db::ClientDataSet;
 using namespace controles_caja;
 
 namespace {
-
-QString q(const char *texto) {
-    return QString::fromUtf8(texto);
-}
 
 const DefinicionVentanaAnticipo ventana_cliente{
     anticipo_cliente,
@@ -93,7 +90,8 @@ VentanaAnticipo::VentanaAnticipo(const DefinicionVentanaAnticipo &definicion, QW
             CCobradores->open();
             CCobradores->fetchAll();
         }
-        if (!abrir_anticipo() || !cargar_prefijos())
+        abrir_anticipo();
+        if (!cargar_prefijos())
             throw db::AbortOperation{};
     });
     crear_controles();
@@ -115,7 +113,7 @@ db::Field &VentanaAnticipo::campo(const char *sufijo) const {
     return CAnticipo->field(c(sufijo));
 }
 
-bool VentanaAnticipo::abrir_anticipo() {
+void VentanaAnticipo::abrir_anticipo() {
     CAnticipo->setParam(q("ID"), 0);
     CAnticipo->setParam(q("USUARIO"), fdm->usuario);
     CAnticipo->open();
@@ -123,7 +121,7 @@ bool VentanaAnticipo::abrir_anticipo() {
         if (fdm->dialogs().confirm(q(m_def.pregunta_previo))) {
             m_previo = true;
             CAnticipo->edit();
-            return true;
+            return;
         }
         // Only this user's: another cashier's unfinished advance is not this window's business.
         db::Transaction tr(fdm->Talmera);
@@ -132,7 +130,6 @@ bool VentanaAnticipo::abrir_anticipo() {
         CAnticipo->refresh();
     }
     nuevo();
-    return true;
 }
 
 void VentanaAnticipo::nuevo() {

@@ -64,7 +64,8 @@ protected:
 private:
     QString c(const char *sufijo) const; // ANCL_ + sufijo
     db::Field &campo(const char *sufijo) const;
-    bool abrir_anticipo();
+    // The user's advance left with id 0 (by an earlier version) is offered; otherwise a new one.
+    void abrir_anticipo();
     void nuevo();
     bool cargar_prefijos();
     void crear_controles();

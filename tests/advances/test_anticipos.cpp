@@ -322,6 +322,51 @@ TEST_F(AnticipoReciboTest, F4TypesTheAdvanceInItsWindow) {
     EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("1"));
 }
 
+// An advance left stored with id 0 is offered to its own user only: No deletes his, never
+// another cashier's; Yes brings it back and the receipt's save replaces it.
+TEST_F(AnticipoReciboTest, AnAdvanceLeftWithIdZeroIsTheUsersOwn) {
+    auto previo = [this](const char *numero, const char *usuario) {
+        fdm->Talmera.execute(q("insert into anticipos_cliente (ancl_id, pref_pre, ancl_numero, "
+                               "terc_nit, ancl_fecha, ancl_base, cobr_cod, ancl_usuario) values "
+                               "(0, 'AC01', '%1', '890200756', current_date, 70, 1, '%2')")
+                                 .arg(q(numero), q(usuario)));
+    };
+    previo("000090", "OTRO");
+    abrir();
+    tercero();
+    en_la_ventana([](VentanaAnticipo &w) { w.SBCancelarClick(); });
+    f4(ventana.get(), ventana->GDetalle);
+    EXPECT_TRUE(dialogos->texts().isEmpty()) << textos();
+    EXPECT_EQ(valor(q("select count(*) from anticipos_cliente where ancl_usuario = 'OTRO'")),
+              q("1"));
+
+    // The id is the key: one such advance at a time.
+    fdm->Talmera.execute(q("delete from anticipos_cliente"));
+    previo("000091", "ADMIN");
+    dialogos->confirmAnswers = {false};
+    en_la_ventana([](VentanaAnticipo &w) { w.SBCancelarClick(); });
+    f4(ventana.get(), ventana->GDetalle);
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Se encontró un Anticipo previo incorrectamente registrado. Desea "
+                            "traerlo a pantalla?")});
+    EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("0"));
+
+    previo("000092", "ADMIN");
+    dialogos->confirmAnswers = {true};
+    QString monto;
+    en_la_ventana([&](VentanaAnticipo &w) {
+        monto = w.EMonto->text();
+        w.SBGrabarClick();
+    });
+    f4(ventana.get(), ventana->GDetalle);
+    EXPECT_EQ(monto, q("70.00"));
+    grabar();
+    ASSERT_GT(recibo("000001"), 0) << textos();
+    EXPECT_EQ(filas(q("select ancl_numero, ancl_usuario, iif(ancl_id > 0, 'S', 'N') from "
+                      "anticipos_cliente order by ancl_numero")),
+              QStringList{q("000092|ADMIN|S")});
+}
+
 // A supplier advance typed with F4 in the disbursement's documents box: rounded by the setting,
 // stored by the disbursement's save with the user, unlinked when it is voided.
 class AnticipoEgresoTest : public AnticipoReciboTest {
