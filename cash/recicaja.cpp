@@ -1,7 +1,6 @@
 #include "recicaja.h"
 
 #include "anticipos.h"
-
 #include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"

@@ -1,8 +1,7 @@
 #include "ventanadocumento.h"
 
-#include "anticipos.h"
-
 #include "accounting/contabilizacion.h"
+#include "anticipos.h"
 #include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"

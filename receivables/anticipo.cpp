@@ -71,7 +71,6 @@ int grabe_anticipo(db::Transaction &tr, const DefinicionAnticipo &d, const Antic
     };
     if (d.de_cliente) {
         valores.push_back({QStringLiteral("COBR_COD"), opcional(a.cobrador)});
-        valores.push_back({QStringLiteral("VEND_COD"), opcional(a.vendedor)});
         valores.push_back({p + QStringLiteral("_SUCURSAL"), texto(a.sucursal)});
     }
     QStringList columnas, marcas;

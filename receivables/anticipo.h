@@ -36,7 +36,7 @@ struct AnticipoPendiente {
     Currency base;
     PorcentajesAnticipo porcentajes;
     MontosAnticipo montos;
-    std::optional<int> cobrador, vendedor;
+    std::optional<int> cobrador;
     QString usuario;
     // It is the user's advance an earlier version left stored with id 0: the save replaces it.
     bool reemplaza_previo = false;
