@@ -250,6 +250,8 @@ const DefinicionPagados pagados_recibo{
     "Ab. ",
     {},
     false,
+    nullptr,
+    &anticipo_cliente,
 };
 
 const DefinicionPagados pagados_reciprov{
@@ -313,6 +315,8 @@ const DefinicionPagados pagados_egreso{
     "Abono ",
     {52, 55, 24}, // supplier credit notes, advances and purchase returns
     true,
+    nullptr,
+    &anticipo_proveedor,
 };
 
 const DefinicionPagos pagos_recibo{

@@ -267,6 +267,8 @@ bool DocumentoCajaEnCurso::grabar() {
             [this](db::Transaction &tr) {
                 if (id() == 0)
                     tomar_id(tr);
+                if (antes_de_escribir)
+                    antes_de_escribir(tr);
             },
             [&](db::Transaction &tr) {
                 if (contabiliza())
@@ -277,6 +279,8 @@ bool DocumentoCajaEnCurso::grabar() {
             break;
     }
     if (!r.committed || r.errors() > 0) {
+        if (sin_grabar)
+            sin_grabar();
         // Reported once the transaction has ended, as every save of the program does.
         for (const db::UpdateFailure &f : r.failures)
             if (f.dataSet->onUpdateError) {

@@ -128,6 +128,11 @@ public:
     // Window hooks: the defaults of a new header; the header checks (false after the message).
     std::function<void()> al_nuevo;
     std::function<bool()> verificar_encabezado;
+    // In the save transaction, once the header has its id and before anything is written: what
+    // the document stores with itself (the advances its lines name).
+    std::function<void(db::Transaction &)> antes_de_escribir;
+    // The save did not commit: what antes_de_escribir set in the cache is undone.
+    std::function<void()> sin_grabar;
 
 private:
     bool contabiliza() const { return m_def.familia && m_def.contabilizador; }

@@ -147,6 +147,13 @@ Currency DocumentosPagados::aplicado_con(const std::function<Currency(const char
 }
 
 Currency DocumentosPagados::saldo(int tipo, int id) const {
+    // An advance not stored yet owes what the ledger will say of it: its total, or its net when
+    // the withholdings are discounted when it is caused.
+    if (id < 0 && m_def.anticipo && tipo == m_def.anticipo->tipo &&
+        -id <= int(m_anticipos.size())) {
+        const MontosAnticipo &m = m_anticipos[-id - 1].montos;
+        return descontar_retenciones ? m.neto : m.total;
+    }
     return m_def.libro().saldo_documento(tipo, id, m_encabezado.field(q(m_def.fecha)).asDate());
 }
 
@@ -199,11 +206,23 @@ void DocumentosPagados::busque_documento() {
         campo(m_def.numero).clear();
         ponga_en_cero();
     };
-    // The ledger tells the user why it did not find the document.
-    if (!m_def.libro().valide_doc(m_encabezado.field(q(m_def.tercero)).asString(), tipo, prefijo,
-                                  numero, m_encabezado.field(q(m_def.fecha)).asDate(),
-                                  campo(m_def.id), campo(m_def.rtfte), campo(m_def.rtiva),
-                                  campo(m_def.rtica), campo(m_def.descuento), campo(m_def.abono))) {
+    const int pendiente = anticipo_de(tipo, prefijo, numero);
+    if (pendiente >= 0) {
+        // The advance typed here is money this line brings in, as the ledger shows an advance
+        // that no document has received yet.
+        const AnticipoPendiente &a = m_anticipos[pendiente];
+        campo(m_def.id).setValue(-(pendiente + 1));
+        campo(m_def.abono).setValue(saldo(tipo, -(pendiente + 1)));
+        campo(m_def.descuento).setValue(a.montos.dto);
+        campo(m_def.rtfte).setValue(descontar_retenciones ? Currency() : a.montos.rtfte);
+        campo(m_def.rtiva).setValue(descontar_retenciones ? Currency() : a.montos.rtiva);
+        campo(m_def.rtica).setValue(descontar_retenciones ? Currency() : a.montos.rtica);
+    } else if (!m_def.libro().valide_doc(
+                   m_encabezado.field(q(m_def.tercero)).asString(), tipo, prefijo, numero,
+                   m_encabezado.field(q(m_def.fecha)).asDate(), campo(m_def.id), campo(m_def.rtfte),
+                   campo(m_def.rtiva), campo(m_def.rtica), campo(m_def.descuento),
+                   campo(m_def.abono))) {
+        // The ledger told the user why it did not find the document.
         olvidar();
         return;
     }
@@ -222,6 +241,10 @@ void DocumentosPagados::busque_documento() {
 }
 
 void DocumentosPagados::publicar() {
+    // The save giving stored advances their ids: nothing to check, the ledger has not seen
+    // them outside its transaction.
+    if (m_llenando)
+        return;
     const int tipo = campo(m_def.tipo).asInteger(), id = campo(m_def.id).asInteger();
     if (tipo == 0 || id == 0)
         descartar(m_lineas);
@@ -342,4 +365,80 @@ bool DocumentosPagados::continuar() {
     for (const auto &[encabezado, linea] : sumas)
         m_encabezado.field(q(encabezado)).setValue(suma(m_lineas, q(linea)));
     return true;
+}
+
+// --- Advances typed from the document --------------------------------------------------------
+
+int DocumentosPagados::anticipo_de(int tipo, const QString &prefijo, const QString &numero) const {
+    if (!m_def.anticipo || tipo != m_def.anticipo->tipo)
+        return -1;
+    for (int i = 0; i < int(m_anticipos.size()); ++i)
+        if (m_anticipos[i].prefijo == prefijo && m_anticipos[i].numero == numero)
+            return i;
+    return -1;
+}
+
+bool DocumentosPagados::agregue_anticipo(const AnticipoPendiente &anticipo) {
+    if (!m_def.anticipo)
+        return false;
+    if (anticipo_de(m_def.anticipo->tipo, anticipo.prefijo, anticipo.numero) >= 0) {
+        fdm->dialogs().information(q(m_def.repetido));
+        return false;
+    }
+    m_anticipos.push_back(anticipo);
+    m_ids_grabados.push_back(0);
+    if (agregue_documento(m_def.anticipo->tipo, anticipo.prefijo, anticipo.numero))
+        return true;
+    m_anticipos.pop_back();
+    m_ids_grabados.pop_back();
+    return false;
+}
+
+void DocumentosPagados::cambie_id(int antes, int despues) {
+    QScopedValueRollback guardia(m_llenando, true);
+    const int tipo = campo(m_def.tipo).index(), id = campo(m_def.id).index();
+    const int actual = m_lineas.recNo();
+    for (int row = 0; row < m_lineas.recordCount(); ++row) {
+        if (m_lineas.valueAt(row, tipo).toInt() != m_def.anticipo->tipo ||
+            m_lineas.valueAt(row, id).toInt() != antes)
+            continue;
+        m_lineas.moveTo(row);
+        m_lineas.edit();
+        campo(m_def.id).setValue(despues);
+        m_lineas.post();
+    }
+    if (actual >= 0 && actual < m_lineas.recordCount())
+        m_lineas.moveTo(actual);
+}
+
+void DocumentosPagados::grabe_anticipos(db::Transaction &tr) {
+    if (!m_def.anticipo)
+        return;
+    // A retried save (its number taken meanwhile) starts again from the provisional ids.
+    anticipos_sin_grabar();
+    const int id = campo(m_def.id).index(), tipo = campo(m_def.tipo).index();
+    for (int i = 0; i < int(m_anticipos.size()); ++i) {
+        bool nombrado = false;
+        for (int row = 0; row < m_lineas.recordCount() && !nombrado; ++row)
+            nombrado = m_lineas.valueAt(row, tipo).toInt() == m_def.anticipo->tipo &&
+                       m_lineas.valueAt(row, id).toInt() == -(i + 1);
+        // An advance whose line was deleted was given up with it.
+        if (!nombrado)
+            continue;
+        m_ids_grabados[i] = grabe_anticipo(tr, *m_def.anticipo, m_anticipos[i]);
+        cambie_id(-(i + 1), m_ids_grabados[i]);
+    }
+}
+
+void DocumentosPagados::anticipos_sin_grabar() {
+    for (int i = 0; i < int(m_ids_grabados.size()); ++i)
+        if (m_ids_grabados[i] != 0) {
+            cambie_id(m_ids_grabados[i], -(i + 1));
+            m_ids_grabados[i] = 0;
+        }
+}
+
+void DocumentosPagados::olvide_anticipos() {
+    m_anticipos.clear();
+    m_ids_grabados.clear();
 }

@@ -3,6 +3,7 @@
 #include "catalogo.h"
 #include "db/currency.h"
 #include "db/texto.h"
+#include "receivables/anticipo.h"
 
 #include <QHash>
 #include <QString>
@@ -16,6 +17,7 @@ class Tfdmter;
 namespace db {
 class ClientDataSet;
 class Field;
+class Transaction;
 } // namespace db
 
 // Where the documents a cash document pays live: the columns of its lines and of its header, the
@@ -45,6 +47,8 @@ struct DefinicionPagados {
     bool avisar_saldo = false;
     // Said by the balance rule before it cuts the abono; none: it cuts silently.
     const char *aviso_ajuste = nullptr;
+    // The advances "F4: Anticipo" types for the party; none: the document takes no advance.
+    const DefinicionAnticipo *anticipo = nullptr;
 };
 
 extern const DefinicionPagados pagados_recibo;
@@ -104,6 +108,21 @@ public:
     // beginning and then type, prefix and number of each.
     std::function<QString(const std::vector<DocumentoPagado> &)> componer_concepto;
 
+    // "F4: Anticipo" typed an advance: a line names it (a new one unless one is being typed)
+    // with a provisional id below 0 and the figures the ledger will give it once stored. False,
+    // after the message, when the lines already name its number.
+    bool agregue_anticipo(const AnticipoPendiente &anticipo);
+    bool hay_anticipos() const { return !m_anticipos.empty(); }
+    // Inside the document's save transaction, before its lines are written: stores each advance
+    // a line still names (its id taken now) and puts the id in those lines, so that writing them
+    // links the advance to the document.
+    void grabe_anticipos(db::Transaction &tr);
+    // The save did not commit: the lines name the advances by their provisional ids again.
+    void anticipos_sin_grabar();
+    // A new document: advances typed for the last one are forgotten (if it was saved, they are
+    // stored with it; if not, they never existed).
+    void olvide_anticipos();
+
     bool descontar_retenciones = false;
     // Short names of the ledger's document types by code, from a list of them.
     QHash<int, QString> tipos;
@@ -121,8 +140,15 @@ private:
     void complete_montos();
     std::vector<DocumentoPagado> documentos() const;
 
+    // The advance a line of (tipo, prefijo, numero) names, or -1.
+    int anticipo_de(int tipo, const QString &prefijo, const QString &numero) const;
+    // Sets the id of every line that names an advance by `antes` to `despues`.
+    void cambie_id(int antes, int despues);
+
     const DefinicionPagados &m_def;
     db::ClientDataSet &m_encabezado, &m_lineas;
+    std::vector<AnticipoPendiente> m_anticipos;
+    std::vector<int> m_ids_grabados; // per advance: the id the current save gave it, or 0
     int m_item = 0;
     bool m_llenando = false; // fields set by a rule itself: their own checks do not run
 };

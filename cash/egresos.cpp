@@ -1,6 +1,7 @@
 #include "egresos.h"
 
 #include "accounting/buscplantilla.h"
+#include "anticipos.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
 #include "dm.h"
@@ -178,6 +179,11 @@ void Tfegresos::SBContinuarDocsClick() {
         return;
     }
     EConcepto->setFocus();
+}
+
+void Tfegresos::SBAnticipoClick() {
+    registrar_anticipo([this] { return std::make_unique<Tfanticiposprov>(this); });
+    GDetalle->view()->setFocus();
 }
 
 void Tfegresos::SBCancelarDocsClick() {

@@ -66,6 +66,8 @@ public:
     void SBCancelarClick() override;
     void SBContinuarDocsClick();
     void SBCancelarDocsClick();
+    // "F4: Anticipo" (F4 with the documents' box open): a supplier advance becomes a line.
+    void SBAnticipoClick();
     void SBPagoCajaClick();
     void SBContinuarCajaClick();
     void SBCancelarCajaClick();

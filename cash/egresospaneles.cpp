@@ -113,7 +113,9 @@ void Tfegresos::crear_controles() {
     teclas()
         .al(Qt::Key_F4,
             [this] {
-                if (!caja_abierta())
+                if (caja_abierta() == PDocumentos)
+                    SBAnticipoClick();
+                else if (!caja_abierta())
                     SBPagoCajaClick();
             })
         .al(Qt::Key_F5,
@@ -177,7 +179,7 @@ void Tfegresos::crear_documentos() {
     SBContinuarDocs = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarDocsClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
     SBCxp = en_espera(boton(botones, q("F8:C. x pagar"), 0, [] {}));
-    SBAnticipo = en_espera(boton(botones, q("F4: Anticipo"), 0, [] {}));
+    SBAnticipo = boton(botones, q("F4: Anticipo"), 0, [this] { SBAnticipoClick(); });
     panel->addLayout(botones);
 }
 

@@ -1,5 +1,6 @@
 #include "recicaja.h"
 
+#include "anticipos.h"
 #include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
@@ -145,10 +146,16 @@ void Tfrecicaja::crear_controles() {
                   [this] { SBCancelarDocsClick(); },
                   {GBFormas},
                   SBContinuar});
-    teclas().al(Qt::Key_F5, [this] {
-        if (panel_activo() && !consultando())
-            FormKeyDownF5();
-    });
+    teclas()
+        .al(Qt::Key_F5,
+            [this] {
+                if (panel_activo() && !consultando())
+                    FormKeyDownF5();
+            })
+        .al(Qt::Key_F4, [this] {
+            if (panel_activo() && !consultando())
+                SBAnticipoClick();
+        });
     resize(900, 640);
 }
 
@@ -191,7 +198,7 @@ void Tfrecicaja::crear_panel() {
     SBContinuar = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
     SBCartera = en_espera(boton(botones, q("F8:Cartera"), 0, [] {}));
-    SBAnticipo = en_espera(boton(botones, q("F4: Anticipo"), 0, [] {}));
+    SBAnticipo = boton(botones, q("F4: Anticipo"), 0, [this] { SBAnticipoClick(); });
     panel->addLayout(botones);
 
     bindField(CBSucursal, CRecicaja->field(q("RECA_SUCURSAL")));
@@ -357,6 +364,17 @@ void Tfrecicaja::SBVerPagoClick() {
         QLatin1String("S"))
         return;
     mostrar_panel(true);
+}
+
+void Tfrecicaja::SBAnticipoClick() {
+    fdmter->sucursal_sel = CRecicaja->field(q("RECA_SUCURSAL")).asString();
+    const bool agregado =
+        registrar_anticipo([this] { return std::make_unique<Tfanticipoclie>(this); });
+    fdmter->sucursal_sel.clear();
+    // The advance belongs to the branch it was typed for.
+    if (agregado)
+        CBSucursal->setEnabled(false);
+    GDetalle->view()->setFocus();
 }
 
 void Tfrecicaja::FormKeyDownF5() {

@@ -43,6 +43,8 @@ public:
     void SBContinuarClick();
     void SBCancelarDocsClick();
     void SBVerPagoClick();
+    // "F4: Anticipo" (F4 with the customer's panel open): a customer advance becomes a line.
+    void SBAnticipoClick();
     void FormKeyDownF5();
     // F7 or a double click on "Provisional:": the provisional receipts it may settle, to pick one.
     void FormKeyDownF7();

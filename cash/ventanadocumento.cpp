@@ -1,6 +1,7 @@
 #include "ventanadocumento.h"
 
 #include "accounting/contabilizacion.h"
+#include "anticipos.h"
 #include "catalogo.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
@@ -90,7 +91,16 @@ bool VentanaDocumentoCaja::abrir(Apertura apertura) {
         m_documento->al_nuevo = [this, al_nuevo = apertura.al_nuevo] {
             al_nuevo();
             olvidar_ranuras();
+            if (m_pagados)
+                m_pagados->olvide_anticipos();
         };
+        // The advances "F4: Anticipo" typed are stored by the document's own save, or never.
+        if (m_pagados) {
+            m_documento->antes_de_escribir = [this](db::Transaction &tr) {
+                m_pagados->grabe_anticipos(tr);
+            };
+            m_documento->sin_grabar = [this] { m_pagados->anticipos_sin_grabar(); };
+        }
         m_documento->verificar_encabezado = apertura.verificar_encabezado;
         m_recuperado = m_documento->abrir(
             [&] {
@@ -487,6 +497,29 @@ bool VentanaDocumentoCaja::borre_documentos() {
         return false;
     intentar([this] { reglas_caja::vacie(*m_lineas_pagadas); }, m_lineas_pagadas);
     return true;
+}
+
+bool VentanaDocumentoCaja::registrar_anticipo(
+    const std::function<std::unique_ptr<VentanaAnticipo>()> &crear) {
+    confirmar_edicion();
+    if (!publicar(*m_lineas_pagadas))
+        return false;
+    fdmter->tercero_doc = campo("TERC_NIT").asString();
+    fdm->fecha_doc_sel = campo(m_def.campo_fecha).asDate().toString(q("yyyy/MM/dd"));
+    std::unique_ptr<VentanaAnticipo> ventana = crear();
+    const bool aceptada =
+        ventana->abierta() && ventana->exec() == QDialog::Accepted && ventana->anticipo();
+    // The document slots the window filled are this window's to clear.
+    olvidar_ranuras();
+    fdmter->tercero_doc.clear();
+    fdm->fecha_doc_sel.clear();
+    if (!aceptada)
+        return false;
+    bool agregado = false;
+    intentar([&] { agregado = m_pagados->agregue_anticipo(*ventana->anticipo()); },
+             m_lineas_pagadas);
+    publicar(*m_lineas_pagadas);
+    return agregado;
 }
 
 // --- Activation ------------------------------------------------------------------------------

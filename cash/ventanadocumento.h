@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class DataGrid;
 class DocumentoCajaEnCurso;
+class VentanaAnticipo;
 class DocumentosPagados;
 class QComboBox;
 class QDateEdit;
@@ -173,6 +175,10 @@ protected:
     void documentos_pagados(DocumentosPagados *pagados, db::ClientDataSet *lineas);
     // Asks before deleting the documents typed: false when the user said No.
     bool borre_documentos();
+    // "F4: Anticipo": the party and the date go to the advance window `crear` makes, shown
+    // modally; the advance it accepts becomes a line naming it (stored with the document's
+    // save). True when a line was added.
+    bool registrar_anticipo(const std::function<std::unique_ptr<VentanaAnticipo>()> &crear);
 
     // Activation hooks: what is re-read before the slots; the window's own slots after the
     // party's (by default the documents picked).
