@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace impresion {
@@ -81,8 +82,13 @@ TdtSetupForm::TdtSetupForm(Trabajo &trabajo, const Permitidos &permitidos, int u
     EArchivo = new QLineEdit(grupoDestino);
     BBuscar = new QPushButton(QStringLiteral("..."), grupoDestino);
     CBFormato = new QComboBox(grupoDestino);
-    for (const FormatoArchivo &f : formatos_archivo())
+    for (const FormatoArchivo &f : formatos_archivo()) {
         CBFormato->addItem(f.nombre);
+        if (f.formato == Trabajo::Formato::Prn && !m_hay_impresora)
+            qobject_cast<QStandardItemModel *>(CBFormato->model())
+                ->item(CBFormato->count() - 1)
+                ->setEnabled(false);
+    }
     gd->addWidget(RBImpresora, 0, 0);
     gd->addWidget(RBVista, 1, 0);
     gd->addWidget(RBArchivo, 2, 0);
@@ -149,7 +155,8 @@ TdtSetupForm::TdtSetupForm(Trabajo &trabajo, const Permitidos &permitidos, int u
         GRango->hide();
         const bool hay = m_hay_impresora;
         RBImpresora->setEnabled(hay && permitidos.impresora);
-        RBArchivo->setEnabled(hay && permitidos.archivo);
+        // Files are written by the program itself: only the printer's own output needs one.
+        RBArchivo->setEnabled(permitidos.archivo);
         RBVista->setEnabled(permitidos.vista);
         QRadioButton *elegido = trabajo.destino == Trabajo::Destino::Vista     ? RBVista
                                 : trabajo.destino == Trabajo::Destino::Archivo ? RBArchivo

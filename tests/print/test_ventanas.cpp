@@ -24,6 +24,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -255,12 +256,16 @@ TEST_F(OpcionesTest, ArchivoConFormatoYCopias) {
     EXPECT_EQ(d.RBImpresora->isEnabled(), hay);
     EXPECT_EQ(d.BConfigurar->isEnabled(), hay);
     EXPECT_FALSE(d.ECopias->isEnabled());
+    // A file needs no printer; only the printer's own output (PRN) does.
+    EXPECT_TRUE(d.RBArchivo->isEnabled());
+    const auto *modelo = qobject_cast<QStandardItemModel *>(d.CBFormato->model());
+    EXPECT_EQ(modelo->item(d.CBFormato->findText(q("Salida de impresora (PRN)")))->isEnabled(),
+              hay);
+    EXPECT_TRUE(modelo->item(d.CBFormato->findText(q("Adobe Acrobat (PDF)")))->isEnabled());
     if (!hay) {
         EXPECT_EQ(d.LImpresora->text(), q("No hay impresoras instaladas!"));
-        EXPECT_FALSE(d.RBArchivo->isEnabled());
         EXPECT_FALSE(d.CHDuplex->isEnabled());
         d.RBImpresora->setEnabled(true); // as when a printer is installed
-        d.RBArchivo->setEnabled(true);
     }
     d.RBArchivo->setChecked(true);
     EXPECT_FALSE(d.BOK->isEnabled());
