@@ -197,7 +197,7 @@ void MenuPrincipal::construir_panel(QFrame *panel) {
         {"Reci&bos de caja ", "crear_recicaja", {}},
         {"Recibos pro&vis. ", "crear_reciprovisional", {}},
         {"E&gresos             ", "crear_egreso", {}},
-        {"Cambio do&cum. ", "crear_camdoc", {}},
+        {"Cambio doc&um. ", "crear_camdoc", {}},
         {"Tra&s. entre cajas", "crear_trascaja", {}},
         {"C&onsig. tarjetas ", "crear_constarjeta", {}},
         {"&Mantenimiento  ", nullptr, MenuVentana::Mantenimiento},

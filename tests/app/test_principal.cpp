@@ -201,7 +201,7 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton) {
         botones << b->text();
     EXPECT_EQ(botones.join(q("|")).toStdString(),
               "&Cajas                 |Te&rceros             |Reci&bos de caja |"
-              "Recibos pro&vis. |E&gresos             |Cambio do&cum. |Tra&s. entre cajas|"
+              "Recibos pro&vis. |E&gresos             |Cambio doc&um. |Tra&s. entre cajas|"
               "C&onsig. tarjetas |&Mantenimiento  |I&nformes           ");
 
     dialogos->printerAnswers = {false};
