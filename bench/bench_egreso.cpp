@@ -12,6 +12,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "shell/aplicacion.h"
+#include "silencio.h"
 #include "ui/dialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -30,24 +31,6 @@ using namespace bench;
 
 constexpr int kFacturas = 10;
 const QString kProveedor = q("860002964");
-
-// Answers nothing modal; keeps what it was told so a failed run can say why.
-class Silencio : public Dialogs {
-public:
-    QStringList textos;
-    void error(const QString &t, const QString &) override { textos << t; }
-    void information(const QString &t, const QString &) override { textos << t; }
-    void warning(const QString &t, const QString &) override { textos << t; }
-    bool confirm(const QString &t, const QString &) override {
-        textos << t;
-        return false;
-    }
-    QString saveFile(const QString &, const QString &, const QStringList &, int *) override {
-        return {};
-    }
-    bool printerSetup(QPrinter *) override { return false; }
-    int showModal(QWidget *) override { return 0; }
-};
 
 Silencio *g_dialogos = nullptr;
 bool g_listo = false, g_fallo = false;
