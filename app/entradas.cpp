@@ -63,6 +63,12 @@ const Entrada tabla[] = {
     {"consulta_trascaja", nullptr, "consulta_trascaja"},
     {"consulta_consignacion", nullptr, "consulta_consignacion"},
     {"consulta_devcheque", nullptr, "consulta_devcheque"},
+    {"consulta_notadbcl", nullptr, "consulta_notadbcl"},
+    {"consulta_notacrcl", nullptr, "consulta_notacrcl"},
+    {"consulta_anticlie", nullptr, "consulta_anticlie"},
+    {"consulta_notadbpr", nullptr, "consulta_notadbpr"},
+    {"consulta_notacrpr", nullptr, "consulta_notacrpr"},
+    {"consulta_antiprov", nullptr, "consulta_antiprov"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

@@ -5,6 +5,7 @@
 #include "consignatar.h"
 #include "egreso.h"
 #include "facturacion.h"
+#include "notas.h"
 #include "recibo.h"
 #include "reciprov.h"
 #include "traslado.h"
@@ -24,6 +25,13 @@ const std::vector<const FuenteDocumento *> &familia() {
         &fuente_devolucion_compra(),
         &fuente_factura_venta(),
         &fuente_devolucion_venta(),
+        &fuente_notadbcl(),
+        &fuente_notacrcl(),
+        &fuente_apliclie(),
+        &fuente_anticlie(),
+        &fuente_notadbpr(),
+        &fuente_notacrpr(),
+        &fuente_antiprov(),
     };
     return miembros;
 }

@@ -126,7 +126,9 @@ Solicitud LectorDocumentos::leer(const FuenteDocumento &fuente, int id, const Fi
             std::erase_if(lineas, [&](const Fila &f) { return f.value(item).isNull(); });
             if (fuente.completar)
                 fuente.completar(lineas);
-            d.secciones.insert(fuente.descriptor->secciones.front().nombre, std::move(lineas));
+            // The advances have no section at all.
+            if (!fuente.descriptor->secciones.empty())
+                d.secciones.insert(fuente.descriptor->secciones.front().nombre, std::move(lineas));
             for (const FuenteSeccion &f : fuente.secciones)
                 d.secciones.insert(f.seccion, filas(tr,
                                                     QStringLiteral("select * from %1(:tipo, :id)")
@@ -180,7 +182,10 @@ Solicitud LectorDocumentos::leer(const FuenteDocumento &fuente, int id, const Fi
         d.encabezado.insert(it.key(), it.value());
 
     s.prefijo = d.encabezado.value(QStringLiteral("PREFIJO")).toString().trimmed();
-    s.titulo = fuente.titulo + s.prefijo + d.encabezado.value(QStringLiteral("NUMERO")).toString();
+    // A member without a job title (the customer advance) leaves the print's own.
+    if (!fuente.titulo.isEmpty())
+        s.titulo =
+            fuente.titulo + s.prefijo + d.encabezado.value(QStringLiteral("NUMERO")).toString();
     return s;
 }
 

@@ -2,7 +2,9 @@
 #include "dmcar.h"
 
 int Tfdmcar::abre_interfaz(int tipo, const QString &prefijo, bool preguntar) {
-    return contabilizacion::abre_interfaz(interfaces::cartera, tipo, prefijo, preguntar);
+    // The notes post through the cash documents' engine: their interfaces are cash interfaces
+    // of their type and prefix.
+    return contabilizacion::abre_interfaz(interfaces::caja, tipo, prefijo, preguntar);
 }
 
 int Tfdmcar::contabilice_notadb(int id, int interfaz) {

@@ -11,7 +11,9 @@
 #include "print/cuadrodevcheque.h"
 #include "print/formatos.h"
 #include "print/imprcomproba.h"
+#include "print/notas.h"
 #include "receivables/consdevcheque.h"
+#include "receivables/consnota.h"
 #include "receivables/dmbnc.h"
 #include "reports/ventanasinformes.h"
 #include "shell/acercade.h"
@@ -42,10 +44,12 @@ int main(int argc, char **argv) {
     registrar_impresion(principal.entradas());
     registrar_informes(principal.entradas());
     registrar_bancos(principal.entradas());
+    registrar_notas(principal.entradas());
     contabiliza::instalar();
     comprobantes::instalar();
     comprobantes::imprimir = imprimir_comprobante;
     bancos::imprimir_devolucion = imprimir_devolucion_cheque;
+    notas::imprimir = imprimir_nota;
     egresos::elegir_clase = elegir_clase_egreso;
     int result = 0;
     // A signal during sign-in ended only the sign-in's own loop.

@@ -32,7 +32,9 @@ QString describir(const FuenteDocumento &m) {
                        QString::fromLatin1(m.ranura),
                        procedimientos.join(q(", ")),
                        secciones.join(q(", ")),
-                       q("cierre ") + m.descriptor->secciones.front().nombre,
+                       m.descriptor->una_pasada
+                           ? q("sin cierre")
+                           : q("cierre ") + m.descriptor->secciones.front().nombre,
                        m.descriptor->logo ? q("logo") : q("sin logo"),
                        m.titulo,
                        m.esperar ? QString::fromUtf8(m.esperar->categoria) : q("cierra")}
@@ -76,19 +78,40 @@ TEST(FamiliaImpresa, CadaMiembroSegunSuFila) {
         q("Tfimprdevolucion | Imprimir devolución | 33 | id_imprimir_devolucion | "
           "impr_devolucion, impr_contabilizacion | ARTICULOS 0>0, CONTABILIDAD 1>1 | "
           "cierre ARTICULOS | logo | Devolución en venta No.  | DOCUMENTOS"),
+        q("Tfimprimenotadebitocar | Imprimir Nota débito | 41 | id_encontrado | impr_notadbcl, "
+          "impr_contabilizacion | CONTABILIDAD 1>1 | sin cierre | logo | Nota débito No.  | "
+          "cierra"),
+        q("Tfimprimenotacreditocar | Imprimir Nota crédito | 42 | id_encontrado | "
+          "impr_notacrcl, impr_contabilizacion | CONTABILIDAD 1>1 | sin cierre | logo | "
+          "Nota crédito No.  | cierra"),
+        q("Tfimprimeplicacion | Imprimir Aplicación | 43 | id_encontrado | impr_apliclie | "
+          "APLICADOS 0>0 | cierre APLICADOS | logo | Aplicación de créditos No.  | cierra"),
+        q("Tfimprimeanticiposcar | Imprimir Anticipo Cliente | 45 | id_imprimir_anticipocli | "
+          "impr_anticlie |  | sin cierre | logo |  | cierra"),
+        q("Tfimprnotadbp | Imprimir Cargos a Cuenta | 51 | id_encontrado | impr_notadbpr, "
+          "impr_contabilizacion | CONTABILIDAD 1>0 | sin cierre | logo | Cargo acreedor No.  | "
+          "cierra"),
+        q("Tfimprnotacrp | Imprimir descuento Cuenta | 52 | id_encontrado | impr_notacrpr, "
+          "impr_contabilizacion | CONTABILIDAD 1>0 | sin cierre | logo | Descuento acreedor No.  "
+          "| cierra"),
+        q("Tfimpranticipoprv | Imprimir Anticipo Proveedor | 55 | id_imprimir_anticipoprov | "
+          "impr_antiprov |  | sin cierre | logo | Anticipo proveedor No.  | cierra"),
     };
     QStringList miembros;
     for (const FuenteDocumento *m : familia()) {
         miembros << describir(*m);
         EXPECT_EQ(miembro(m->tipo), m);
-        // One rule for the posting lines of every member.
+        // One rule for the posting lines of every member; the supplier notes go on from 0 after
+        // a page break.
         const auto &s = m->descriptor->secciones;
         const auto contable = std::find_if(s.begin(), s.end(), [](const DefinicionSeccion &d) {
             return d.nombre == kSeccionContable;
         });
         if (contable != s.end()) {
             EXPECT_EQ(contable->primera, seccion_contable().primera);
-            EXPECT_EQ(contable->contador_tras_salto(), seccion_contable().contador_tras_salto());
+            EXPECT_EQ(contable->contador_tras_salto(),
+                      m->tipo == 51 || m->tipo == 52 ? 0
+                                                     : seccion_contable().contador_tras_salto());
         }
         // Every data name reads a section the member has.
         for (const DefinicionDato &d : m->descriptor->datos)
