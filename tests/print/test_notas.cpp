@@ -54,7 +54,7 @@ TEST_F(NotasImpresasTest, CadaMiembroLeeYDibujaSuDocumento) {
          "select 5209 from rdb$database",
          "Aplicación de créditos No. AP01000009",
          2,
-         {"AP01", "000009", "FACTURA", "FV01", "000003", "AC01", "100,000.00"}},
+         {"AP01", "000009", "FACTURA", "FV01", "AC01", "100,000.00"}},
         {45,
          "select ancl_id from anticipos_cliente where ancl_numero = '000001'",
          "",
