@@ -31,135 +31,107 @@ TotalesNota totales_nota(Currency monto, Currency iva, Currency rtfte, Currency 
 
 namespace {
 
-const DefinicionNota nota_debito_cliente{41,
-                                         "consulta_notadbcl",
-                                         "fconsnotadbcl",
-                                         "Consulta Nota Debito",
-                                         535,
-                                         417,
-                                         &acceso::consultar_nota_debito,
-                                         "SELECT * FROM NOTAS_DEBITO_CLIENTES  WHERE NDCL_ID = :ID",
-                                         "NDCL",
-                                         []() -> QString & { return fdmcar->id_encontrado[41]; },
-                                         "No se encuentra la Nota Debito solicitada",
-                                         &contabilizadores::notadb_cliente,
-                                         true,
-                                         false,
-                                         true,
-                                         "NDCL_FECHADTO",
-                                         false,
-                                         false,
-                                         false,
-                                         "Comisiòn:"};
+const DefinicionNota nota_debito_cliente{
+    .tipo = 41,
+    .rutina = "consulta_notadbcl",
+    .nombre = "fconsnotadbcl",
+    .titulo = "Consulta Nota Debito",
+    .ancho = 535,
+    .alto = 417,
+    .acceso = &acceso::consultar_nota_debito,
+    .sql = "SELECT * FROM NOTAS_DEBITO_CLIENTES  WHERE NDCL_ID = :ID",
+    .prefijo = "NDCL",
+    .ranura = []() -> QString & { return fdmcar->id_encontrado[41]; },
+    .no_encontrado = "No se encuentra la Nota Debito solicitada",
+    .contabilizador = &contabilizadores::notadb_cliente,
+    .cliente = true,
+    .columna_dto = "NDCL_FECHADTO",
+    .comision = "Comisiòn:",
+};
 
 const DefinicionNota nota_credito_cliente{
-    42,
-    "consulta_notacrcl",
-    "fconsnotacrcl",
-    "Consulta Nota Credito ",
-    487,
-    350,
-    &acceso::consultar_nota_credito,
-    "SELECT * FROM  NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = :ID",
-    "NCCL",
-    []() -> QString & { return fdmcar->id_encontrado[42]; },
-    "No se encuentra el Nota Credito solicitada",
-    &contabilizadores::notacr_cliente,
-    true,
-    false,
-    false,
-    nullptr,
-    false,
-    false,
-    false,
-    "Comisión:"};
+    .tipo = 42,
+    .rutina = "consulta_notacrcl",
+    .nombre = "fconsnotacrcl",
+    .titulo = "Consulta Nota Credito ",
+    .ancho = 487,
+    .alto = 350,
+    .acceso = &acceso::consultar_nota_credito,
+    .sql = "SELECT * FROM  NOTAS_CREDITO_CLIENTES WHERE NCCL_ID = :ID",
+    .prefijo = "NCCL",
+    .ranura = []() -> QString & { return fdmcar->id_encontrado[42]; },
+    .no_encontrado = "No se encuentra el Nota Credito solicitada",
+    .contabilizador = &contabilizadores::notacr_cliente,
+    .cliente = true,
+    .comision = "Comisión:",
+};
 
-const DefinicionNota anticipo_cliente{45,
-                                      "consulta_anticlie",
-                                      "fconsanticlie",
-                                      "Consulta Anticipos",
-                                      485,
-                                      365,
-                                      &acceso::consultar_anticipo_cliente,
-                                      "SELECT * FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = :ID",
-                                      "ANCL",
-                                      []() -> QString & { return fdmcar->id_imprimir_anticipocli; },
-                                      "No se encuentra el Anticipo solicitado",
-                                      nullptr,
-                                      true,
-                                      true,
-                                      false,
-                                      nullptr,
-                                      false,
-                                      false,
-                                      false,
-                                      nullptr};
+// Its own message: the advance is no application.
+const DefinicionNota anticipo_cliente{
+    .tipo = 45,
+    .rutina = "consulta_anticlie",
+    .nombre = "fconsanticlie",
+    .titulo = "Consulta Anticipos",
+    .ancho = 485,
+    .alto = 365,
+    .acceso = &acceso::consultar_anticipo_cliente,
+    .sql = "SELECT * FROM ANTICIPOS_CLIENTE WHERE ANCL_ID = :ID",
+    .prefijo = "ANCL",
+    .ranura = []() -> QString & { return fdmcar->id_imprimir_anticipocli; },
+    .no_encontrado = "No se encuentra el Anticipo solicitado",
+    .cliente = true,
+    .anticipo = true,
+};
 
 const DefinicionNota nota_debito_proveedor{
-    51,
-    "consulta_notadbpr",
-    "fconsnotadbpr",
-    "Consulta Cargos en Cuenta",
-    528,
-    409,
-    nullptr,
-    "SELECT * FROM  NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = :ID",
-    "NDPR",
-    []() -> QString & { return fdmcxp->id_encontrado[51]; },
-    "No se encuentra el Cargo en Cuenta solicitado",
-    &contabilizadores::notadb_proveedor,
-    false,
-    false,
-    true,
-    "NDPR_DTOFECHA",
-    true,
-    false,
-    true,
-    nullptr};
+    .tipo = 51,
+    .rutina = "consulta_notadbpr",
+    .nombre = "fconsnotadbpr",
+    .titulo = "Consulta Cargos en Cuenta",
+    .ancho = 528,
+    .alto = 409,
+    .acceso = nullptr,
+    .sql = "SELECT * FROM  NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = :ID",
+    .prefijo = "NDPR",
+    .ranura = []() -> QString & { return fdmcxp->id_encontrado[51]; },
+    .no_encontrado = "No se encuentra el Cargo en Cuenta solicitado",
+    .contabilizador = &contabilizadores::notadb_proveedor,
+    .columna_dto = "NDPR_DTOFECHA",
+    .centro = true,
+    .cuentas = true,
+};
 
 const DefinicionNota nota_credito_proveedor{
-    52,
-    "consulta_notacrpr",
-    "fconsnotacrpr",
-    "Consulta Abonos en Cuenta",
-    534,
-    337,
-    nullptr,
-    "SELECT * FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = :ID",
-    "NCPR",
-    []() -> QString & { return fdmcxp->id_encontrado[52]; },
-    "No se encuentra el Abono en Cuenta solicitado",
-    &contabilizadores::notacr_proveedor,
-    false,
-    false,
-    false,
-    nullptr,
-    false,
-    true,
-    true,
-    nullptr};
+    .tipo = 52,
+    .rutina = "consulta_notacrpr",
+    .nombre = "fconsnotacrpr",
+    .titulo = "Consulta Abonos en Cuenta",
+    .ancho = 534,
+    .alto = 337,
+    .acceso = nullptr,
+    .sql = "SELECT * FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = :ID",
+    .prefijo = "NCPR",
+    .ranura = []() -> QString & { return fdmcxp->id_encontrado[52]; },
+    .no_encontrado = "No se encuentra el Abono en Cuenta solicitado",
+    .contabilizador = &contabilizadores::notacr_proveedor,
+    .articulo = true,
+    .cuentas = true,
+};
 
 const DefinicionNota anticipo_proveedor{
-    55,
-    "consulta_antiprov",
-    "fconsantiprov",
-    "Consulta Anticipos",
-    493,
-    347,
-    &acceso::consultar_anticipo_proveedor,
-    "SELECT * FROM ANTICIPOS_PROVEEDOR WHERE ANPR_ID = :ID",
-    "ANPR",
-    []() -> QString & { return fdmcxp->id_imprimir_anticipoprov; },
-    "No se encuentra el Anticipo solicitado",
-    nullptr,
-    false,
-    true,
-    false,
-    nullptr,
-    false,
-    false,
-    false,
-    nullptr};
+    .tipo = 55,
+    .rutina = "consulta_antiprov",
+    .nombre = "fconsantiprov",
+    .titulo = "Consulta Anticipos",
+    .ancho = 493,
+    .alto = 347,
+    .acceso = &acceso::consultar_anticipo_proveedor,
+    .sql = "SELECT * FROM ANTICIPOS_PROVEEDOR WHERE ANPR_ID = :ID",
+    .prefijo = "ANPR",
+    .ranura = []() -> QString & { return fdmcxp->id_imprimir_anticipoprov; },
+    .no_encontrado = "No se encuentra el Anticipo solicitado",
+    .anticipo = true,
+};
 
 // Opened through abrir_consulta the id arrives in the found-document slot of its type, which
 // for the advances belongs to another module: taken (and cleared) wherever it is.
@@ -288,7 +260,7 @@ void Tfconsnota::crear_controles() {
         numero->addWidget(l);
     }
     form->addRow(QString(), numero);
-    if (m_def.vence)
+    if (m_def.columna_dto)
         campo(q("Vence:"));
     campo(q("Concepto:"));
     if (m_def.cliente) {
@@ -310,7 +282,7 @@ void Tfconsnota::crear_controles() {
     campo(q("Monto:"));
     for (const QString &e : {q("Iva:"), q("Retefuente:"), q("Reteiva:"), q("Reteica:")})
         doble(e);
-    if (m_def.vence) {
+    if (m_def.columna_dto) {
         auto *grupo = new QGroupBox(q("Descuento"), this);
         auto *dto = new QFormLayout(grupo);
         campo(q("Descuento: "), dto);
@@ -387,7 +359,7 @@ void Tfconsnota::mostrar() {
                      monto(columna("RTIVAMONTO")), monto(columna("RTICAMONTO")));
     poner(m_def.anticipo ? q("Total") : q("Total:"), dinero(t.total));
     poner(q("Neto:"), dinero(t.neto));
-    if (m_def.vence) {
+    if (m_def.columna_dto) {
         poner(q("Vence:"), fecha_texto(CNota->field(columna("VENCE")).asDate()));
         poner(q("Descuento: "), dinero(monto(columna("DTOFPORC"))));
         poner(q("Monto Descuento"), dinero(monto(columna("DTOFMONTO"))));

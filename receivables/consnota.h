@@ -38,20 +38,19 @@ struct DefinicionNota {
     const char *nombre;
     const char *titulo;
     int ancho, alto;
-    const OpcionAcceso *acceso;
+    const OpcionAcceso *acceso; // none: everyone may look
     const char *sql;
     const char *prefijo; // NDCL, NCCL, ANCL, NDPR, NCPR, ANPR
     QString &(*ranura)();
     const char *no_encontrado;
-    const Contabilizador *contabilizador;
-    bool cliente;            // collector, salesperson (and commission on the notes)
-    bool anticipo;           // the amount is _BASE; branch on the customer's; its own captions
-    bool vence;              // due date and prompt-payment discount
-    const char *columna_dto; // the discount's date column
-    bool centro;             // cost centre and sub-centre (supplier debit note)
-    bool articulo;           // the article whose cost it applies to (supplier credit note)
-    bool cuentas;            // payable and expense accounts (supplier notes)
-    const char *comision;    // caption of the commission; none: no commission
+    const Contabilizador *contabilizador = nullptr; // none: not posted from here
+    bool cliente = false;                           // collector and salesperson
+    bool anticipo = false;                          // the amount is _BASE; its own captions
+    const char *columna_dto = nullptr; // due date and prompt-payment discount, with this date
+    bool centro = false;               // cost centre and sub-centre (supplier debit note)
+    bool articulo = false;          // the article whose cost it applies to (supplier credit note)
+    bool cuentas = false;           // payable and expense accounts (supplier notes)
+    const char *comision = nullptr; // caption of the commission; none: no commission
 };
 
 // The six consultations: customer debit note (41), credit note (42) and advance (45), supplier

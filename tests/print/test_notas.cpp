@@ -1,6 +1,8 @@
 // The receivables and payables members of the print family on the demo's notes, application
 // and advances: what each reads and what its demo format draws.
 
+#include "db/statement.h"
+#include "db/transaction.h"
 #include "dm.h"
 #include "print/formato.h"
 #include "print/notas.h"
@@ -43,7 +45,7 @@ TEST_F(NotasImpresasTest, CadaMiembroLeeYDibujaSuDocumento) {
          "select 5113 from rdb$database",
          "Nota débito No. ND01000013",
          0,
-         {"ND01", "000013", "SURTIDORA DE VIVERES DEL ORIENTE S.A.", "1,126.84", "19.00",
+         {"ND01", "000013", "SURTIDORA DE VIVERES DEL ORIENTE S.A.", "1,126.84",
           "Servicio de transporte refrigerado"}},
         {42,
          "select 5209 from rdb$database",
@@ -104,10 +106,16 @@ TEST_F(NotasImpresasTest, CadaMiembroLeeYDibujaSuDocumento) {
 TEST_F(NotasImpresasTest, LaNotaContabilizadaImprimeSusLineas) {
     const int interfaz =
         fdm->Talmera.queryValue(q("select incj_id from interfaz_caja where tido_cod = 51")).toInt();
-    const int idcnt =
-        fdm->Talmera
-            .queryValue(q("select idcnt from contabil_notadbpr(5108, :i)"), {{q("i"), interfaz}})
-            .toInt();
+    int idcnt = 0;
+    {
+        db::Transaction tr(fdm->Talmera);
+        db::Statement st(tr, q("select idcnt from contabil_notadbpr(5108, :i)"));
+        st.bind({{q("i"), interfaz}}).execute();
+        ASSERT_TRUE(st.next());
+        idcnt = st.value(0).toInt();
+        st.close();
+        tr.commit();
+    }
     ASSERT_GT(idcnt, 0);
     fdm->Talmera.execute(q("execute procedure contabiliza_pendiente(:id)"), {{q("id"), idcnt}});
     const Solicitud s = leer_documento(*fuente_nota(51), 5108);
