@@ -15,7 +15,9 @@ enum Lado { Cliente, Proveedor };
 
 // The shared names, the party (customer notes name it "TERC ..."), the amounts, and the names
 // of the member's side. One pass, its posting lines on their own.
-std::vector<DefinicionDato> datos_nota(Lado lado, bool anticipo) {
+// "CARTERA PROV", what the company owes the supplier, is "CARTERA" on the supplier debit note.
+std::vector<DefinicionDato> datos_nota(Lado lado, bool anticipo,
+                                       const char *cartera = "CARTERA PROV") {
     const bool terc = lado == Cliente && !anticipo;
     std::vector<DefinicionDato> r = datos_comunes();
     // Only the supplier members and the disbursement print when the document was recorded.
@@ -66,6 +68,7 @@ std::vector<DefinicionDato> datos_nota(Lado lado, bool anticipo) {
                  enc("OBSERVACION", "OBS"),
                  enc("COD PROVEEDOR", "PROV_COD"),
                  enc("COD INTERNO", "PROV_CODIGOINT"),
+                 enc(cartera, "PROV_CARTERA", Clase::MontoMoneda),
              })
             r.push_back(d);
     }
@@ -162,13 +165,8 @@ const FuenteDocumento &fuente_anticlie() {
 }
 
 const FuenteDocumento &fuente_notadbpr() {
-    static const Descriptor d = una_pasada(
-        [] {
-            std::vector<DefinicionDato> r = unir(datos_nota(Proveedor, false), datos_debito());
-            r.push_back(enc("CARTERA", "PROV_CARTERA", Clase::MontoMoneda));
-            return r;
-        }(),
-        true, 0);
+    static const Descriptor d =
+        una_pasada(unir(datos_nota(Proveedor, false, "CARTERA"), datos_debito()), true, 0);
     static const FuenteDocumento f = fuente(
         51, d, "Tfimprnotadbp", "Imprimir Cargos a Cuenta", "id_encontrado", "Cargo acreedor No. ",
         {"notas_debito_proveedor", "ndpr_id", "ndpr_numero", "ndpr_anulado"}, "impr_notadbpr");
@@ -176,10 +174,7 @@ const FuenteDocumento &fuente_notadbpr() {
 }
 
 const FuenteDocumento &fuente_notacrpr() {
-    static const Descriptor d = una_pasada(
-        unir(datos_nota(Proveedor, false),
-             std::vector<DefinicionDato>{enc("CARTERA PROV", "PROV_CARTERA", Clase::MontoMoneda)}),
-        true, 0);
+    static const Descriptor d = una_pasada(datos_nota(Proveedor, false), true, 0);
     static const FuenteDocumento f = fuente(
         52, d, "Tfimprnotacrp", "Imprimir descuento Cuenta", "id_encontrado",
         "Descuento acreedor No. ",
@@ -188,10 +183,7 @@ const FuenteDocumento &fuente_notacrpr() {
 }
 
 const FuenteDocumento &fuente_antiprov() {
-    static const Descriptor d = una_pasada(
-        unir(datos_nota(Proveedor, true),
-             std::vector<DefinicionDato>{enc("CARTERA PROV", "PROV_CARTERA", Clase::MontoMoneda)}),
-        false, 0);
+    static const Descriptor d = una_pasada(datos_nota(Proveedor, true), false, 0);
     static const FuenteDocumento f =
         fuente(55, d, "Tfimpranticipoprv", "Imprimir Anticipo Proveedor",
                "id_imprimir_anticipoprov", "Anticipo proveedor No. ",

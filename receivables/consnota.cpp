@@ -326,14 +326,19 @@ void Tfconsnota::mostrar() {
     const auto monto = [this](const QString &c) { return CNota->field(c).asCurrency(); };
     const auto poner = [this](const QString &etiqueta, const QString &texto,
                               const QString &segundo = {}) {
-        if (QLineEdit *e = m_campos.value(etiqueta))
+        // Each shows its beginning, however long.
+        if (QLineEdit *e = m_campos.value(etiqueta)) {
             e->setText(texto);
-        if (QLineEdit *e = m_segundos.value(etiqueta))
+            e->setCursorPosition(0);
+        }
+        if (QLineEdit *e = m_segundos.value(etiqueta)) {
             e->setText(segundo);
+            e->setCursorPosition(0);
+        }
     };
     const auto dinero = [](Currency c) { return c.format(q("#,###.00")); };
     const auto porcentaje = [&](const char *p, const char *m) {
-        return std::pair{dinero(monto(columna(p))), dinero(monto(columna(m)))};
+        return std::pair{monto(columna(p)).format(q("#,##0.00")), dinero(monto(columna(m)))};
     };
 
     const QString nit = valor(q("TERC_NIT"));
@@ -361,7 +366,7 @@ void Tfconsnota::mostrar() {
     poner(q("Neto:"), dinero(t.neto));
     if (m_def.columna_dto) {
         poner(q("Vence:"), fecha_texto(CNota->field(columna("VENCE")).asDate()));
-        poner(q("Descuento: "), dinero(monto(columna("DTOFPORC"))));
+        poner(q("Descuento: "), monto(columna("DTOFPORC")).format(q("#,##0.00")));
         poner(q("Monto Descuento"), dinero(monto(columna("DTOFMONTO"))));
         poner(q("Fecha dto:"),
               fecha_texto(CNota->field(QString::fromLatin1(m_def.columna_dto)).asDate()));
