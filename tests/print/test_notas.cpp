@@ -1,6 +1,7 @@
 // The receivables and payables members of the print family on the demo's notes, application
 // and advances: what each reads and what its demo format draws.
 
+#include "db/scriptrunner.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
@@ -10,6 +11,8 @@
 #include "receivables/dmcar.h"
 #include "support/modulos.h"
 #include "support/texto.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,13 @@ protected:
         attachGeneral(fdm->ConGeneral);
         fdm->compania = q("empresa1");
         fdm->nombre_usuario = q("ANA CAJERA");
+        anticipos_de_demostracion();
+    }
+    // The demo's advances are among its saved documents, which the template leaves out.
+    void anticipos_de_demostracion() {
+        QFile f(q(":/db/company/demo/movimientos/043_anticipos.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db::runInOneTransaction(fdm->Talmera, db::splitScript(QString::fromUtf8(f.readAll())));
     }
     int id(const char *sql) { return fdm->Talmera.queryValue(q(sql)).toInt(); }
 };

@@ -2,6 +2,7 @@
 // shown, not found, refused, voided; their posting from F11; the demo's books after its notes
 // and advances.
 
+#include "db/scriptrunner.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "dm.h"
@@ -12,6 +13,7 @@
 #include "support/modulos.h"
 #include "support/texto.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -31,12 +33,19 @@ protected:
         if (HasFatalFailure())
             return;
         fdm->administrador = true;
+        anticipos_de_demostracion();
     }
     void TearDown() override {
         notas::imprimir = nullptr;
         ModulosConectadosTest::TearDown();
     }
 
+    // The demo's advances are among its saved documents, which the template leaves out.
+    void anticipos_de_demostracion() {
+        QFile f(q(":/db/company/demo/movimientos/043_anticipos.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db::runInOneTransaction(fdm->Talmera, db::splitScript(QString::fromUtf8(f.readAll())));
+    }
     QString valor(const QString &texto, const db::Params &params = {}) {
         return fdm->Talmera.queryValue(texto, params).toString().trimmed();
     }

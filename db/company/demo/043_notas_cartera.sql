@@ -4,10 +4,10 @@
   the VAT of the freight notes split out), a customer debit note with VAT,
   withholdings, commission and prompt-payment discount, a customer credit
   note not applied yet, a supplier charge with its cost centre, one voided
-  note of each side; customer and supplier advances, one of each applied to
-  an open invoice through an application; the cash interfaces the notes post
-  with; and a print format for each note, application and advance series.
-  Every figure leaves each document's balance at zero or above.
+  note of each side; the cash interfaces the notes post with; and a print
+  format for each note, application and advance series. Every figure leaves
+  each document's balance at zero or above. The advances are among the
+  demo's saved documents (demo/movimientos).
 */
 
 INSERT INTO INTERFAZ_CAJA (INCJ_ID, TIDO_COD, PREF_PRE, INCJ_NOMBRE, INCJ_CAJA, INCJ_BANCO, INCJ_BASE,
@@ -44,7 +44,6 @@ DECLARE CONCEPTO VARCHAR(60);
 DECLARE VALOR DECIMAL(15,2);
 DECLARE MONTO DECIMAL(15,2);
 DECLARE COBRADOR INTEGER;
-DECLARE DOC INTEGER;
 BEGIN
   -- The notes the books already hold get their figures; the freight notes carry VAT.
   FOR SELECT MVCL_IDREF, TERC_NIT, MVCL_SUCURSAL, MVCL_FECHA, MVCL_VENCE, MVCL_CONC, MVCL_VALOR
@@ -142,68 +141,6 @@ BEGIN
       'Descuento por volumen', 30000.00, 'S', 'ADMIN');
   UPDATE PREFIJOS SET PREF_ACTUAL = '000006' WHERE TIDO_COD = 52 AND PREF_PRE = 'DC01';
 
-  -- Customer advances: one applied to an open invoice of its customer, one waiting, one
-  -- voided. Their series moves with each one stored.
-  -- The first invoice that still owes the whole advance, whatever the books already paid.
-  SELECT FIRST 1 M.MVCL_IDREF, M.TERC_NIT, M.MVCL_SUCURSAL
-    FROM MOVIMIENTO_CLIENTES M
-    CROSS JOIN PENDIENTE_DOC_CARTERA(31, M.MVCL_IDREF, CURRENT_DATE) P
-   WHERE M.MVCL_TIPOREF = 31 AND M.MVCL_TIPOMOV = 31 AND M.MVCL_IDMOV = M.MVCL_IDREF
-     AND M.MVCL_ITEM = 0 AND M.MVCL_FECHA <= DATEADD(-20 DAY TO CURRENT_DATE)
-     AND P.SALDO >= 100000
-   ORDER BY M.MVCL_IDREF
-    INTO :DOC, :NIT, :SUCURSAL;
-  EXECUTE PROCEDURE CAMBIE_ID_ANTICLIE RETURNING_VALUES :ID;
-  INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, TERC_NIT, ANCL_FECHA, ANCL_CONC,
-      ANCL_BASE, COBR_COD, ANCL_SUCURSAL, ANCL_OBS, ANCL_USUARIO)
-    VALUES (:ID, 'AC01', '000001', :NIT, DATEADD(-20 DAY TO CURRENT_DATE), 'Anticipo de pedido',
-      100000.00, (SELECT COBR_COD FROM CLIENTES WHERE TERC_NIT = :NIT), :SUCURSAL,
-      'Abono al pedido de temporada.', 'ADMIN');
-  INSERT INTO APLICACION_CLIENTE (APCL_ID, PREF_PRE, APCL_NUMERO) VALUES (5209, 'AP01', '000009');
-  EXECUTE PROCEDURE APLIQUE_DOC_CARTERA (43, 5209, 1, DATEADD(-5 DAY TO CURRENT_DATE), 31, :DOC,
-    100000.00, 0, 0, 0, 0);
-  EXECUTE PROCEDURE APLIQUE_DOC_CARTERA (43, 5209, 2, DATEADD(-5 DAY TO CURRENT_DATE), 45, :ID,
-    -100000.00, 0, 0, 0, 0);
-  UPDATE PREFIJOS SET PREF_ACTUAL = '000010' WHERE TIDO_COD = 43 AND PREF_PRE = 'AP01';
-  NIT = '800123456';
-  EXECUTE PROCEDURE CAMBIE_ID_ANTICLIE RETURNING_VALUES :ID;
-  INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, TERC_NIT, ANCL_FECHA, ANCL_CONC,
-      ANCL_BASE, ANCL_IVAPORC, ANCL_IVAMONTO, ANCL_RTFTEPORC, ANCL_RTFTEMONTO, COBR_COD,
-      ANCL_USUARIO)
-    VALUES (:ID, 'AC01', '000002', :NIT, DATEADD(-6 DAY TO CURRENT_DATE), 'Anticipo de obra',
-      200000.00, 19, 38000.00, 2.5, 5000.00,
-      (SELECT COBR_COD FROM CLIENTES WHERE TERC_NIT = :NIT), 'ADMIN');
-  EXECUTE PROCEDURE CAMBIE_ID_ANTICLIE RETURNING_VALUES :ID;
-  INSERT INTO ANTICIPOS_CLIENTE (ANCL_ID, PREF_PRE, ANCL_NUMERO, TERC_NIT, ANCL_FECHA, ANCL_CONC,
-      ANCL_BASE, ANCL_ANULADO, ANCL_USUARIO)
-    VALUES (:ID, 'AC01', '000003', :NIT, DATEADD(-3 DAY TO CURRENT_DATE), 'Anticipo duplicado',
-      200000.00, 'S', 'ADMIN');
-
-  -- Supplier advances: one applied to an open purchase invoice, one waiting.
-  SELECT FIRST 1 M.MVPR_IDREF, M.TERC_NIT
-    FROM MOVIMIENTO_PROVEEDORES M
-    CROSS JOIN PENDIENTE_DOC_CXPAGAR(21, M.MVPR_IDREF, CURRENT_DATE) P
-   WHERE M.MVPR_TIPOREF = 21 AND M.MVPR_TIPOMOV = 21 AND M.MVPR_IDMOV = M.MVPR_IDREF
-     AND M.MVPR_ITEM = 0 AND M.MVPR_FECHA <= DATEADD(-25 DAY TO CURRENT_DATE)
-     AND P.SALDO >= 150000
-   ORDER BY M.MVPR_IDREF
-    INTO :DOC, :NIT;
-  EXECUTE PROCEDURE CAMBIE_ID_ANTIPROV RETURNING_VALUES :ID;
-  INSERT INTO ANTICIPOS_PROVEEDOR (ANPR_ID, PREF_PRE, ANPR_NUMERO, TERC_NIT, ANPR_FECHA, ANPR_CONC,
-      ANPR_BASE, ANPR_OBS, ANPR_USUARIO)
-    VALUES (:ID, 'AP01', '000001', :NIT, DATEADD(-25 DAY TO CURRENT_DATE),
-      'Anticipo de compra', 150000.00, 'Separación de mercancía importada.', 'ADMIN');
-  INSERT INTO APLICACION_PROVEDOR (APPR_ID, PREF_PRE, APPR_NUMERO) VALUES (5205, 'AP01', '000005');
-  EXECUTE PROCEDURE APLIQUE_DOC_CXPAGAR (53, 5205, 1, DATEADD(-4 DAY TO CURRENT_DATE), 21, :DOC,
-    150000.00, 0, 0, 0, 0);
-  EXECUTE PROCEDURE APLIQUE_DOC_CXPAGAR (53, 5205, 2, DATEADD(-4 DAY TO CURRENT_DATE), 55, :ID,
-    -150000.00, 0, 0, 0, 0);
-  UPDATE PREFIJOS SET PREF_ACTUAL = '000006' WHERE TIDO_COD = 53 AND PREF_PRE = 'AP01';
-  EXECUTE PROCEDURE CAMBIE_ID_ANTIPROV RETURNING_VALUES :ID;
-  INSERT INTO ANTICIPOS_PROVEEDOR (ANPR_ID, PREF_PRE, ANPR_NUMERO, TERC_NIT, ANPR_FECHA, ANPR_CONC,
-      ANPR_BASE, ANPR_RTFTEPORC, ANPR_RTFTEMONTO, ANPR_USUARIO)
-    VALUES (:ID, 'AP01', '000002', '890300513', DATEADD(-2 DAY TO CURRENT_DATE),
-      'Anticipo de servicios', 80000.00, 2.5, 2000.00, 'ADMIN');
 END^
 
 /* A half-letter format for each series: the company, the document, the party, the amounts
