@@ -633,7 +633,7 @@ void VentanaDocumentoCaja::closeEvent(QCloseEvent *evento) {
     }
     // Answering No keeps the window and what was typed in it.
     if (!m_sin_preguntar && m_hay_lineas && m_hay_lineas()) {
-        if (!fdm->dialogs().confirm(m_pregunta_lineas)) {
+        if (!fdm->dialogs().confirmNo(m_pregunta_lineas)) {
             evento->ignore();
             return;
         }
