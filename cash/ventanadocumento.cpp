@@ -493,7 +493,7 @@ bool VentanaDocumentoCaja::borre_documentos() {
         m_lineas_pagadas->cancel();
         return true;
     }
-    if (!fdm->dialogs().confirm(q("Esta seguro de borrar las documentos a pagar digitados?")))
+    if (!fdm->dialogs().confirmNo(q("Esta seguro de borrar las documentos a pagar digitados?")))
         return false;
     intentar([this] { reglas_caja::vacie(*m_lineas_pagadas); }, m_lineas_pagadas);
     return true;
