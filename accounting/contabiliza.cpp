@@ -100,7 +100,7 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     std::vector<DataSetModel::Column> columnas{
         {q("CNDE_CUENTA"), q("Cuenta"), 80},    {q("CNDE_TERC"), q("Tercero"), 80},
         {q("CNDE_PROY"), q("Centro"), 45},      {q("CNDE_CENTRO"), q("Subc"), 45},
-        {q("CNDE_CONC"), q("Concepto"), 150},   {q("CNDE_REF"), q("Ref."), 60},
+        {q("CNDE_CONC"), q("Concepto"), 200},   {q("CNDE_REF"), q("Ref."), 60},
         {q("CNDE_CONCOD"), q("Categoría"), 60}, {q("CNDE_BASE"), q("Base"), 80},
         {q("CNDE_PORC"), q("Porc."), 50},       {q("CNDE_DEBITOS"), q("Débito"), 85},
         {q("CNDE_CREDITOS"), q("Crédito"), 85},
@@ -156,7 +156,8 @@ Tfcontabiliza::Tfcontabiliza(QWidget *parent)
     }
     m_reglas->nombres_cambiaron = [this] { muestre_nombres(); };
     muestre_nombres();
-    resize(751, 365);
+    // Every column, the debits and credits with their totals, without scrolling sideways.
+    resize(980, 480);
     poner_foco_inicial(DBGrid1->view());
     pregunta_al_cerrar(kPreguntaSalir);
 }

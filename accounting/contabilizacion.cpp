@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "dmcnt.h"
+#include "numbering/numeracion.h"
 #include "preginterfaz.h"
 #include "ventanas.h"
 
@@ -54,7 +55,7 @@ const QString accesoNegado =
 
 // "RECCAJA CE01000123" for the user; the internal id when the document has no number.
 QString documento(int tipo, int id) {
-    QString numero = fdm->num_documento(tipo, id);
+    QString numero = numeracion::numero_a_la_vista(tipo, id);
     if (numero.isEmpty())
         numero = q("id %1").arg(id);
     return fdm->nombre_tipo(tipo) + QLatin1Char(' ') + numero;

@@ -389,6 +389,11 @@ void ReglasContabiliza::proponga_saldo() {
         return;
     lineas_contables::proponga_saldo(campo("CNDE_DEBITOS"), campo("CNDE_CREDITOS"),
                                      SumDebitos() - SumCreditos());
+    // The balancing line speaks of the same voucher as its header.
+    for (const auto &[linea, encabezado] :
+         {std::pair{"CNDE_CONC", "CNTB_CONCEPTO"}, std::pair{"CNDE_REF", "CNTB_REF"}})
+        if (texto(campo(linea)).isEmpty() && !CContabiliza.isEmpty())
+            campo(linea).setValue(CContabiliza.field(q(encabezado)).value());
 }
 
 bool ReglasContabiliza::grabar() {

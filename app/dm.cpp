@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 Tfdm *fdm = nullptr;
 
@@ -32,6 +33,45 @@ const db::DbError *databaseError(const std::exception &error) {
 QString textoExcepcion(const QString &message) {
     const QStringList lines = message.split(QLatin1Char('\n'));
     return lines.size() >= 3 ? lines[2] : message;
+}
+
+// What the user reads of a database refusal the program has no sentence for; the engine's text
+// goes to the error log.
+const QString kRechazoBase = QStringLiteral(
+    "La base de datos no aceptó la operación. El detalle quedó en el registro de errores.");
+
+// The columns of the key a unique-key refusal names: Firebird appends the refused values as
+// "Problematic key value is ("COL1" = 'x', "COL2" = 1)".
+QStringList columnasLlave(const QString &message) {
+    const int desde = message.indexOf(QLatin1String("Problematic key value is"));
+    if (desde < 0)
+        return {};
+    QStringList columnas;
+    static const QRegularExpression columna(QStringLiteral("\"([A-Za-z0-9_$]+)\"\\s*="));
+    for (auto it = columna.globalMatch(message, desde); it.hasNext();)
+        columnas << it.next().captured(1);
+    return columnas;
+}
+
+// A key already taken, by the captions of its columns (in the key's order).
+QString llave_repetida(Tfdm &dm, db::ClientDataSet *dataSet, const QStringList &columnas) {
+    QStringList titulos;
+    for (const QString &columna : columnas) {
+        const QString titulo = dm.titulo_campo(dataSet, columna);
+        titulos << (titulo.isEmpty() ? dm.nombre_campo(columna) : titulo);
+    }
+    if (titulos.isEmpty())
+        return QStringLiteral("Ya existe un registro con los mismos datos.");
+    QString texto;
+    if (titulos.size() == 1) {
+        texto = QStringLiteral("Ya existe un registro con el mismo valor de %1").arg(titulos[0]);
+    } else {
+        const QString ultimo = titulos.takeLast();
+        texto = QStringLiteral("Ya existe un registro con los mismos valores de %1 y %2")
+                    .arg(titulos.join(QStringLiteral(", ")), ultimo);
+    }
+    // A caption that is an abbreviation ("Cod.") already ends the sentence.
+    return texto.endsWith(QLatin1Char('.')) ? texto : texto + QLatin1Char('.');
 }
 
 } // namespace
@@ -220,6 +260,10 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
         if (!base.isEmpty())
             return base;
     }
+    // A unique key refused: the user reads the captions of the key's fields, never a table.
+    if (dbError &&
+        (dbError->hasCode(db::gds::unique_key_violation) || dbError->hasCode(db::gds::no_dup)))
+        return llave_repetida(*this, origen, columnasLlave(raw));
     if (dbError && dbError->hasCode(db::gds::no_priv))
         return QStringLiteral("Su usuario no tiene permiso para esta operación en la base de "
                               "datos. Pida al administrador que revise sus derechos.");
@@ -235,18 +279,14 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
         return text;
     }
     if (dataSet && sender) {
-        const QString table = dataSet->sourceName().mid(1);
-        if (dbError &&
-            (dbError->hasCode(db::gds::unique_key_violation) || dbError->hasCode(db::gds::no_dup)))
-            return QStringLiteral("Ya existe el registro en la tabla ") + table;
         if (dbError && dbError->hasCode(db::gds::foreign_key))
-            return QStringLiteral("Está borrando o insertando un registro en la tabla ") + table +
-                   QStringLiteral(" que tiene una relación con otra tabla.");
-        return raw;
+            return QStringLiteral("El registro está relacionado con otros datos: no puede "
+                                  "borrarse ni grabarse así.");
+        return dbError ? kRechazoBase : raw;
     }
     if (dataSet) {
         if (!dsError)
-            return raw;
+            return dbError ? kRechazoBase : raw;
         switch (dsError->kind()) {
         case db::DataSetError::Kind::DetailsExist:
             return QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
@@ -258,16 +298,15 @@ QString Tfdm::traducir_error(QObject *sender, db::ClientDataSet *dataSet,
             }
             return QStringLiteral("Los campos ") + list + QStringLiteral(" son obligatorios.");
         }
-        case db::DataSetError::Kind::KeyViolation: {
-            QString list;
-            for (const QString &f : dsError->fields())
-                list += nombre_campo(f) + QLatin1Char(' ');
-            return QStringLiteral("Ya existe un registro con el mismo ") + list;
-        }
+        case db::DataSetError::Kind::KeyViolation:
+            return llave_repetida(*this, origen, dsError->fields());
         default:
-            return raw;
+            return dbError ? kRechazoBase : raw;
         }
     }
+    // The engine's own words stay in the log.
+    if (dbError)
+        return kRechazoBase;
     return QStringLiteral("Se presento el siguiente error: ") + raw;
 }
 

@@ -31,7 +31,7 @@ PanelBusqueda::PanelBusqueda(std::vector<OpcionBusqueda> opciones, int elegida, 
     if (elegida >= 0 && elegida < int(m_opciones.size()))
         m_opciones[elegida]->setChecked(true);
     rejilla->addWidget(grupo, 1, 0, 1, 2);
-    m_cualquiera = new QCheckBox(QString::fromUtf8("Buscar e&n cualquier posición"), this);
+    m_cualquiera = new QCheckBox(QString::fromUtf8("Buscar en cualquier posición"), this);
     rejilla->addWidget(m_cualquiera, 1, 2, 1, 2);
     rejilla->setColumnStretch(1, 1);
 

@@ -27,6 +27,8 @@ inline const QString cuenta = QStringLiteral("cuenta");             // CUEN_COD
 inline const QString plantilla = QStringLiteral("plantilla");       // PLAN_ID
 inline const QString concepto = QStringLiteral("concepto");         // CONC_COD
 inline const QString clase_egreso = QStringLiteral("clase_egreso"); // CLEG_ID
+inline const QString caja = QStringLiteral("caja");                 // CAJA_ID
+inline const QString cobrador = QStringLiteral("cobrador");         // COBR_COD
 // PROVISIONAL: prefix and number of a provisional receipt a cash receipt may settle.
 inline const QString recibo_provisional = QStringLiteral("recibo_provisional");
 

@@ -4,6 +4,7 @@
 #include "db/dataseterror.h"
 #include "dm.h"
 #include "teclas.h"
+#include "ui/mnemonicos.h"
 #include "ventanas.h"
 
 #include <QApplication>
@@ -203,6 +204,7 @@ void VentanaDatos::showEvent(QShowEvent *event) {
     if (m_mostrada)
         return;
     m_mostrada = true;
+    mnemonicos::asignar(this);
     // Given before the window is active, the focus waits on this widget until it is.
     if (m_foco)
         m_foco->setFocus(Qt::OtherFocusReason);

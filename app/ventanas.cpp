@@ -1,6 +1,7 @@
 #include "ventanas.h"
 
 #include "escritorio.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -8,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace ventanas {
 
@@ -156,6 +158,15 @@ void abrir_desde(QWidget *ventana, QWidget *desde) {
     if (desde)
         if (auto *marco = qobject_cast<QMdiSubWindow *>(desde->parentWidget()))
             mdi = marco->mdiArea();
+    // From a modal window (a picker) the workspace cannot be reached: the new window is shown
+    // modally over it, and freed after.
+    if (!mdi && desde && desde->window()->isModal()) {
+        const std::unique_ptr<QWidget> propia(ventana);
+        ventana->setParent(desde->window(), ventana->windowFlags() | Qt::Dialog);
+        if (Dialogs *dialogos = Dialogs::byDefault())
+            dialogos->showModal(ventana);
+        return;
+    }
     if (!mdi)
         mdi = area_principal();
     if (mdi) {

@@ -220,7 +220,7 @@ void Tfcambdocu::tomar_ranuras() {
 
 void Tfcambdocu::SBCancelarClick() {
     if (m_reglas->hay_lineas() &&
-        !fdm->dialogs().confirm(q("Si cancela ahora perderá los datos no grabados, continuar?")))
+        !fdm->dialogs().confirmNo(q("Si cancela ahora perderá los datos no grabados, continuar?")))
         return;
     descartar_y_cerrar();
 }

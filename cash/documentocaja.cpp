@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "dm.h"
 #include "entradas.h"
+#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 
 namespace documentos_caja {
@@ -43,6 +44,11 @@ DocumentoCajaEnCurso::DocumentoCajaEnCurso(const DefinicionDocumentoCaja &defini
         // The taken number stays with its document: this one goes back to the series' own.
         if (!m_propuesto.isEmpty())
             m_encabezado.field(l(m_def.campo_numero)).setValue(m_propuesto);
+    };
+    // Until the kind's consultation is built, a taken number is only said to be taken.
+    m_numeracion->consultable = [this] {
+        const Entradas *entradas = escritorio().entradas;
+        return m_def.consulta && entradas && entradas->disponible(l(m_def.consulta));
     };
     m_encabezado.onNewRecord = [this](db::ClientDataSet &ds) {
         ds.field(m_llave).setValue(0);

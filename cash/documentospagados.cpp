@@ -195,10 +195,15 @@ void DocumentosPagados::busque_documento() {
         return;
     const int tipo = campo(m_def.tipo).asInteger();
     const QString prefijo = campo(m_def.prefijo).asString().trimmed();
-    const QString numero = campo(m_def.numero).asString().trimmed();
+    QString numero = campo(m_def.numero).asString().trimmed();
     if (tipo == 0 || prefijo.isEmpty() || numero.isEmpty())
         return;
     QScopedValueRollback guardia(m_llenando, true);
+    // Padded as the number of a document's header is.
+    if (Tfdm::complete_numero(numero) != numero) {
+        numero = Tfdm::complete_numero(numero);
+        campo(m_def.numero).setValue(numero);
+    }
     auto olvidar = [this] {
         campo(m_def.tipo).setValue(0);
         campo(m_def.id).setValue(0);

@@ -354,7 +354,7 @@ void Tfegresos::mostrar_nuevo() {
 
 void Tfegresos::SBCancelarClick() {
     if (m_reglas->hay_lineas() &&
-        !fdm->dialogs().confirm(q("Si cancela ahora perderá los datos no grabados, continuar?")))
+        !fdm->dialogs().confirmNo(q("Si cancela ahora perderá los datos no grabados, continuar?")))
         return;
     descartar_y_cerrar();
 }

@@ -73,8 +73,8 @@ void Tfegresos::crear_controles() {
     crear_contabilidad();
     columna->addWidget(GConta, 1);
     columna->addWidget(NConta);
-    // A box with a grid of its own takes the room of the accounting lines while it is open;
-    // the boxes are tried in the order paid documents, bank, cash.
+    // An open box takes the room of the accounting lines, so that neither is squeezed to a
+    // strip; the boxes are tried in the order paid documents, bank, cash.
     agregar_caja({PDocumentos,
                   [this] { SBContinuarDocsClick(); },
                   [this] { SBCancelarDocsClick(); },
@@ -83,7 +83,7 @@ void Tfegresos::crear_controles() {
     agregar_caja({PBanco,
                   [this] { SBContinuarBancoClick(); },
                   [this] { SBCancelarBancoClick(); },
-                  {},
+                  {GConta, NConta},
                   SBContinuarBanco});
     agregar_caja({PCaja,
                   [this] { SBContinuarCajaClick(); },

@@ -2,6 +2,7 @@
 
 #include "cajas.h"
 #include "catalogo.h"
+#include "controlescaja.h"
 #include "db/clientdataset.h"
 #include "db/statement.h"
 #include "db/transaction.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,9 +44,9 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
 
     auto *columna = new QVBoxLayout(this);
     auto *panel = new QGridLayout;
-    panel->addWidget(new QLabel(QStringLiteral("Caja:"), this), 0, 0);
     CBCaja = new LookupCombo(this);
     CBCaja->setObjectName(QStringLiteral("CBCaja"));
+    panel->addWidget(controles_caja::etiqueta(this, "Caja:", CBCaja), 0, 0);
     panel->addWidget(CBCaja, 0, 1);
     panel->addWidget(new QLabel(QStringLiteral("Saldo inicial:"), this), 0, 2);
     ESaldoInicial = new QLineEdit(this);
@@ -53,13 +55,13 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
     ESaldoInicial->setFocusPolicy(Qt::NoFocus);
     ESaldoInicial->setAlignment(Qt::AlignRight);
     panel->addWidget(ESaldoInicial, 0, 3);
-    panel->addWidget(new QLabel(QStringLiteral("Desde:"), this), 1, 0);
     EDesde = new DateEdit(this);
     EDesde->setObjectName(QStringLiteral("EDesde"));
+    panel->addWidget(controles_caja::etiqueta(this, "Desde:", EDesde), 1, 0);
     panel->addWidget(EDesde, 1, 1);
-    panel->addWidget(new QLabel(QStringLiteral("Hasta:"), this), 1, 2);
     EHasta = new DateEdit(this);
     EHasta->setObjectName(QStringLiteral("EHasta"));
+    panel->addWidget(controles_caja::etiqueta(this, "Hasta:", EHasta), 1, 2);
     panel->addWidget(EHasta, 1, 3);
     panel->setColumnStretch(4, 1);
     for (DateEdit *fecha : {EDesde, EHasta})
@@ -93,11 +95,17 @@ Tfmovcaja::Tfmovcaja(QWidget *parent)
     menu->printTitle = QStringLiteral("Movimiento por caja");
     menu->fileName = QStringLiteral("movimiento_caja");
 
-    grafica = new GraficaSaldo(this);
-    auto *centro = new QHBoxLayout;
-    centro->addWidget(DBGrid1, 3);
-    centro->addWidget(grafica, 2);
-    columna->addLayout(centro, 1);
+    // The grid keeps its columns readable; the plot takes what is left and the user can move
+    // the border.
+    auto *centro = new QSplitter(Qt::Horizontal, this);
+    centro->setChildrenCollapsible(false);
+    grafica = new GraficaSaldo(centro);
+    centro->addWidget(DBGrid1);
+    centro->addWidget(grafica);
+    centro->setStretchFactor(0, 3);
+    centro->setStretchFactor(1, 1);
+    DBGrid1->setMinimumWidth(560);
+    columna->addWidget(centro, 1);
     auto *navegador = vista(new DataNavigator(*CMovcaja, this));
     navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
                                  DataNavigator::Last);

@@ -280,7 +280,7 @@ bool Tfreciboprov::hay_cambios() const {
 
 void Tfreciboprov::SBCancelarClick() {
     if ((m_reglas->pagados.hay_lineas() || m_reglas->pagos.hay_lineas()) &&
-        !fdm->dialogs().confirm(q("Si cancela ahora perderá los datos no grabados, continuar?")))
+        !fdm->dialogs().confirmNo(q("Si cancela ahora perderá los datos no grabados, continuar?")))
         return;
     descartar_y_cerrar();
 }

@@ -82,11 +82,16 @@ Tfrecicaja::Tfrecicaja(QWidget *parent, Modo modo)
         vivos_en_consulta({SBVerPago});
     } else {
         enlazar_provisional();
+        // Nothing to see before a customer is typed.
+        SBVerPago->setEnabled(false);
     }
     if (recuperado()) {
         // A recovered customer receipt keeps the amounts its documents gave it.
         const QString nit = CRecicaja->field(q("TERC_NIT")).asString();
-        montos_editables(nit.isEmpty() || fdmter->valide_solocliente(nit) != QLatin1String("S"));
+        const bool cliente =
+            !nit.isEmpty() && fdmter->valide_solocliente(nit) == QLatin1String("S");
+        montos_editables(!cliente);
+        SBVerPago->setEnabled(cliente);
     }
     terminar_apertura(ETercero);
 }
@@ -97,6 +102,12 @@ void Tfrecicaja::abrir_listas() {
     VentanaDocumentoCaja::abrir_listas({CCajas, CTipos, CFormas, CCobradores});
     m_reglas->pagados.leer_tipos(*CTipos);
     m_reglas->caja_inicial = CCajas->isEmpty() ? 0 : CCajas->field(q("CAJA_ID")).asInteger();
+    leer_cobrador_unico();
+}
+
+void Tfrecicaja::leer_cobrador_unico() {
+    m_reglas->cobrador_unico =
+        CCobradores->recordCount() == 1 ? CCobradores->field(q("COBR_COD")).asInteger() : 0;
 }
 
 void Tfrecicaja::crear_controles() {
@@ -120,6 +131,9 @@ void Tfrecicaja::crear_controles() {
     arriba->addWidget(EProvisional, 2, 3);
     arriba->addWidget(SBProvisional, 2, 4);
     arriba->addWidget(SBVerPago, 2, 6);
+    SBCajas = new QPushButton(q("F9: Cajas"), this);
+    SBCajas->setFocusPolicy(Qt::NoFocus);
+    arriba->addWidget(SBCajas, 2, 5);
     crear_concepto(arriba, 3, "RECA_CONC", 6);
     columna->addLayout(arriba);
     crear_montos(columna,
@@ -139,6 +153,14 @@ void Tfrecicaja::crear_controles() {
     CBCaja->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
     bindField(EProvisional, CRecicaja->field(q("RECA_PROVISIONAL")));
     avanzar_con_enter({CBCaja});
+    if (consultando()) {
+        SBCajas->setEnabled(false);
+    } else if (selectores::disponible(selectores::caja)) {
+        connect(SBCajas, &QPushButton::clicked, this, [this] { SBCajasClick(); });
+        teclas().al(Qt::Key_F9, [this] { SBCajasClick(); });
+    } else {
+        en_espera(SBCajas);
+    }
     // The customer's documents and the payment forms are typed one after the other: each takes
     // the room of the other, so neither grid is squeezed to a sliver.
     agregar_caja({PCliente,
@@ -168,10 +190,14 @@ void Tfrecicaja::crear_panel() {
     CBSucursal->setObjectName(q("CBSucursal"));
     CBCobrador = new LookupCombo(PCliente);
     CBCobrador->setObjectName(q("CBCobrador"));
-    fila->addWidget(etiqueta(PCliente, "Sucursal:", CBSucursal));
+    LSucursal = etiqueta(PCliente, "Sucursal:", CBSucursal);
+    fila->addWidget(LSucursal);
     fila->addWidget(CBSucursal, 1);
     fila->addWidget(etiqueta(PCliente, "Cobrador:", CBCobrador));
     fila->addWidget(CBCobrador, 1);
+    SBCobradores = new QPushButton(q("F10: Cobradores"), PCliente);
+    SBCobradores->setFocusPolicy(Qt::NoFocus);
+    fila->addWidget(SBCobradores);
     panel->addLayout(fila);
     std::vector<DataSetModel::Column> puntos;
     if (fdm->configuracion(conf::puntos_por_vendedor) == QLatin1String("SI")) {
@@ -203,11 +229,60 @@ void Tfrecicaja::crear_panel() {
 
     bindField(CBSucursal, CRecicaja->field(q("RECA_SUCURSAL")));
     new LookupComboBinder(CBCobrador, CRecicaja->field(q("COBR_COD")));
+    mostrar_cobradores();
+    avanzar_con_enter({CBSucursal, CBCobrador});
+    if (consultando()) {
+        SBCobradores->setEnabled(false);
+    } else if (selectores::disponible(selectores::cobrador)) {
+        connect(SBCobradores, &QPushButton::clicked, this, [this] { SBCobradoresClick(); });
+        teclas().al(Qt::Key_F10, [this] {
+            if (panel_activo())
+                SBCobradoresClick();
+        });
+    } else {
+        en_espera(SBCobradores);
+    }
+}
+
+void Tfrecicaja::mostrar_cobradores() {
     QList<QPair<QString, QString>> cobradores;
     for (const auto &[codigo, nombre] : pares(*CCobradores, "COBR_COD", "COBR_NOM"))
         cobradores.append({codigo, codigo + q(" ") + nombre});
     CBCobrador->setItems(cobradores);
-    avanzar_con_enter({CBSucursal, CBCobrador});
+}
+
+void Tfrecicaja::SBCajasClick() {
+    confirmar_edicion();
+    const std::optional<QString> elegida =
+        selectores::elegir_codigo(selectores::caja, q("CAJA_ID"));
+    // Registers created or renamed there are listed; one of another branch is not offered.
+    intentar(
+        [this] {
+            CCajas->close();
+            VentanaDocumentoCaja::abrir_listas({CCajas});
+        },
+        CCajas);
+    CBCaja->setItems(pares(*CCajas, "CAJA_ID", "CAJA_NOMBRE"));
+    if (elegida && CCajas->locate(q("CAJA_ID"), elegida->toInt()))
+        intentar([&] { CRecicaja->field(q("CAJA_ID")).setValue(elegida->toInt()); }, CRecicaja);
+    CBCaja->setFocus();
+}
+
+void Tfrecicaja::SBCobradoresClick() {
+    confirmar_edicion();
+    const std::optional<QString> elegido =
+        selectores::elegir_codigo(selectores::cobrador, q("COBR_COD"));
+    intentar(
+        [this] {
+            CCobradores->close();
+            VentanaDocumentoCaja::abrir_listas({CCobradores});
+        },
+        CCobradores);
+    mostrar_cobradores();
+    leer_cobrador_unico();
+    if (elegido)
+        intentar([&] { CRecicaja->field(q("COBR_COD")).setValue(elegido->toInt()); }, CRecicaja);
+    CBCobrador->setFocus();
 }
 
 void Tfrecicaja::crear_formas() {
@@ -280,6 +355,7 @@ void Tfrecicaja::tercero_cambiado() {
     if (auto *binder = CBSucursal->findChild<ComboBoxBinder *>())
         binder->setItems(sucursales);
     CBSucursal->setVisible(sucursales.size() >= 2);
+    LSucursal->setVisible(CBSucursal->isVisibleTo(PCliente));
     SBVerPago->setEnabled(true);
     montos_editables(false);
     mostrar_panel(true);
@@ -300,6 +376,12 @@ void Tfrecicaja::SBContinuarClick() {
         return;
     bool seguir = false;
     intentar([&] { seguir = m_reglas->pagados.continuar(); }, CRecicaja);
+    // The collector is asked for here, where his field is.
+    if (seguir && m_reglas->falta_cobrador()) {
+        fdm->dialogs().information(q("Debe indicar un Cobrador para el recibo."));
+        CBCobrador->setFocus();
+        return;
+    }
     if (!seguir) {
         if (!m_reglas->pagados.hay_lineas()) {
             intentar([this] { CRecicaja->field(q("TERC_NIT")).clear(); }, CRecicaja);
@@ -332,7 +414,7 @@ void Tfrecicaja::reiniciar() {
         CRecicaja);
     habilitar_prefijo();
     montos_editables(true);
-    SBVerPago->setEnabled(true);
+    SBVerPago->setEnabled(false);
 }
 
 void Tfrecicaja::SBCancelarDocsClick() {
@@ -345,18 +427,16 @@ void Tfrecicaja::SBCancelarDocsClick() {
 }
 
 void Tfrecicaja::SBCancelarClick() {
-    // Answering No keeps the receipt and its documents on screen.
+    // Answering No keeps the receipt, its documents and its payments on screen as typed; No is
+    // the default, so a second Esc pressed by habit loses nothing.
     if (m_reglas->pagados.hay_lineas()) {
-        if (fdm->dialogs().confirm(q("Esta seguro de borrar las documentos a pagar digitados?")))
+        if (fdm->dialogs().confirmNo(q("Esta seguro de borrar las documentos a pagar digitados?")))
             descartar_y_cerrar();
         return;
     }
     if (!m_reglas->pagos.hay_lineas() ||
-        fdm->dialogs().confirm(q("Si cancela ahora perderá los datos no grabados, continuar?"))) {
+        fdm->dialogs().confirmNo(q("Si cancela ahora perderá los datos no grabados, continuar?")))
         descartar_y_cerrar();
-        return;
-    }
-    reiniciar();
 }
 
 void Tfrecicaja::SBVerPagoClick() {
@@ -391,7 +471,7 @@ void Tfrecicaja::SBGrabarClick() {
     if (!grabar_y_seguir([this] { return m_reglas->verifique_grabacion(); }))
         return;
     montos_editables(true);
-    SBVerPago->setEnabled(true);
+    SBVerPago->setEnabled(false);
     CBSucursal->setEnabled(true);
     ETercero->setFocus();
 }

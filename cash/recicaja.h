@@ -25,7 +25,7 @@ public:
     db::ClientDataSet *CCajas, *CTipos, *CFormas, *CCobradores, *CSucursales;
 
     QLineEdit *EProvisional;
-    QLabel *LProvisional;
+    QLabel *LProvisional, *LSucursal;
     LookupCombo *CBCaja, *CBCobrador;
     QComboBox *CBSucursal;
     QGroupBox *PCliente;
@@ -33,6 +33,7 @@ public:
     DataGrid *GDetalle, *GPago;
     DataNavigator *NDetalle, *NPago;
     QPushButton *SBProvisional, *SBVerPago, *SBContinuar, *SBCancelarDocs, *SBCartera, *SBAnticipo;
+    QPushButton *SBCajas, *SBCobradores;
 
     ReglasRecibo &reglas() { return *m_reglas; }
     bool hay_cambios() const override;
@@ -48,6 +49,11 @@ public:
     void FormKeyDownF5();
     // F7 or a double click on "Provisional:": the provisional receipts it may settle, to pick one.
     void FormKeyDownF7();
+    // "F9: Cajas": the registers, to keep them and pick the receipt's.
+    void SBCajasClick();
+    // "F10: Cobradores" (with the customer's panel open): the collectors, to keep them and their
+    // commissions (F8 there) and pick the receipt's.
+    void SBCobradoresClick();
 
 protected:
     Tfrecicaja(QWidget *parent, Modo modo);
@@ -65,6 +71,8 @@ private:
     void mostrar_panel(bool visible);
     void reiniciar();
     void enlazar_provisional();
+    void mostrar_cobradores();
+    void leer_cobrador_unico();
 
     std::unique_ptr<ReglasRecibo> m_reglas;
     std::unique_ptr<ProvisionalDelRecibo> m_provisional;

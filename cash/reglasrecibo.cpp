@@ -47,12 +47,18 @@ DocumentosPagados::Tercero ReglasRecibo::tercero_cambiado() {
     const DocumentosPagados::Tercero tercero = pagados.tercero_cambiado();
     if (tercero != DocumentosPagados::Tercero::ConDocumentos)
         return tercero;
-    // A customer without a collector keeps the field empty for the user to choose.
-    const int cobrador =
-        fdmter->cobrador_cliente(m_recibo.field(q("TERC_NIT")).asString().trimmed());
+    // A customer without a collector is proposed the branch's only one, else keeps the field
+    // empty for the user to choose.
+    int cobrador = fdmter->cobrador_cliente(m_recibo.field(q("TERC_NIT")).asString().trimmed());
+    if (!cobrador)
+        cobrador = cobrador_unico;
     m_recibo.field(q("COBR_COD")).setValue(cobrador ? db::Value(cobrador) : db::Value());
     m_recibo.field(q("RECA_SUCURSAL")).setValue(q("01"));
     return tercero;
+}
+
+bool ReglasRecibo::falta_cobrador() const {
+    return pagados.hay_lineas() && m_recibo.field(q("COBR_COD")).asInteger() == 0;
 }
 
 bool ReglasRecibo::digitado() const {
@@ -87,7 +93,7 @@ bool ReglasRecibo::verifique_encabezado() {
     const char *falla = nullptr;
     if (m_recibo.field(q("TERC_NIT")).asString().trimmed().isEmpty())
         falla = "Debe indicar un tercero para el recibo.";
-    else if (pagados.hay_lineas() && m_recibo.field(q("COBR_COD")).asInteger() == 0)
+    else if (falta_cobrador())
         falla = "Debe indicar un Cobrador para el recibo.";
     if (falla)
         fdm->dialogs().information(q(falla));

@@ -30,9 +30,14 @@ public:
     void nuevo_recibo();
     // The register a new receipt takes.
     int caja_inicial = 0;
+    // The collector a customer without one is proposed: the only active one of the branch the
+    // receipt is typed in; 0 when there are several or none.
+    int cobrador_unico = 0;
 
     // Third party typed in the header: a customer pays documents and brings his collector.
     DocumentosPagados::Tercero tercero_cambiado();
+    // Documents are paid and nobody collects them.
+    bool falta_cobrador() const;
 
     // Whether the user typed anything into the receipt on screen (beyond what a new receipt
     // proposes): a party, a concept, remarks, an amount or a line.

@@ -176,7 +176,7 @@ void Tftraslados::tomar_ranuras() {
 
 void Tftraslados::SBCancelarClick() {
     if (m_reglas->lineas.hay_lineas() &&
-        !fdm->dialogs().confirm(q("Si cancela ahora perderá los datos no grabados, continuar?")))
+        !fdm->dialogs().confirmNo(q("Si cancela ahora perderá los datos no grabados, continuar?")))
         return;
     descartar_y_cerrar();
 }

@@ -493,7 +493,7 @@ bool VentanaDocumentoCaja::borre_documentos() {
         m_lineas_pagadas->cancel();
         return true;
     }
-    if (!fdm->dialogs().confirm(q("Esta seguro de borrar las documentos a pagar digitados?")))
+    if (!fdm->dialogs().confirmNo(q("Esta seguro de borrar las documentos a pagar digitados?")))
         return false;
     intentar([this] { reglas_caja::vacie(*m_lineas_pagadas); }, m_lineas_pagadas);
     return true;
@@ -633,7 +633,7 @@ void VentanaDocumentoCaja::closeEvent(QCloseEvent *evento) {
     }
     // Answering No keeps the window and what was typed in it.
     if (!m_sin_preguntar && m_hay_lineas && m_hay_lineas()) {
-        if (!fdm->dialogs().confirm(m_pregunta_lineas)) {
+        if (!fdm->dialogs().confirmNo(m_pregunta_lineas)) {
             evento->ignore();
             return;
         }

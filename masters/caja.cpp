@@ -4,7 +4,12 @@
 #include "dm.h"
 #include "modcaja.h"
 #include "nvacaja.h"
+#include "ui/datagrid.h"
 #include "ventanas.h"
+
+#include <QTableView>
+
+#include <memory>
 
 namespace {
 
@@ -25,7 +30,13 @@ GridEditor::Config config() {
 
 } // namespace
 
-Tfcaja::Tfcaja(QWidget *parent) : GridEditor(config(), parent), CCajas(&dataSet()) {
+Tfcaja::Tfcaja(QWidget *parent, bool selector) : GridEditor(config(), parent), CCajas(&dataSet()) {
+    if (selector) {
+        addButton(QStringLiteral("Enter:Selecciona"), Qt::Key_Return,
+                  [this] { SBSeleccionaClick(); });
+        teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
+        connect(grid()->view(), &QTableView::doubleClicked, this, [this] { SBSeleccionaClick(); });
+    }
     addButton(QStringLiteral("F5: Nueva"), Qt::Key_F5, [this] { SBNuevaClick(); });
     addButton(QStringLiteral("F4:Modificar"), Qt::Key_F4, [this] { SBModificarClick(); });
     addButton(QStringLiteral("F3:Borrar"), Qt::Key_F3, [this] { SBBorrarClick(); });
@@ -44,6 +55,21 @@ void Tfcaja::SBModificarClick() {
     if (CCajas->isEmpty())
         return;
     ventanas::abrir_desde(new Tfmodcaja(CCajas->field(QStringLiteral("CAJA_ID")).asString()), this);
+}
+
+void Tfcaja::SBSeleccionaClick() {
+    if (!CCajas->isActive() || CCajas->isEmpty())
+        return;
+    m_elegida = CCajas->field(QStringLiteral("CAJA_ID")).asString();
+    terminar(true);
+}
+
+std::optional<QString> elegir_caja() {
+    auto ventana = std::make_unique<Tfcaja>(ventanas::activa(), true);
+    fdm->dialogs().showModal(ventana.get());
+    if (ventana->elegida().isEmpty())
+        return std::nullopt;
+    return ventana->elegida();
 }
 
 void Tfcaja::SBBorrarClick() {

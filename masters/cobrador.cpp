@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <climits>
+#include <memory>
 
 using db::ClientDataSet;
 
@@ -30,9 +31,14 @@ GridEditor::Config config() {
 
 } // namespace
 
-Tfcobrador::Tfcobrador(QWidget *parent)
+Tfcobrador::Tfcobrador(QWidget *parent, bool selector)
     : GridEditor(config(), parent), CCobradores(&dataSet()),
       CSucursales(dataset("CSucursales", QStringLiteral("SELECT * FROM SUCURSALES"))) {
+    if (selector) {
+        addButton(QStringLiteral("Enter:Selecciona"), Qt::Key_Return,
+                  [this] { SBSeleccionaClick(); });
+        teclas().al(Qt::Key_Enter, [this] { SBSeleccionaClick(); });
+    }
     SBGrabar = addButton(QStringLiteral("F2: Grabar"), Qt::Key_F2, [this] { SBGrabarClick(); });
     addButton(QStringLiteral("Esc: Cancelar"), Qt::Key_Escape, [this] { cancelar(); });
     addButton(QStringLiteral("F8: Comisión"), Qt::Key_F8, [this] { SBComisionClick(); });
@@ -76,6 +82,34 @@ void Tfcobrador::SBGrabarClick() {
         return;
     }
     grabar(INT_MAX);
+}
+
+void Tfcobrador::SBSeleccionaClick() {
+    confirmar_edicion();
+    if (!CCobradores->isActive() || CCobradores->isEmpty())
+        return;
+    const QString codigo = CCobradores->field(QStringLiteral("COBR_COD")).asString();
+    // A collector typed here is stored before it is handed over.
+    if (CCobradores->hasChanges()) {
+        if (!SBGrabar->isEnabled()) {
+            fdm->dialogs().information(m_sinGrabar);
+            return;
+        }
+        m_elegido = codigo;
+        if (!grabar(INT_MAX))
+            m_elegido.clear();
+        return;
+    }
+    m_elegido = codigo;
+    terminar(true);
+}
+
+std::optional<QString> elegir_cobrador() {
+    auto ventana = std::make_unique<Tfcobrador>(ventanas::activa(), true);
+    fdm->dialogs().showModal(ventana.get());
+    if (ventana->elegido().isEmpty())
+        return std::nullopt;
+    return ventana->elegido();
 }
 
 void Tfcobrador::SBComisionClick() {

@@ -19,9 +19,9 @@ namespace {
 
 // The prefix and number of the document with the given id, for the types that read them back.
 bool leer_numero(db::Connection &connection, int tipo, int id, db::Value &prefijo,
-                 db::Value &numero) {
+                 db::Value &numero, bool todos = false) {
     const TipoDocumento *t = tipoDocumento(tipo);
-    if (!t || !t->numeroPorId)
+    if (!t || (!t->numeroPorId && !todos))
         return false;
     QString sql = QStringLiteral("select %1, %2 from %3 where %4 = :id")
                       .arg(QLatin1String(t->columnaPrefijo), QLatin1String(t->columnaNumero),
@@ -99,6 +99,13 @@ QString id_encontrado(int tipo) {
 void limpiar_encontrados() {
     for (IdsEncontrados *modulo : IdsEncontrados::registrados())
         modulo->limpiar();
+}
+
+QString numero_a_la_vista(int tipo, int id) {
+    db::Value prefijo, numero;
+    if (!leer_numero(fdm->Talmera, tipo, id, prefijo, numero, true))
+        return {};
+    return prefijo.toString() + numero.toString();
 }
 
 QString monto_en_letras(const Currency &monto, const QString &moneda, const QString &final) {

@@ -76,10 +76,31 @@ void ProtocoloNumeracion::validar(db::Field &prefijo, db::Field &numero) {
     const QString propuesto = ubicar(prefijo.asString())
                                   ? CPrefijos->field(QStringLiteral("PREF_ACTUAL")).asString()
                                   : QString();
+    // With nothing to consult, a number typed that another document holds is only said to be
+    // taken (the series' own, taken meanwhile, still moves on to the next free one below).
+    if (consultable && !consultable() &&
+        Tfdm::complete_numero(numero.asString()) != Tfdm::complete_numero(propuesto) &&
+        fdm->existe_numero(m_tipo, prefijo.asString(), numero.asString())) {
+        numeracion::limpiar_encontrados();
+        fdm->dialogs().information(QStringLiteral("Documento ") + numero.asString() +
+                                   QStringLiteral(" previamente registrado."));
+        if (propuesto.isEmpty()) {
+            numero.clear();
+            return;
+        }
+        numero.setValue(propuesto);
+        validar(prefijo, numero);
+        return;
+    }
     if (fdm->valide_numero(m_tipo, prefijo.asString(), numero, propuesto)) {
         const QString id = numeracion::id_encontrado(m_tipo);
         if (!id.isEmpty() && abrir_consulta)
             abrir_consulta(m_tipo, id);
+    } else if (!propuesto.isEmpty() &&
+               Tfdm::complete_numero(escrito) != Tfdm::complete_numero(propuesto)) {
+        // The taken number stays with its document; the series' own comes back, checked too.
+        numero.setValue(propuesto);
+        validar(prefijo, numero);
     } else {
         numero.clear();
     }

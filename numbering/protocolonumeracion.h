@@ -31,13 +31,16 @@ public:
     // The prefix changed: the number field receives the next number of that series.
     void prefijo_cambiado(db::Field &prefijo, db::Field &numero);
     // The number changed: up to five characters are padded to six, then the number is
-    // validated; a taken number the user does not consult is emptied.
+    // validated; a taken number the user does not consult gives way to the series' own.
     void numero_cambiado(db::Field &prefijo, db::Field &numero);
     // Makes the two fields' change events run the steps above.
     void enlazar(db::Field &prefijo, db::Field &numero);
 
     // Runs when the number belongs to a document the user chose to consult (type, internal id).
     std::function<void(int, const QString &)> abrir_consulta;
+    // Whether a taken number can be consulted at all; when it answers false the user is only
+    // told the number is taken. Unset: it can.
+    std::function<bool()> consultable;
     // Runs when numero_habilitado() changes.
     std::function<void(bool)> habilitar_numero;
 

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -45,8 +46,8 @@ VentanaLista::Descriptor Tfterceros::descriptor() {
                      {QStringLiteral("TERC_CLIE"), QStringLiteral("Cli"), 30},
                      {QStringLiteral("TERC_PROV"), QStringLiteral("Prv"), 30},
                      {QStringLiteral("TERC_EMPL"), QStringLiteral("Emp"), 30}},
-        .busqueda = {{QStringLiteral("&NIT"), QStringLiteral("terc_nit")},
-                     {QStringLiteral("No&mbre"), QStringLiteral("terc_nom")},
+        .busqueda = {{QStringLiteral("N&IT"), QStringLiteral("terc_nit")},
+                     {QStringLiteral("Nomb&re"), QStringLiteral("terc_nom")},
                      {QStringLiteral("Con&tacto"), QStringLiteral("terc_contacto")}},
         .busqueda_inicial = 1,
         .archivo = QStringLiteral("terceros"),
@@ -147,7 +148,10 @@ void Tfterceros::al_elegir(const Fila &fila) {
 std::optional<Fila> elegir_fila_tercero(const QString &busqueda) {
     Tfterceros ventana(VentanaLista::Modo::Selector, true, ventanas::activa());
     if (!busqueda.isEmpty()) {
-        ventana.RBNit->setChecked(true);
+        // Letters are part of a name; an id number is digits.
+        const bool nombre =
+            std::any_of(busqueda.cbegin(), busqueda.cend(), [](QChar c) { return c.isLetter(); });
+        (nombre ? ventana.RBNombre : ventana.RBNit)->setChecked(true);
         ventana.EBuscar->setText(busqueda);
         ventana.SBBuscarClick();
     }

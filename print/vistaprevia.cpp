@@ -7,10 +7,12 @@
 #include "dm.h"
 #include "teclas.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace impresion {
@@ -19,8 +21,12 @@ VistaPrevia::VistaPrevia(const Documento &documento, QPrinter &printer, QWidget 
     : QDialog(parent), m_documento(documento) {
     setObjectName(QStringLiteral("VistaPrevia"));
     setWindowTitle(QStringLiteral("Vista preliminar"));
-    resize(820, 900);
+    // As large as the screen allows, the page as wide as the window: readable on a laptop.
+    if (const QScreen *pantalla = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        resize(pantalla->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
     m_vista = new QPrintPreviewWidget(&printer, this);
+    m_vista->fitToWidth();
     connect(m_vista, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter *p) { pintar(m_documento, *p); });
     connect(m_vista, &QPrintPreviewWidget::previewChanged, this, &VistaPrevia::mostrar_pagina);
@@ -44,8 +50,8 @@ VistaPrevia::VistaPrevia(const Documento &documento, QPrinter &printer, QWidget 
         mostrar_pagina();
     });
     boton("A&justar", [this] { m_vista->fitInView(); });
-    boton("&Acercar", [this] { m_vista->zoomIn(); });
-    boton("Ale&jar", [this] { m_vista->zoomOut(); });
+    boton("Ace&rcar", [this] { m_vista->zoomIn(); });
+    boton("A&lejar", [this] { m_vista->zoomOut(); });
     barra->addWidget(m_pagina);
     barra->addStretch(1);
     boton("&Cerrar", [this] { reject(); });

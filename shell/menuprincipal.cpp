@@ -5,6 +5,7 @@
 #include "shell/acercade.h"
 #include "shell/mnuventanas.h"
 #include "shell/principal.h"
+#include "ui/mnemonicos.h"
 #include "ventanas.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,6 +59,38 @@ MenuPrincipal::MenuPrincipal(Tfprincipal &principal, Entradas &entradas, QFrame 
     mdi->viewport()->installEventFilter(this);
     connect(mdi, &QMdiArea::subWindowActivated, this, &MenuPrincipal::actualizar_ventana);
     actualizar_ventana();
+    connect(qApp, &QApplication::focusChanged, this, &MenuPrincipal::ceder_mnemonicos);
+}
+
+void MenuPrincipal::ceder_mnemonicos() {
+    QSet<QChar> propias;
+    QMdiSubWindow *hija = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w && !hija; w = w->parentWidget())
+        hija = qobject_cast<QMdiSubWindow *>(w);
+    if (hija && hija->mdiArea() == m_principal.mdi())
+        for (const mnemonicos::Mnemonico &m : mnemonicos::de(hija->widget()))
+            propias.insert(m.letra);
+    // The text with its mark is kept on the control, to give it back.
+    const auto ceder = [&propias](QObject *control, const QString &actual, auto poner) {
+        QVariant original = control->property("texto_con_marca");
+        if (!original.isValid()) {
+            original = actual;
+            control->setProperty("texto_con_marca", original);
+        }
+        const QString texto = original.toString();
+        const QChar letra = mnemonicos::letra(texto);
+        const QString deseado =
+            !letra.isNull() && propias.contains(letra) ? mnemonicos::sin_marca(texto) : texto;
+        if (deseado != actual)
+            poner(deseado);
+    };
+    QList<QPushButton *> panel = botones;
+    panel << m_principal.SBMovimiento;
+    for (QPushButton *b : panel)
+        if (b)
+            ceder(b, b->text(), [b](const QString &t) { b->setText(t); });
+    for (QAction *a : m_principal.menuBar()->actions())
+        ceder(a, a->text(), [a](const QString &t) { a->setText(t); });
 }
 
 QAction *MenuPrincipal::item(QMenu *menu, const QString &titulo, const char *rutina,
@@ -195,13 +229,13 @@ void MenuPrincipal::construir_panel(QFrame *panel) {
         {"&Cajas                 ", "buscar_cajas", {}},
         {"Te&rceros             ", "buscar_terceros", {}},
         {"Reci&bos de caja ", "crear_recicaja", {}},
-        {"Recibos pro&vis. ", "crear_reciprovisional", {}},
+        {"Recibos &provis. ", "crear_reciprovisional", {}},
         {"E&gresos             ", "crear_egreso", {}},
         {"Cambio doc&um. ", "crear_camdoc", {}},
         {"Tra&s. entre cajas", "crear_trascaja", {}},
         {"C&onsig. tarjetas ", "crear_constarjeta", {}},
-        {"&Mantenimiento  ", nullptr, MenuVentana::Mantenimiento},
-        {"I&nformes           ", nullptr, MenuVentana::Informes},
+        {"Ma&ntenimiento  ", nullptr, MenuVentana::Mantenimiento},
+        {"In&formes           ", nullptr, MenuVentana::Informes},
     };
     for (const Boton &b : tabla) {
         auto *boton = new QPushButton(t(b.titulo), panel);

@@ -34,6 +34,9 @@ private:
     QAction *item(QMenu *menu, const QString &titulo, const char *rutina,
                   const QKeySequence &tecla = {});
     void actualizar_ventana();
+    // The child window in use keeps its Alt+letter keys: the panel's buttons and the menu bar's
+    // titles on the same letters give theirs up meanwhile.
+    void ceder_mnemonicos();
 
     Tfprincipal &m_principal;
     Entradas &m_entradas;

@@ -42,7 +42,7 @@ const Definicion &definicion(MenuVentana cual) {
           {"&Numeración", "numeracion"},
           {"&Tarjetas deb./cre.", "tarjetas"},
           {"F&ormatos de impr.", "mnu_formatos_impresion"},
-          {"&Importar datos"},
+          {"Importar &datos"},
           {"&Interfaz contable", "mnu_interfaz_contable"},
           {"&Recálculo saldos", "recalculo_saldos"}}},
         {"fmnuinformes",

@@ -140,6 +140,9 @@ void Tfprincipal::aplicar_color(const QString &color) {
 }
 
 Tfprincipal::~Tfprincipal() {
+    // The menus follow the focus; they stop before the widgets they read are destroyed.
+    delete m_menu;
+    m_menu = nullptr;
     if (escritorio().ventana == this)
         establecer_escritorio({});
 }
@@ -296,9 +299,19 @@ Tfprincipal::Ingreso Tfprincipal::ingresar() {
         m_ingreso = Ingreso::Ingresado;
         fdm->ano = QString::number(QDate::currentDate().year());
         fdm->mes = QDate::currentDate().month();
-        PanelFecha->setText(
-            QStringLiteral("Fecha y hora: ") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+        // The clock ticks with the minutes.
+        const auto reloj = [this] {
+            PanelFecha->setText(
+                QStringLiteral("Fecha y hora: ") +
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+        };
+        reloj();
+        if (!PanelFecha->findChild<QTimer *>()) {
+            auto *minutero = new QTimer(PanelFecha);
+            minutero->setInterval(15000);
+            connect(minutero, &QTimer::timeout, PanelFecha, reloj);
+            minutero->start();
+        }
         if (fdm->configuracion(conf::movimiento_al_entrar) == QLatin1String("SI")) {
             m_entradas->ejecutar(QStringLiteral("ver_movimiento"));
         }

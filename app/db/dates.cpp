@@ -18,6 +18,20 @@ QDate fromText(const QString &text) {
     return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
 }
 
+QDate fromUserText(const QString &text) {
+    const QString limpio = text.trimmed();
+    if (const QDate d = fromText(limpio); d.isValid())
+        return d;
+    if (const QDate d = fromCompact(limpio); d.isValid())
+        return d;
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,2})([/-])([0-9]{1,2})\\2([0-9]{4})")));
+    const QRegularExpressionMatch m = re.match(limpio);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(1).toInt());
+}
+
 QDate fromCompact(const QString &digits) {
     static const QRegularExpression re(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{8}")));

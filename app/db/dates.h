@@ -11,6 +11,9 @@ QString toText(const QDate &date);
 // digit; surrounding spaces ignored); anything else, or a day that does not exist, gives an
 // invalid date.
 QDate fromText(const QString &text);
+// A date as users type it: what fromText reads, the eight digits "yyyymmdd", or "dd/mm/yyyy"
+// (also with "-"); invalid otherwise.
+QDate fromUserText(const QString &text);
 // The eight-digit form "yyyymmdd" of configuration values; invalid date when malformed.
 QDate fromCompact(const QString &digits);
 QString toText(const QDateTime &timestamp); // "yyyy/mm/dd hh:mm:ss"

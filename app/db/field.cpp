@@ -63,7 +63,7 @@ Value Field::parse(const QString &text) const {
         return Value(int64_t(v));
     }
     case Value::Type::Date: {
-        const QDate d = dates::fromText(trimmed);
+        const QDate d = dates::fromUserText(trimmed);
         if (!d.isValid())
             throw invalid();
         return Value(d);

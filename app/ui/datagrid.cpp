@@ -4,14 +4,17 @@
 #include "griddelegate.h"
 #include "gridfooter.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using db::ClientDataSet;
@@ -119,7 +122,25 @@ protected:
         return -1;
     }
 
+    void commitData(QWidget *editor) override {
+        const VigiaDeCajas vigia;
+        QTableView::commitData(editor);
+        m_cajaAlTomar = vigia.vista;
+    }
+
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+        // A box shown while the cell's value was taken (a refusal, a question) had the
+        // keyboard: it comes back to this cell, which stays current, whatever key closed it.
+        if (m_cajaAlTomar) {
+            m_cajaAlTomar = false;
+            const QPersistentModelIndex celda = currentIndex();
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            volver_a(celda);
+            // The window the box gave the keyboard back to is activated after this; its first
+            // control must not keep it.
+            QTimer::singleShot(0, this, [this, celda] { volver_a(celda); });
+            return;
+        }
         // Enter in an editor takes the value and goes on to the next column.
         if (hint == QAbstractItemDelegate::SubmitModelCache) {
             QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -130,7 +151,31 @@ protected:
     }
 
 private:
+    // Notes whether a modal window (a message box, a picker) is shown while it lives.
+    class VigiaDeCajas : public QObject {
+    public:
+        VigiaDeCajas() { qApp->installEventFilter(this); }
+        ~VigiaDeCajas() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject *objeto, QEvent *evento) override {
+            if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+                auto *w = static_cast<QWidget *>(objeto);
+                if (w->isWindow() && w->isModal())
+                    vista = true;
+            }
+            return false;
+        }
+        bool vista = false;
+    };
+
+    void volver_a(const QPersistentModelIndex &celda) {
+        if (celda.isValid() && currentIndex() != QModelIndex(celda))
+            setCurrentIndex(celda);
+        if (isVisible() && !hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    }
+
     DataGrid *m_grid;
+    bool m_cajaAlTomar = false;
 };
 
 DataGrid::DataGrid(ClientDataSet &dataSet, QWidget *parent)
@@ -192,8 +237,19 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::setColumns(std::vector<DataSetModel::Column> columns) {
     m_widths.clear();
-    for (const DataSetModel::Column &c : columns)
-        m_widths.push_back(c.width);
+    // A column of names or fixed values is as wide as its longest one ("CHEQUE POSFECHADO"):
+    // the list is known here, so nothing is measured from the rows.
+    const QFontMetrics medidas = m_view->fontMetrics();
+    for (const DataSetModel::Column &c : columns) {
+        int ancho = c.width;
+        if (ancho > 0 && c.names.size() <= 500) {
+            for (const QString &nombre : c.names)
+                ancho = std::max(ancho, medidas.horizontalAdvance(nombre) + 12);
+            for (const QString &valor : c.pickList)
+                ancho = std::max(ancho, medidas.horizontalAdvance(valor) + 12);
+        }
+        m_widths.push_back(ancho);
+    }
     m_model->setColumns(std::move(columns));
     m_sortColumn = -1;
     m_view->horizontalHeader()->setSortIndicatorShown(false);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 using db::ClientDataSet;
 using db::DataSetError;
@@ -128,6 +129,14 @@ void LineEditBinder::show(const Value &) {
     const QString text = f ? f->displayText() : QString();
     if (m_edit->text() != text)
         m_edit->setText(text);
+    // An amount wider than its box grows the box: its leading digits are never hidden.
+    if (f && (f->type() == Value::Type::Decimal || f->type() == Value::Type::Integer)) {
+        const QMargins m = m_edit->textMargins();
+        const int ancho = m_edit->fontMetrics().horizontalAdvance(text) + m.left() + m.right() +
+                          2 * m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+        if (ancho > m_edit->minimumWidth() && ancho > m_edit->width())
+            m_edit->setMinimumWidth(ancho);
+    }
 }
 
 void LineEditBinder::setReadOnly(bool readOnly) {

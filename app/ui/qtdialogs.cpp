@@ -106,6 +106,7 @@ bool QtDialogs::printerSetup(QPrinter *printer) {
 }
 
 int QtDialogs::showModal(QWidget *window) {
+    const FocusKeeper keeper;
     if (auto *dialog = qobject_cast<QDialog *>(window))
         return dialog->exec();
     // A plain window becomes modal for as long as it is visible.

@@ -193,10 +193,13 @@ TEST_F(ContabilizaTest, OnlyAPostingWithoutErrorsOrPendingReviewBecomesAVoucher)
     EXPECT_TRUE(pendiente(13));
 
     // No answer (column 3 = 0): told, nothing finalised.
+    // A receipt that is stored is named by its prefix and number, as the user knows it.
     dialogos->calls.clear();
+    sql(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, reca_fecha, "
+          "reca_monto, reca_usuario) values (99, 1, 'CE01', '000099', current_date, 0, 'ADMIN')"));
     EXPECT_FALSE(contabilice_documento(recibo, 99, recibo0000));
-    EXPECT_EQ(dialogos->texts(), QStringList{q("El documento quedó sin contabilizar: RECCAJA id "
-                                               "99 no produjo contabilización.")});
+    EXPECT_EQ(dialogos->texts(), QStringList{q("El documento quedó sin contabilizar: RECCAJA "
+                                               "CE01000099 no produjo contabilización.")});
 
     // A review asked for: without the review window the posting stays pending.
     sql(q("update interfaz_caja set incj_confirmar = 'S' where incj_id = :id"),

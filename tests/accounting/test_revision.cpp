@@ -300,7 +300,8 @@ TEST_F(RevisionTest, TemplateWithYesReplacesEveryLine) {
               concepto);
 }
 
-// F5 proposes the exact amount that balances the voucher on a line with no amount.
+// F5 proposes the exact amount that balances the voucher on a line with no amount, and gives
+// it the header's concept and reference.
 TEST_F(RevisionTest, F5ProposesTheBalancingAmount) {
     struct Caso {
         const char *debitos, *creditos; // the two lines of the posting
@@ -334,6 +335,12 @@ TEST_F(RevisionTest, F5ProposesTheBalancingAmount) {
         EXPECT_EQ(det[q("CNDE_CREDITOS")].asString(), q(c.credito));
         if (!c.actual) {
             EXPECT_EQ(reglas.SumDebitos(), reglas.SumCreditos());
+            // The line speaks of the voucher as its header does.
+            EXPECT_EQ(det[q("CNDE_CONC")].asString(),
+                      r->CContabiliza->field(q("CNTB_CONCEPTO")).asString());
+            EXPECT_EQ(det[q("CNDE_REF")].asString(),
+                      r->CContabiliza->field(q("CNTB_REF")).asString());
+            EXPECT_FALSE(det[q("CNDE_CONC")].asString().isEmpty());
         }
     }
 }

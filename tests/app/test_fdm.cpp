@@ -182,13 +182,22 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish) {
     // The error stays in the status bar as a warning.
     EXPECT_EQ(fdm->barra().estado(), BarraEstado::Estado::Advertencia);
 
-    // A key already in the database: the provider path names the query without its first letter.
+    // A key already in the database: the fields of the key by their captions, never a table,
+    // and the engine's English nowhere on screen.
     ds->field(q("CONF_MODULO")).setValue(q("GENERAL"));
     ds->field(q("CONF_CATEGORIA")).setValue(q("GENERAL"));
     ds->field(q("CONF_PROPIEDAD")).setValue(q("NOMBRE COMPAÑIA"));
+    ds->field(q("CONF_PROPIEDAD")).displayLabel = q("Propiedad");
     ds->post();
     EXPECT_EQ(ds->applyUpdates(0), 1);
-    EXPECT_EQ(dialogos->calls.back().text, q("Ya existe el registro en la tabla Config"));
+    const QString repetido =
+        q("Ya existe un registro con los mismos valores de Módulo, Categoría y Propiedad.");
+    EXPECT_EQ(dialogos->calls.back().text, repetido);
+    EXPECT_EQ(fdm->barra().mensaje(), repetido);
+    // Engine text the program has no sentence for stays in the log.
+    fdm->ENoManejada(nullptr, db::DbError(q("Dynamic SQL Error\nSQL error code = -104"), 1));
+    EXPECT_EQ(dialogos->calls.back().text, q("La base de datos no aceptó la operación. El "
+                                             "detalle quedó en el registro de errores."));
 
     // A non-database error on the unhandled path.
     fdm->ENoManejada(nullptr, ErrorConversion("'abc' no es un número entero válido"));
@@ -197,7 +206,7 @@ TEST_F(FdmTest, DatasetErrorsAreNamedInSpanish) {
     // Every error went to the log, one line each.
     QFile log(dataDir() + q("/ERRORES.TXT"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().count('\n'), 4);
+    EXPECT_EQ(log.readAll().count('\n'), 5);
 }
 
 TEST_F(FdmTest, StatusBarPrecedence) {

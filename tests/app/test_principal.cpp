@@ -5,22 +5,26 @@
 #include "shell/menuprincipal.h"
 #include "shell/mnuventanas.h"
 #include "shell/principal.h"
+#include "shell/registro.h"
 #include "support/modulos.h"
 #include "support/texto.h"
 #include "teclas.h"
+#include "ui/dialogs.h"
+#include "ui/mnemonicos.h"
 #include "ventanas.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -201,8 +205,10 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton) {
         botones << b->text();
     EXPECT_EQ(botones.join(q("|")).toStdString(),
               "&Cajas                 |Te&rceros             |Reci&bos de caja |"
-              "Recibos pro&vis. |E&gresos             |Cambio doc&um. |Tra&s. entre cajas|"
-              "C&onsig. tarjetas |&Mantenimiento  |I&nformes           ");
+              "Recibos &provis. |E&gresos             |Cambio doc&um. |Tra&s. entre cajas|"
+              "C&onsig. tarjetas |Ma&ntenimiento  |In&formes           ");
+    // No Alt+letter of the panel is one of the menu bar's.
+    EXPECT_EQ(mnemonicos::choques(ventana.get()), QStringList());
 
     dialogos->printerAnswers = {false};
     accion(ventana->menuBar(), q("&Archivo/&Configurar impresora..."))->trigger();
@@ -321,7 +327,7 @@ TEST_F(PrincipalTest, EntriesWaitForTheirWindows) {
                                                        : static_cast<QWidget *>(c)->toolTip();
         EXPECT_EQ(tip, noDisponible);
     }
-    EXPECT_TRUE(boton(mdi(), q("&Importar datos"))->isEnabled()); // no action, nothing to wait for
+    EXPECT_TRUE(boton(mdi(), q("Importar &datos"))->isEnabled()); // no action, nothing to wait for
     const int antes = ventanas::abiertas(mdi());
     EXPECT_FALSE(ventana->entradas().ejecutar(q("crear_recicaja")));
     EXPECT_EQ(ventanas::abiertas(mdi()), antes);
@@ -363,13 +369,13 @@ TEST_F(PrincipalTest, MenuWindowsOpenTwiceAndCloseWithEsc) {
         {"fmnumante",
          "Mantenimiento",
          QRect(1, 240, 174, 231),
-         [this] { boton(ventana.get(), q("&Mantenimiento  "))->click(); },
+         [this] { boton(ventana.get(), q("Ma&ntenimiento  "))->click(); },
          {q("&Formas de pago"), q("&Numeración"), q("&Tarjetas deb./cre."), q("F&ormatos de impr."),
-          q("&Importar datos"), q("&Interfaz contable"), q("&Recálculo saldos")}},
+          q("Importar &datos"), q("&Interfaz contable"), q("&Recálculo saldos")}},
         {"fmnuinformes",
          "Informes",
          QRect(1, 270, 171, 141),
-         [this] { boton(ventana.get(), q("I&nformes           "))->click(); },
+         [this] { boton(ventana.get(), q("In&formes           "))->click(); },
          {q("&Cajas"), q("&Documentos"), q("&Movimientos")}},
         {"fmnucajas",
          "Inf. cajas",
@@ -448,6 +454,38 @@ TEST_F(PrincipalTest, WindowMenuFollowsTheChildren) {
     asentar();
     EXPECT_EQ(ventanas::abiertas(mdi()), 0);
     EXPECT_EQ(activos(), 0);
+}
+
+// Alt+I and Alt+R in "Mantenimiento" reach its own entries, not the menu bar's "&Informes" nor
+// the panel's "Te&rceros"; once the focus leaves the child both are theirs again.
+TEST_F(PrincipalTest, TheChildInUseKeepsItsAltKeys) {
+    ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
+    registrar_todas();
+    Tfmnuventana *menu = abrir_menu(MenuVentana::Mantenimiento, mdi(), ventana->entradas());
+    asentar();
+    ASSERT_TRUE(menu->isAncestorOf(QApplication::focusWidget()) ||
+                menu == QApplication::focusWidget());
+    EXPECT_EQ(mnemonicos::choques(ventana.get()), QStringList());
+    for (const auto &[tecla, abierta] :
+         {std::pair{Qt::Key_R, "recalculo_saldos"}, {Qt::Key_I, "interfaz_contable"}}) {
+        SCOPED_TRACE(abierta);
+        menu->Panel->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), tecla, Qt::AltModifier);
+        // A mnemonic clicks its button as a mouse would, a moment later.
+        QTest::qWaitFor([&] {
+            return mdi()->activeSubWindow() &&
+                   mdi()->activeSubWindow()->widget()->objectName() == q(abierta);
+        });
+        ASSERT_TRUE(mdi()->activeSubWindow());
+        EXPECT_EQ(mdi()->activeSubWindow()->widget()->objectName(), q(abierta));
+        EXPECT_FALSE(qApp->activePopupWidget());
+        ventanas::cerrar(mdi()->activeSubWindow()->widget());
+        asentar();
+    }
+    ventanas::cerrar(menu);
+    asentar();
+    EXPECT_TRUE(boton(ventana.get(), q("Te&rceros             ")));
+    EXPECT_EQ(accion(ventana->menuBar(), q("&Informes"))->text(), q("&Informes"));
 }
 
 TEST_F(PrincipalTest, DocumentWindowsCascadeAndOthersCentre) {
@@ -536,6 +574,63 @@ TEST(Teclas, KeysActOnlyWithTheirOwnModifiers) {
         QTest::keyClick(c.destino, c.tecla, c.modificadores);
         EXPECT_EQ(hechas.size(), c.actua ? 1 : 0) << c.tecla << " " << int(c.modificadores);
     }
+}
+
+// The boxes of a window walk: every question answered No, every dialog cancelled; each modal
+// window is shown only to read its Alt+letter keys.
+class SinRespuestas : public Dialogs {
+public:
+    void error(const QString &, const QString &) override {}
+    void information(const QString &, const QString &) override {}
+    void warning(const QString &, const QString &) override {}
+    bool confirm(const QString &, const QString &) override { return false; }
+    bool abortRetry(const QString &) override { return false; }
+    QString saveFile(const QString &, const QString &, const QStringList &, int *) override {
+        return {};
+    }
+    bool printerSetup(QPrinter *) override { return false; }
+    int showModal(QWidget *window) override {
+        window->show();
+        QCoreApplication::processEvents();
+        for (const QString &c : mnemonicos::choques(window))
+            choques << window->windowTitle() + q(" - ") + c;
+        window->hide();
+        return 0;
+    }
+    QStringList choques;
+};
+
+// Every window the program has built, opened from its entry as the administrator: no two of
+// the controls it shows share an Alt+letter key.
+TEST_F(PrincipalTest, NoWindowSharesAnAltKey) {
+    ASSERT_NO_FATAL_FAILURE(ingresar("ADMIN", "admin"));
+    registrar_ventanas(*ventana);
+    auto propio = std::make_unique<SinRespuestas>();
+    SinRespuestas *sin = propio.get();
+    fdm->setDialogs(std::move(propio));
+    dialogos = nullptr;
+    QSet<QString> vistas;
+    int abiertas = 0;
+    for (const Entrada &e : todas_las_entradas()) {
+        if (vistas.contains(q(e.ventana)) || !ventana->entradas().disponible(q(e.rutina)))
+            continue;
+        vistas.insert(q(e.ventana));
+        SCOPED_TRACE(e.rutina);
+        QPointer<QWidget> w = ventana->entradas().ejecutar(q(e.rutina));
+        asentar();
+        if (!w || !w->isVisible())
+            continue;
+        ++abiertas;
+        for (const QString &c : mnemonicos::choques(w))
+            sin->choques << w->windowTitle() + q(" - ") + c;
+        if (QMdiSubWindow *marco = hija(w))
+            delete marco;
+        else
+            delete w.data();
+        asentar();
+    }
+    EXPECT_GT(abiertas, 20);
+    EXPECT_EQ(sin->choques, QStringList()) << sin->choques.join(q("\n")).toStdString();
 }
 
 } // namespace

@@ -44,6 +44,27 @@ TEST(Dates, ReadsSlashedOrDashedText) {
         EXPECT_EQ(iso(dates::fromText(QString::fromUtf8(c.text))), c.expected) << c.text;
 }
 
+// What users type: the program's form, the eight digits and day/month/year.
+TEST(Dates, ReadsTheFormsUsersType) {
+    const struct {
+        const char *text, *expected;
+    } cases[] = {
+        {"2026/12/31", "2026-12-31"},
+        {"2026-12-31", "2026-12-31"},
+        {"20261231", "2026-12-31"},
+        {"31/12/2026", "2026-12-31"},
+        {"1-2-2026", "2026-02-01"},
+        {" 5/1/2024 ", "2024-01-05"},
+        {"31/02/2026", ""},
+        {"2026123", ""},
+        {"31/12-2026", ""},
+        {"12/31/2026", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(iso(dates::fromUserText(QString::fromUtf8(c.text))), c.expected) << c.text;
+}
+
 TEST(Dates, ReadsEightDigitForm) {
     const struct {
         const char *text, *expected;

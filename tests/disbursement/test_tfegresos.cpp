@@ -180,6 +180,9 @@ TEST_F(EgresosTest, KeyboardSupplierPaymentInCashAndByCheque) {
 
     tecla(Qt::Key_F5);
     ASSERT_TRUE(ventana->PBanco->isVisible()) << textos().toStdString();
+    // The bank box opens whole, in the accounting lines' room.
+    EXPECT_FALSE(ventana->GConta->isVisible());
+    EXPECT_GE(ventana->PBanco->height(), ventana->PBanco->minimumSizeHint().height());
     db::ClientDataSet &banco = *ventana->CEgrebanco;
     EXPECT_EQ(banco.field(q("EGBC_TIPOBCO")).asInteger(), 72);
     EXPECT_EQ(banco.field(q("PRBA_PREF")).asString(), q("CH01"));

@@ -144,7 +144,7 @@ TEST_F(ListasTest, DuplicateCollectorFailsAndStaysPending) {
     asentar();
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(dialogos->shown(q("Ya existe el registro en la tabla Cobradores")))
+    EXPECT_TRUE(dialogos->shown(q("Ya existe un registro con el mismo valor de Cod.")))
         << dialogos->texts().join(q(" | ")).toStdString();
     EXPECT_EQ(filas("select cobr_nom from cobradores where cobr_cod in (49, 50) order by 1"),
               (QStringList{q("NUEVO UNO"), q("OTRO")}));
@@ -206,6 +206,37 @@ TEST_F(ListasTest, CommissionsOfANewCollectorCarryItsCode) {
     comisiones->close(); // a new row nobody typed in: nothing to ask
     w->cancelar();
     EXPECT_EQ(dialogos->calls.size(), 1u) << dialogos->texts().join(q(" | ")).toStdString();
+}
+
+// "Cobradores" as the receipt's picker: F8 reaches the commissions over it (modally, as the
+// picker is), a collector typed there is stored before it is chosen, and Enter chooses.
+TEST_F(ListasTest, CollectorsPickerStoresWhatWasTypedAndChooses) {
+    QStringList comisiones;
+    dialogos->onModal = [&](QWidget *w) {
+        if (auto *c = qobject_cast<Tfcomicobro *>(w)) {
+            comisiones << c->cobrador().toString();
+            return 0;
+        }
+        auto *lista = qobject_cast<Tfcobrador *>(w);
+        if (!lista) {
+            ADD_FAILURE() << "not the collectors";
+            return 0;
+        }
+        lista->setWindowModality(Qt::ApplicationModal);
+        lista->show();
+        EXPECT_TRUE(lista->CCobradores->locate(q("COBR_COD"), 2));
+        QTest::keyClick(lista, Qt::Key_F8);
+        lista->CCobradores->append();
+        celda(lista, 0, q("61"));
+        celda(lista, 1, q("COBRADOR NUEVO"));
+        QTest::keyClick(lista, Qt::Key_Return);
+        return lista->result();
+    };
+    EXPECT_EQ(elegir_cobrador(), std::optional<QString>(q("61")));
+    EXPECT_EQ(comisiones, QStringList{q("2")});
+    EXPECT_EQ(filas("select cobr_nom from cobradores where cobr_cod = 61"),
+              QStringList{q("COBRADOR NUEVO")});
+    EXPECT_TRUE(comisiones_abiertas() == nullptr);
 }
 
 } // namespace

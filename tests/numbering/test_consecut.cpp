@@ -266,7 +266,10 @@ TEST_F(ConsecutTest, RefusedApplyKeepsTheWindowAndItsEdits) {
 
     tecla(Qt::Key_F2);
     ASSERT_TRUE(ventana);
-    EXPECT_EQ(dialogos->texts(), QStringList{q("Ya existe el registro en la tabla Prefijo")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q(
+                  "Ya existe un registro con los mismos valores de Tipo de documento y Prefijo.")})
+        << dialogos->texts().join(q(" | ")).toStdString();
     EXPECT_EQ(prefijosVisibles(), QStringList({q("0000"), q("ZZ01"), q("CE01")}));
     EXPECT_EQ(celda(fila("CE01"), "PREF_ACTUAL").data().toString(), q("000020"));
     EXPECT_EQ(guardada(61, "CE01"), q("000001|N|S|ADMIN|3|")); // nothing written

@@ -284,7 +284,9 @@ TEST_F(NumeracionTest, SameNumberFromTwoConnectionsIsRefused) {
     recibo->field(q("RECA_NUMERO")).setValue(q("000001"));
     recibo->post();
     EXPECT_EQ(recibo->applyUpdates(0), 1);
-    EXPECT_EQ(dialogos->texts(), QStringList{q("Ya existe el registro en la tabla Recicaja")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Ya existe un registro con los mismos valores de Prefijo y "
+                            "Número.")});
     EXPECT_TRUE(recibo->hasChanges()); // kept for the user to correct and save again
     EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("1"));
 }

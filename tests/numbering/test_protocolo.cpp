@@ -89,14 +89,27 @@ TEST_F(ProtocoloTest, TypedNumbersArePaddedAndChecked) {
     EXPECT_TRUE(dialogos->calls.empty());
 
     dialogos->confirmAnswers = {false, true};
-    numero().setValue(q("120")); // No: the number is emptied, and stays empty
-    EXPECT_TRUE(numero().isNull());
+    numero().setValue(q("120")); // No: the series' own number comes back
+    EXPECT_EQ(numero().asString(), q("000125"));
     numero().setValue(q("121")); // Yes: the existing document is consulted
     EXPECT_EQ(numero().asString(), q("000121"));
+    // With nothing to consult the number is only said to be taken.
+    bool consultable = false;
+    protocolo->consultable = [&consultable] { return consultable; };
+    numero().setValue(q("120"));
+    EXPECT_EQ(numero().asString(), q("000125"));
     EXPECT_EQ(dialogos->texts(),
               QStringList({q("Documento 000120 previamente registrado. Consultar?"),
-                           q("Documento 000121 previamente registrado. Consultar?")}));
+                           q("Documento 000121 previamente registrado. Consultar?"),
+                           q("Documento 000120 previamente registrado.")}));
     EXPECT_EQ(consultas, QStringList{q("61:2")});
+    // The series' own number taken as well and not a whole number: emptied.
+    actual("0000", "00012A");
+    documento(3, "0000", "00012A");
+    protocolo->CPrefijos->refresh();
+    dialogos->confirmAnswers = {false};
+    numero().setValue(q("120"));
+    EXPECT_TRUE(numero().isNull());
 }
 
 TEST_F(ProtocoloTest, AutomaticSeriesLocksTheNumber) {

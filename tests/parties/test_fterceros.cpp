@@ -225,18 +225,24 @@ TEST_F(BusquedaTercerosTest, PickerHandsThePartyOverAndBrowsingDoesNot) {
     delete lista;
 }
 
-// A picker opened from "?" and a text starts its list at the first tax id from that text on.
-TEST_F(BusquedaTercerosTest, PickerStartsFromTheTypedTaxId) {
-    dialogos->onModal = [&](QWidget *w) {
-        auto *lista = qobject_cast<Tfterceros *>(w);
-        if (!lista)
-            return 0;
-        EXPECT_TRUE(lista->RBNit->isChecked());
-        EXPECT_EQ(lista->EBuscar->text(), q("99999902"));
-        QTest::keyClick(lista->DBGrid1->view(), Qt::Key_Return);
-        return lista->result();
-    };
-    EXPECT_EQ(elegir_tercero(q("99999902")), std::optional<QString>(q("99999902")));
+// A picker opened from "?" and a text starts its list at the first tax id from that text on;
+// a text with letters searches the names.
+TEST_F(BusquedaTercerosTest, PickerStartsFromTheTypedTaxIdOrName) {
+    for (const char *texto : {"99999902", "ZZ ÁLVAREZ"}) {
+        SCOPED_TRACE(texto);
+        const bool porNombre = QString::fromUtf8(texto).front().isLetter();
+        dialogos->onModal = [&](QWidget *w) {
+            auto *lista = qobject_cast<Tfterceros *>(w);
+            if (!lista)
+                return 0;
+            EXPECT_EQ(lista->RBNit->isChecked(), !porNombre);
+            EXPECT_EQ(lista->RBNombre->isChecked(), porNombre);
+            EXPECT_EQ(lista->EBuscar->text(), q(texto));
+            QTest::keyClick(lista->DBGrid1->view(), Qt::Key_Return);
+            return lista->result();
+        };
+        EXPECT_EQ(elegir_tercero(q(texto)), std::optional<QString>(q("99999902")));
+    }
 }
 
 } // namespace

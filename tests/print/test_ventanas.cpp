@@ -11,6 +11,7 @@
 #include "support/teclado.h"
 #include "support/texto.h"
 #include "ui/datagrid.h"
+#include "ui/mnemonicos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -400,7 +401,8 @@ TEST_F(OpcionesTest, LaVistaPreviaPidePaginasAlImprimir) {
     }
 }
 
-// The real preview, shown offscreen: it draws every page of the document.
+// The real preview, shown offscreen: it draws every page of the document, maximised with the
+// page as wide as the window, and no two of its buttons share an Alt key.
 TEST_F(OpcionesTest, LaVistaPreviaMuestraLasPaginas) {
     Documento doc;
     doc.paginas.resize(2);
@@ -419,6 +421,9 @@ TEST_F(OpcionesTest, LaVistaPreviaMuestraLasPaginas) {
     vista.vista()->updatePreview();
     QCoreApplication::processEvents();
     EXPECT_EQ(vista.vista()->pageCount(), 2);
+    EXPECT_TRUE(vista.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(vista.vista()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(mnemonicos::choques(&vista), QStringList());
     vista.close();
 }
 

@@ -1,149 +1,6 @@
-#include "accounting/contabiliza.h"
-#include "accounting/contabilizacion.h"
-#include "cash/documentocaja.h"
-#include "cash/recicaja.h"
-#include "cash/reglasrecibo.h"
-#include "cash/ventanascaja.h"
-#include "clave.h"
-#include "db/clientdataset.h"
-#include "db/scriptrunner.h"
-#include "db/statement.h"
-#include "db/transaction.h"
-#include "dm.h"
-#include "entradas.h"
-#include "parties/dmter.h"
-#include "parties/fterceros.h"
-#include "shell/principal.h"
-#include "support/modulos.h"
-#include "support/teclado.h"
-#include "support/texto.h"
-#include "ui/datagrid.h"
-#include "ui/qtdialogs.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QTableView>
-#include <QTest>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-// The cash receipt window on the template company: typed by keys, checked, saved in one
-// transaction, posted, handed to print and followed by the next receipt of the series.
-// Failures show the texts as text.
-void PrintTo(const QString &text, std::ostream *os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "recicajatest.h"
 
 namespace {
-
-// Two open invoices of customer 890200756; the first with withholding at source and discount.
-const char *const kFacturas =
-    "execute block as begin "
-    "execute procedure registre_doc_cartera(31, 9001, 'FV09', '000001', '890200756', '01', "
-    "current_date - 12, current_date + 18, 'Factura', 1000, 25, 0, 0, 20, null, 'N'); "
-    "execute procedure registre_doc_cartera(31, 9002, 'FV09', '000002', '890200756', '01', "
-    "current_date - 11, current_date + 18, 'Factura', 500, 0, 0, 0, 0, null, 'N'); "
-    "execute procedure registre_doc_cartera(31, 9003, 'FV09', '000003', '800123456', '01', "
-    "current_date - 11, current_date + 18, 'Factura', 300, 0, 0, 0, 0, null, 'N'); end";
-
-void asentar() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-class RecicajaTest : public ModulosConectadosTest {
-public:
-    void SetUp() override {
-        ModulosConectadosTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        fdm->Talmera.execute(q(kFacturas));
-        documentos_caja::imprimir = [this](int, int id) { impresos.push_back(id); };
-    }
-    void TearDown() override {
-        documentos_caja::imprimir = nullptr;
-        ventana.reset();
-        ModulosTest::TearDown();
-    }
-    void abrir() {
-        ventana = std::make_unique<Tfrecicaja>();
-        ASSERT_TRUE(ventana->abierta()) << dialogos->texts().join(q(" | ")).toStdString();
-        ventana->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-        asentar();
-    }
-    QString valor(const QString &sql, const db::Params &params = {}) {
-        return fdm->Talmera.queryValue(sql, params).toString();
-    }
-    QStringList filas(const QString &sql) {
-        QStringList out;
-        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
-        db::Statement st(tr, sql);
-        st.execute();
-        while (st.next()) {
-            QStringList fila;
-            for (int i = 0; i < st.columnCount(); ++i)
-                fila << st.value(i).toString();
-            out << fila.join(q("|"));
-        }
-        st.close();
-        tr.commit();
-        return out;
-    }
-    void configurar(const char *propiedad, const char *v) {
-        fdm->Talmera.execute(q("update configuracion set conf_valor = :v where conf_propiedad = "
-                               ":p"),
-                             {{q("v"), q(v)}, {q("p"), q(propiedad)}});
-    }
-    static void tecla(Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        asentar();
-    }
-    // Key by key: the first key of a cell opens its editor, which takes the rest.
-    static void teclear(const char *texto) {
-        for (const QChar c : q(texto))
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-    // Types a value into the current cell of a grid and takes it with Enter (the grid then goes
-    // on to the next column).
-    void celda(DataGrid *grid, const char *columna, const char *texto) {
-        QTableView *v = grid->view();
-        const int c = grid->model()->columnOf(q(columna));
-        ASSERT_GE(c, 0) << columna;
-        v->setFocus();
-        v->setCurrentIndex(grid->model()->index(v->currentIndex().row(), c));
-        teclear(texto);
-        tecla(Qt::Key_Return);
-    }
-    void tercero(const char *nit) {
-        escribir(ventana->ETercero, q(nit));
-        asentar();
-    }
-    void documento(const char *numero, const char *abono = nullptr) {
-        QTest::keyClick(ventana->GDetalle->view(), Qt::Key_Insert);
-        celda(ventana->GDetalle, "RCDE_TIPODOC", "F");
-        celda(ventana->GDetalle, "RCDE_PREFIJO", "FV09");
-        celda(ventana->GDetalle, "RCDE_NUMERO", numero);
-        if (abono)
-            celda(ventana->GDetalle, "RCDE_ABONO", abono);
-    }
-    QString saldo(int factura) {
-        return valor(q("select saldo from saldo_doc_cartera(31, :id, current_date + 30)"),
-                     {{q("id"), factura}});
-    }
-    db::ClientDataSet &detalle() { return *ventana->CDetalle; }
-    db::ClientDataSet &pago() { return *ventana->CPago; }
-
-    std::unique_ptr<Tfrecicaja> ventana;
-    std::vector<int> impresos;
-};
 
 TEST_F(RecicajaTest, KeyboardReceiptIsSavedPostedAndHandedToPrint) {
     auto efectivo = [this] {
@@ -403,7 +260,7 @@ TEST_F(RecicajaTest, AutomaticChequeNumbersComeFromTheGenerator) {
 namespace {
 
 // Qt's own message boxes, offscreen: the recovery question, a refusal and the cancel question
-// each open, are answered and leave the window working.
+// each open, are answered and leave the window working, with what was typed.
 TEST_F(RecicajaTest, RealMessageBoxesLeaveTheWindowWorking) {
     fdm->setDialogs(std::make_unique<QtDialogs>());
     dialogos = nullptr;
@@ -431,6 +288,8 @@ TEST_F(RecicajaTest, RealMessageBoxesLeaveTheWindowWorking) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
     asentar();
     tecla(Qt::Key_F2);
+    const QString prefijo = ventana->CRecicaja->field(q("PREF_PRE")).asString();
+    const QString numero = ventana->CRecicaja->field(q("RECA_NUMERO")).asString();
     escribir(ventana->ETotal, q("100"));
     QTest::keyClick(ventana->GPago->view(), Qt::Key_Insert);
     ventana->GPago->view()->setFocus();
@@ -442,9 +301,12 @@ TEST_F(RecicajaTest, RealMessageBoxesLeaveTheWindowWorking) {
                            q("El monto del recibo no puede ser cero."),
                            q("Si cancela ahora perderá los datos no grabados, continuar?")}));
     EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("0"));
+    // No keeps what was typed.
     EXPECT_TRUE(ventana->isVisible());
-    EXPECT_TRUE(pago().isEmpty());
-    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), Currency());
+    EXPECT_EQ(ventana->CRecicaja->field(q("PREF_PRE")).asString(), prefijo);
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(), numero);
+    EXPECT_EQ(pago().recordCount(), 1);
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), money("100"));
 }
 
 } // namespace
@@ -658,23 +520,20 @@ TEST_F(RecicajaTest, OpensFromTheMainWindow) {
 
 namespace {
 
-// A number typed that a saved receipt holds: consulted when asked (the consultation is not
-// built yet, which the user is told), emptied when not.
-TEST_F(RecicajaTest, TakenNumberIsConsultedOrEmptied) {
+// A number typed that a saved receipt holds, with no consultation to open (none registered
+// here): the user is told the number is taken and the series' own number comes back.
+TEST_F(RecicajaTest, TakenNumberIsToldAndTheProposedOneComesBack) {
     fdm->Talmera.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, reca_numero, "
                            "reca_fecha, reca_monto, reca_usuario) values (901, 1, '0000', "
                            "'000005', current_date, 0, 'OTRA')"));
     abrir();
-    dialogos->confirmAnswers = {false};
+    const QString propuesto = ventana->CRecicaja->field(q("RECA_NUMERO")).asString();
+    ASSERT_FALSE(propuesto.isEmpty());
+    ASSERT_NE(propuesto, q("000005"));
     escribir(ventana->ENumero, q("5"));
-    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(), QString());
-    dialogos->calls.clear();
-    dialogos->confirmAnswers = {true};
-    escribir(ventana->ENumero, q("5"));
-    EXPECT_EQ(dialogos->texts(),
-              (QStringList{q("Documento 000005 previamente registrado. Consultar?"),
-                           q("Esta opción aún no está disponible.")}));
-    EXPECT_EQ(fdmcja->id_encontrado[61], q("901"));
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_NUMERO")).asString(), propuesto);
+    EXPECT_EQ(ventana->ENumero->text(), propuesto);
+    EXPECT_EQ(dialogos->texts(), QStringList{q("Documento 000005 previamente registrado.")});
     ventana->cancelar();
 }
 
@@ -778,9 +637,12 @@ TEST_F(RecicajaTest, CollectorRules) {
     tercero("890200756");
     EXPECT_TRUE(ventana->CRecicaja->field(q("COBR_COD")).isNull());
     documento("000002");
-    tecla(Qt::Key_F2);
+    // "F2: Continuar" asks for him with the panel still open and the keyboard on his field.
     tecla(Qt::Key_F2);
     EXPECT_EQ(dialogos->texts(), QStringList{q("Debe indicar un Cobrador para el recibo.")});
+    EXPECT_TRUE(ventana->PCliente->isVisible());
+    EXPECT_TRUE(static_cast<QWidget *>(ventana->CBCobrador) == QApplication::focusWidget() ||
+                ventana->CBCobrador->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(valor(q("select count(*) from recibos_caja")), q("0"));
     dialogos->calls.clear();
     ventana->CRecicaja->field(q("COBR_COD")).setValue(99);
@@ -788,8 +650,19 @@ TEST_F(RecicajaTest, CollectorRules) {
     EXPECT_TRUE(ventana->CRecicaja->field(q("COBR_COD")).isNull());
     ventana->CRecicaja->field(q("COBR_COD")).setValue(2);
     tecla(Qt::Key_F2);
+    ASSERT_FALSE(ventana->PCliente->isVisible());
+    tecla(Qt::Key_F2);
     EXPECT_EQ(valor(q("select cobr_cod from recibos_caja")), q("2"))
         << dialogos->texts().join(q(" | ")).toStdString();
+    ventana.reset();
+
+    // In branch 3 collector 2 is the only active one: he is proposed.
+    fdm->sucursal = 3;
+    abrir();
+    tercero("890200756");
+    EXPECT_EQ(ventana->CRecicaja->field(q("COBR_COD")).asInteger(), 2);
+    ventana->cancelar();
+    fdm->sucursal = 0;
 }
 
 } // namespace

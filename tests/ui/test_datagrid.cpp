@@ -282,6 +282,19 @@ TEST_F(DataGridTest, KeysDeleteAddAndLeaveTheGrid) {
     EXPECT_TRUE(antes->hasFocus());
 }
 
+// A column of names is as wide as its longest name, not cut to the width it was given.
+TEST_F(DataGridTest, NameColumnsAreAsWideAsTheirLongestName) {
+    people.open();
+    DataGrid *g = grid(false);
+    DataSetModel::Column id{q("ID"), q("Forma"), 40};
+    id.names = {{q("1"), q("EFECTIVO")}, {q("2"), q("CHEQUE POSFECHADO")}};
+    g->setColumns({id, {q("NOMBRE"), q("Nombre"), 60}});
+    QApplication::processEvents();
+    const QFontMetrics medidas = g->view()->fontMetrics();
+    EXPECT_GT(g->view()->columnWidth(0), medidas.horizontalAdvance(q("CHEQUE POSFECHADO")));
+    EXPECT_EQ(g->view()->columnWidth(1), 60); // a plain column keeps its width
+}
+
 TEST_F(DataGridTest, GridMenuCopiesAndSavesTheSelectedRows) {
     people.open();
     DataGrid *g = grid(true);

@@ -139,6 +139,19 @@ TEST_F(FieldBinderTest, RefusedTextComesBackAndReadOnlyStaysReadOnly) {
     EXPECT_EQ(monto->text(), QString());
 }
 
+// An amount wider than its box makes the box grow instead of hiding its leading digits.
+TEST_F(FieldBinderTest, WideAmountGrowsItsBox) {
+    QLineEdit *monto = lineEdit("MONTO");
+    monto->setMaximumWidth(50);
+    QCoreApplication::processEvents();
+    docs.edit();
+    docs[q("MONTO")].setValue(Currency::fromUnits(1234567890123));
+    const QString texto = monto->text();
+    ASSERT_TRUE(texto.startsWith(q("1"))) << texto.toStdString();
+    EXPECT_GE(monto->minimumWidth(), monto->fontMetrics().horizontalAdvance(texto));
+    docs.cancel();
+}
+
 TEST_F(FieldBinderTest, ComboDateAndTextBoxFollowTheRecordAndWriteBack) {
     auto *fopa = new QComboBox(&form);
     auto *fecha = new QDateEdit(&form);
