@@ -32,6 +32,23 @@ QStringList names(Transaction &tr, const QString &sql) {
     return result;
 }
 
+// The procedures and triggers that use object `name` of dependency type `type` (0 a table, 5 a
+// procedure), as "trigger X" or "procedure X" for a grant.
+QStringList dependents(Transaction &tr, const QString &name, int type) {
+    // Dependent types of RDB$DEPENDENCIES: 2 trigger, 5 procedure.
+    Statement users(tr, QStringLiteral("select distinct rdb$dependent_type, rdb$dependent_name "
+                                       "from rdb$dependencies where rdb$depended_on_name = "
+                                       ":nombre and rdb$depended_on_type = :tipo and "
+                                       "rdb$dependent_type in (2, 5)"));
+    users.bind(QStringLiteral("nombre"), name).bind(QStringLiteral("tipo"), type).execute();
+    QStringList result;
+    while (users.next())
+        result << (users.value(0).toInt() == 2 ? QStringLiteral("trigger ")
+                                               : QStringLiteral("procedure ")) +
+                      quoted(users.value(1).toString());
+    return result;
+}
+
 } // namespace
 
 QStringList protectedTables() {
@@ -140,23 +157,11 @@ void grantRoles(Connection &connection, bool generalDatabase) {
             statements
                 << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, adminRole);
         }
-        // Dependent types of RDB$DEPENDENCIES: 2 trigger, 5 procedure; 5 a procedure used.
-        for (const QString &procedure : internal) {
-            if (!procedures.contains(procedure))
-                continue;
-            Statement users(tr, QStringLiteral("select distinct rdb$dependent_type, "
-                                               "rdb$dependent_name from rdb$dependencies "
-                                               "where rdb$depended_on_name = :procedimiento and "
-                                               "rdb$depended_on_type = 5 and "
-                                               "rdb$dependent_type in (2, 5)"));
-            users.bind(QStringLiteral("procedimiento"), procedure).execute();
-            while (users.next()) {
-                const QString kind = users.value(0).toInt() == 2 ? QStringLiteral("trigger")
-                                                                 : QStringLiteral("procedure");
-                statements << QStringLiteral("grant execute on procedure %1 to %2 %3")
-                                  .arg(quoted(procedure), kind, quoted(users.value(1).toString()));
-            }
-        }
+        for (const QString &procedure : internal)
+            if (procedures.contains(procedure))
+                for (const QString &user : dependents(tr, procedure, 5))
+                    statements << QStringLiteral("grant execute on procedure %1 to %2")
+                                      .arg(quoted(procedure), user);
         // Only the procedures and triggers that hand out ids use generators: a user's own
         // login could otherwise wind one back (GEN_ID(g, -n)) and have ids handed out twice.
         for (const QString &generator : generators) {
@@ -188,21 +193,10 @@ void grantRoles(Connection &connection, bool generalDatabase) {
                 statements << QStringLiteral("grant usage on exception %1 to role %2").arg(e, role);
         }
 
-        // Dependent types of RDB$DEPENDENCIES: 2 trigger, 5 procedure.
-        for (const QString &table : guarded) {
-            Statement users(tr, QStringLiteral("select distinct rdb$dependent_type, "
-                                               "rdb$dependent_name from rdb$dependencies "
-                                               "where rdb$depended_on_name = :tabla and "
-                                               "rdb$depended_on_type = 0 and "
-                                               "rdb$dependent_type in (2, 5)"));
-            users.bind(QStringLiteral("tabla"), table).execute();
-            while (users.next()) {
-                const QString kind = users.value(0).toInt() == 2 ? QStringLiteral("trigger")
-                                                                 : QStringLiteral("procedure");
-                statements << QStringLiteral("grant insert, update, delete on %1 to %2 %3")
-                                  .arg(quoted(table), kind, quoted(users.value(1).toString()));
-            }
-        }
+        for (const QString &table : guarded)
+            for (const QString &user : dependents(tr, table, 0))
+                statements << QStringLiteral("grant insert, update, delete on %1 to %2")
+                                  .arg(quoted(table), user);
         tr.commit();
     }
     runInOneTransaction(connection, statements);
