@@ -92,11 +92,22 @@ void DocumentosPagados::enlazar() {
         campo(c).onChange = [this](db::Field &) { busque_documento(); };
     for (const char *c : {m_def.abono, m_def.descuento, m_def.rtfte, m_def.rtiva, m_def.rtica})
         campo(c).onChange = [this](db::Field &) { valide_saldo(); };
+    // A recovered document's lines are its party's.
+    if (m_encabezado.isActive() && !m_encabezado.isEmpty())
+        m_dueno = m_encabezado.field(q(m_def.tercero)).asString().trimmed();
 }
 
 DocumentosPagados::Tercero DocumentosPagados::tercero_cambiado() {
     db::Field &tercero = m_encabezado.field(q(m_def.tercero));
     const QString nit = tercero.asString().trimmed();
+    if (nit != m_dueno && hay_lineas()) {
+        if (!fdm->dialogs().confirm(q("Esta seguro de borrar las documentos a pagar digitados?"))) {
+            tercero.setValue(m_dueno.isEmpty() ? db::Value() : db::Value(m_dueno));
+            return Tercero::Conservado;
+        }
+        borre_lineas();
+    }
+    m_dueno = nit;
     const QString nombre = nit.isEmpty() ? QString() : fdmter->nom_tercero(nit);
     m_encabezado.field(q(m_def.nombre))
         .setValue(nombre.isEmpty() ? db::Value() : db::Value(nombre));
@@ -351,6 +362,14 @@ std::vector<DocumentoPagado> DocumentosPagados::documentos() const {
     for (auto &[n, d] : lineas)
         orden.push_back(std::move(d));
     return orden;
+}
+
+void DocumentosPagados::borre_lineas() {
+    vacie(m_lineas);
+    olvide_anticipos();
+    for (const char *c : {m_def.monto, m_def.descuento_total, m_def.rtfte_total, m_def.rtiva_total,
+                          m_def.rtica_total})
+        m_encabezado.field(q(c)).setValue(Currency());
 }
 
 bool DocumentosPagados::continuar() {

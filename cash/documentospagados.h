@@ -75,12 +75,19 @@ public:
     void leer_configuracion();
     // Ties the rules to the line fields' changes; once the datasets are open.
     void enlazar();
-    // A new document: its lines are numbered from 1 again.
-    void reiniciar() { m_item = 0; }
+    // A new document: its lines are numbered from 1 again and belong to nobody yet.
+    void reiniciar() {
+        m_item = 0;
+        m_dueno.clear();
+    }
 
-    // The party typed in the header: its name, and whether it pays documents.
-    enum class Tercero { Vacio, NoExiste, Libre, ConDocumentos };
+    // The party typed in the header: its name, and whether it pays documents. Typed over lines
+    // of another party, they go with that party after asking; on No he comes back with them
+    // (Conservado).
+    enum class Tercero { Vacio, NoExiste, Libre, ConDocumentos, Conservado };
     Tercero tercero_cambiado();
+    // Deletes every line, the advances they named and the header sums they gave.
+    void borre_lineas();
 
     // Applied total of the current line (or of a row): abono and discount, plus the
     // withholdings unless they are discounted when the document is caused.
@@ -149,6 +156,7 @@ private:
     db::ClientDataSet &m_encabezado, &m_lineas;
     std::vector<AnticipoPendiente> m_anticipos;
     std::vector<int> m_ids_grabados; // per advance: the id the current save gave it, or 0
+    QString m_dueno;                 // the party whose documents the lines are
     int m_item = 0;
     bool m_llenando = false; // fields set by a rule itself: their own checks do not run
 };

@@ -1,6 +1,8 @@
 #include "egresos.h"
 
 #include "accounting/buscplantilla.h"
+#include "accounting/centros.h"
+#include "accounting/dmcnt.h"
 #include "anticipos.h"
 #include "controlescaja.h"
 #include "db/clientdataset.h"
@@ -17,6 +19,7 @@
 #include "ui/lookupcombo.h"
 #include "ventanas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -89,9 +92,12 @@ Tfegresos::Tfegresos(QWidget *parent, Modo modo)
     if (consultando()) {
         SBVerPago->setEnabled(fdmter->valide_proveedor(nit) == QLatin1String("S"));
         vivos_en_consulta({SBVerPago, SBPagoCaja, SBPagoBanco, GConta, NConta});
+    } else {
+        // An account or centre picked before the window opened is no line of this document.
+        fdmcnt->cuenta_sel.clear();
+        fdmcnt->proyecto_sel.clear();
+        fdmcnt->subcentro_sel.clear();
     }
-    montos_editables(recuperado() &&
-                     (nit.isEmpty() || fdmter->valide_proveedor(nit) != QLatin1String("S")));
     terminar_apertura(ETercero);
     habilitar_pagos();
     tipo_cambiado();
@@ -132,6 +138,7 @@ void Tfegresos::tercero_cambiado() {
     QScopedValueRollback guardia(m_tercero, true);
     switch (m_reglas->tercero_cambiado()) {
     case DocumentosPagados::Tercero::Vacio:
+    case DocumentosPagados::Tercero::Conservado:
         return;
     case DocumentosPagados::Tercero::NoExiste:
         ETercero->setFocus();
@@ -152,14 +159,14 @@ void Tfegresos::tercero_cambiado() {
 void Tfegresos::tipo_cambiado() {
     if (!consultando())
         intentar([this] { m_reglas->tipo_cambiado(); }, CEgrecaja);
+    // Read after the rule, which may have put the kind back.
     const bool traslado = CEgresos->field(q("EGRE_TIPO")).asString() == QLatin1String("2");
     // A consultation names the document's register whatever its kind.
     CBCajaDestino->setVisible(traslado || consultando());
     if (QWidget *etiqueta = findChild<QWidget *>(q("LCajaDestino")))
         etiqueta->setVisible(traslado || consultando());
-    // A transfer or a free disbursement types its amounts.
-    if (CEgresos->field(q("EGRE_TIPO")).asString() != QLatin1String("1"))
-        montos_editables(true);
+    // A transfer or a free disbursement types its amounts; a supplier payment adds its lines.
+    montos_editables(m_reglas->montos_editables());
     habilitar_pagos();
 }
 
@@ -290,22 +297,86 @@ void Tfegresos::SBPlantillasClick() {
 }
 
 void Tfegresos::FormKeyDownF6() {
-    if (!GConta->view()->hasFocus()) {
+    if (!en_contabilidad()) {
         VentanaDocumentoCaja::FormKeyDownF6();
         return;
     }
+    if (consultando())
+        return;
     fdm->solo_consulta = false;
     const std::optional<QString> nit = elegir_tercero();
     fdmter->tercero_sel.clear();
-    if (!nit)
+    if (nit)
+        tomar_tercero(*nit);
+    GConta->view()->setFocus();
+}
+
+bool Tfegresos::en_contabilidad() const {
+    const QWidget *foco = QApplication::focusWidget();
+    return foco && (foco == GConta || GConta->isAncestorOf(foco));
+}
+
+void Tfegresos::tomar_tercero(const QString &nit) {
+    if (!en_contabilidad()) {
+        VentanaDocumentoCaja::tomar_tercero(nit);
         return;
+    }
+    intentar([&] { m_reglas->ponga_tercero(nit); }, CEgreconta);
+    mostrar_nombres_linea();
+}
+
+void Tfegresos::enlazar_selectores() {
+    // A picker is modal: the focus goes back to the line it filled.
+    auto volver = [this] {
+        if (GConta->isVisible())
+            GConta->view()->setFocus();
+    };
+    m_reglas->elegir_cuenta = [volver](const QString &busqueda) {
+        const std::optional<QString> cuenta = elegir_cuenta(busqueda);
+        volver();
+        return cuenta;
+    };
+    m_reglas->elegir_tercero = [volver](const QString &busqueda) {
+        fdm->solo_consulta = false;
+        const std::optional<QString> nit = elegir_tercero(busqueda);
+        fdmter->tercero_sel.clear();
+        volver();
+        return nit;
+    };
+    m_reglas->elegir_centro = [volver] {
+        const auto centro = elegir_centro();
+        volver();
+        return centro;
+    };
+}
+
+void Tfegresos::GContaDblClick() {
+    if (consultando())
+        return;
+    const QModelIndex celda = GConta->view()->currentIndex();
+    const db::Field *f = celda.isValid() ? GConta->model()->fieldAt(celda.column()) : nullptr;
+    if (!f)
+        return;
+    const QString columna = f->name();
     intentar(
         [&] {
-            if (!escribiendo(*CEgreconta))
-                CEgreconta->append();
-            CEgreconta->field(q("EGCO_NIT")).setValue(*nit);
+            if (!escribiendo(*CEgreconta) && !CEgreconta->isEmpty() &&
+                !CEgreconta->field(q("CUEN_COD")).asString().trimmed().isEmpty())
+                CEgreconta->edit();
+            if (columna == q("CUEN_COD")) {
+                if (const auto cuenta = m_reglas->elegir_cuenta(QString()))
+                    m_reglas->ponga_cuenta(*cuenta);
+            } else if (columna == q("EGCO_NIT")) {
+                if (const auto nit = m_reglas->elegir_tercero(QString()))
+                    m_reglas->ponga_tercero(*nit);
+            } else if (columna == q("EGCO_PROY") || columna == q("EGCO_CENTRO")) {
+                if (const auto centro = m_reglas->elegir_centro())
+                    m_reglas->ponga_centro(centro->first, centro->second);
+            }
         },
         CEgreconta);
+    mostrar_nombres_linea();
+    GConta->view()->setFocus();
 }
 
 void Tfegresos::GCajaDblClick() {
@@ -341,6 +412,20 @@ void Tfegresos::tomar_ranuras() {
                  CEgrecaja);
     }
     tomar_documentos_elegidos();
+    if (consultando())
+        return;
+    const QString proyecto = fdmcnt->proyecto_sel, centro = fdmcnt->subcentro_sel,
+                  cuenta = fdmcnt->cuenta_sel;
+    if (!centro.isEmpty()) {
+        fdmcnt->proyecto_sel.clear();
+        fdmcnt->subcentro_sel.clear();
+        intentar([&] { m_reglas->ponga_centro(proyecto, centro); }, CEgreconta);
+    }
+    if (!cuenta.isEmpty()) {
+        fdmcnt->cuenta_sel.clear();
+        intentar([&] { m_reglas->ponga_cuenta(cuenta); }, CEgreconta);
+    }
+    mostrar_nombres_linea();
 }
 
 void Tfegresos::mostrar_nuevo() {

@@ -81,12 +81,18 @@ public:
     // "F7: Clases": the classes window as a picker; its choice becomes the class.
     void SBClasesClick();
     void GCajaDblClick();
+    // A double click on an accounting line opens the picker of its column: account, third party
+    // or cost centre.
+    void GContaDblClick();
 
 protected:
     Tfegresos(QWidget *parent, Modo modo);
     // The series and classes again, as other windows may have created some.
     void releer_listas() override;
-    // A payment document picked in "Documentos en caja", then the documents picked.
+    // A party picked while the accounting lines have the focus goes to their line.
+    void tomar_tercero(const QString &nit) override;
+    // A payment document picked in "Documentos en caja", then the documents picked, then an
+    // account or a cost centre picked for the accounting lines.
     void tomar_ranuras() override;
 
 private:
@@ -112,6 +118,9 @@ private:
     void mostrar_clases_banco();
     void mostrar_series_banco();
     void mostrar_nombres_linea();
+    bool en_contabilidad() const;
+    // The pickers of the accounting lines, handing the focus back to the grid.
+    void enlazar_selectores();
     // A consultation's bank box: the kind ("CHEQUE" or "RETIRO") and series of the row stored.
     void mostrar_banco_guardado();
 

@@ -333,7 +333,11 @@ void Tfegresos::crear_contabilidad() {
     GConta = grilla(this, *CEgreconta, "GConta", std::move(columnas));
     NConta = vista(new DataNavigator(*CEgreconta, this));
     NConta->onError = GConta->onError;
+    connect(GConta->view(), &QTableView::doubleClicked, this, [this] { GContaDblClick(); });
+    enlazar_selectores();
     connect(CEgreconta, &ClientDataSet::currentChanged, this, [this] { mostrar_nombres_linea(); });
+    // An account or party typed or picked is named at once.
+    connect(CEgreconta, &ClientDataSet::rowChanged, this, [this] { mostrar_nombres_linea(); });
 }
 
 void Tfegresos::releer_listas() {

@@ -79,11 +79,14 @@ bool ProvisionalDelRecibo::tomar() {
         return false;
     }
     m_recibo.field(q("RECA_PROVID")).setValue(id);
-    copiar(id);
-    return true;
+    if (copiar(id))
+        return true;
+    m_recibo.field(q("RECA_PROVID")).clear();
+    campo.clear();
+    return false;
 }
 
-void ProvisionalDelRecibo::copiar(int id) {
+bool ProvisionalDelRecibo::copiar(int id) {
     std::vector<Fila> encabezado, documentos, pagos;
     {
         db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
@@ -105,12 +108,16 @@ void ProvisionalDelRecibo::copiar(int id) {
         tr.commit();
     }
     if (encabezado.empty())
-        return;
+        return true;
     const Fila &e = encabezado.front();
-    // The customer first: his rule proposes what the provisional receipt then states.
+    // The customer first: his rule proposes what the provisional receipt then states. The user
+    // who keeps another customer's documents keeps his receipt as it was.
+    db::Field &tercero = m_recibo.field(q("TERC_NIT"));
+    tercero.setValue(e[2]);
+    if (tercero.asString().trimmed() != e[2].toString().trimmed())
+        return false;
     m_recibo.field(q("CAJA_ID")).setValue(e[0]);
     m_recibo.field(q("RECA_CONC")).setValue(e[1]);
-    m_recibo.field(q("TERC_NIT")).setValue(e[2]);
     m_recibo.field(q("RECA_NOMTERC")).setValue(e[3]);
     m_recibo.field(q("COBR_COD")).setValue(e[4]);
     const char *const montos[] = {"RECA_MONTO", "RECA_RTFTEMONTO", "RECA_RTIVAMONTO",
@@ -139,4 +146,5 @@ void ProvisionalDelRecibo::copiar(int id) {
         m_pago.field(q("RCPA_MONTO")).setValue(p[5]);
         publique(m_pago);
     }
+    return true;
 }

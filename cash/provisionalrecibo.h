@@ -28,7 +28,8 @@ public:
     bool tomar();
 
 private:
-    void copiar(int id);
+    // False when the receipt kept its own customer (and his documents).
+    bool copiar(int id);
 
     ReglasRecibo &m_reglas;
     db::ClientDataSet &m_recibo, &m_detalle, &m_pago;

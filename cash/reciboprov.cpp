@@ -204,18 +204,10 @@ void Tfreciboprov::tercero_cambiado() {
     if (m_tercero)
         return;
     QScopedValueRollback guardia(m_tercero, true);
-    db::Field &tercero = CReciprov->field(q("TERC_NIT"));
-    const QString nit = tercero.asString();
-    // The documents typed are the previous customer's: they go with him, or he stays.
-    if (m_reglas->pagados.hay_lineas() && nit.trimmed() != m_cliente.trimmed()) {
-        if (!borre_documentos()) {
-            tercero.setValue(m_cliente);
-            return;
-        }
-    }
-    m_cliente = nit;
+    const QString nit = CReciprov->field(q("TERC_NIT")).asString();
     switch (m_reglas->tercero_cambiado()) {
     case DocumentosPagados::Tercero::Vacio:
+    case DocumentosPagados::Tercero::Conservado:
         return;
     case DocumentosPagados::Tercero::NoExiste:
         ETercero->setFocus();

@@ -55,7 +55,6 @@ private:
 
     std::unique_ptr<ReglasReciprov> m_reglas;
     bool m_tercero = false; // the third party rule is running
-    QString m_cliente;      // whose documents the lines are
 };
 
 // "Consulta Recibos provisionales": the provisional receipt window on a saved one, reading only.

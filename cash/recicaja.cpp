@@ -332,8 +332,15 @@ void Tfrecicaja::tercero_cambiado() {
         return;
     QScopedValueRollback guardia(m_tercero, true);
     const QString nit = CRecicaja->field(q("TERC_NIT")).asString();
-    switch (m_reglas->tercero_cambiado()) {
+    const DocumentosPagados::Tercero tercero = m_reglas->tercero_cambiado();
+    if (tercero == DocumentosPagados::Tercero::Conservado)
+        return;
+    // The lines of another customer went with him, and so did the branch they fixed.
+    if (!m_reglas->pagados.hay_lineas())
+        CBSucursal->setEnabled(true);
+    switch (tercero) {
     case DocumentosPagados::Tercero::Vacio:
+    case DocumentosPagados::Tercero::Conservado:
         return;
     case DocumentosPagados::Tercero::NoExiste:
         ETercero->setFocus();

@@ -54,6 +54,7 @@ void ReglasEgreso::enlazar() {
     m_banco.field(q("EGBC_NUMERO")).onChange = [this](db::Field &) { numero_banco_cambiado(); };
     m_conta.field(q("CUEN_COD")).onChange = [this](db::Field &) { cuenta_cambiada_linea(); };
     m_conta.field(q("EGCO_NIT")).onChange = [this](db::Field &) { tercero_cambiado_linea(); };
+    m_conta.field(q("EGCO_PROY")).onChange = [this](db::Field &) { centro_cambiado_linea(); };
     m_conta.field(q("EGCO_CENTRO")).onChange = [this](db::Field &) { centro_cambiado_linea(); };
 }
 
@@ -81,12 +82,29 @@ DocumentosPagados::Tercero ReglasEgreso::tercero_cambiado() {
     return tercero;
 }
 
-void ReglasEgreso::tipo_cambiado() {
-    if (m_llenando || m_egreso.field(q("EGRE_TIPO")).asString() != QLatin1String("2"))
-        return;
+bool ReglasEgreso::tipo_cambiado() {
+    if (m_llenando)
+        return true;
+    db::Field &tipo = m_egreso.field(q("EGRE_TIPO"));
+    if (tipo.asString() != QLatin1String("1") && pagados.hay_lineas()) {
+        if (!fdm->dialogs().confirm(q("El tipo de egreso elegido no paga documentos: se borrarán "
+                                      "los documentos a pagar digitados, continuar?"))) {
+            QScopedValueRollback guardia(m_llenando, true);
+            tipo.setValue(q("1"));
+            return false;
+        }
+        pagados.borre_lineas();
+    }
+    if (tipo.asString() != QLatin1String("2"))
+        return true;
     if (m_egreso.field(q("CAJA_ID")).isNull() && caja_inicial)
         m_egreso.field(q("CAJA_ID")).setValue(caja_inicial);
     caja.vacie();
+    return true;
+}
+
+bool ReglasEgreso::montos_editables() const {
+    return m_egreso.field(q("EGRE_TIPO")).asString() != QLatin1String("1");
 }
 
 // --- Paid documents --------------------------------------------------------------------------
@@ -272,10 +290,52 @@ void ReglasEgreso::nueva_linea_contabilidad() {
     m_conta.field(q("EGCO_CONC")).setValue(m_egreso.field(q("EGRE_CONC")).value());
 }
 
+namespace {
+
+// A code typed as "?search" opens its picker; the code chosen takes its place (and is checked as
+// typed), none empties it. True when it was such a code.
+bool elegido(db::Field &f, const std::function<std::optional<QString>(const QString &)> &elegir) {
+    const QString texto = f.asString().trimmed();
+    if (!texto.startsWith(QLatin1Char('?')))
+        return false;
+    const std::optional<QString> codigo = elegir ? elegir(texto.mid(1)) : std::nullopt;
+    if (codigo)
+        f.setValue(*codigo);
+    else
+        f.clear();
+    return true;
+}
+
+} // namespace
+
+void ReglasEgreso::abra_linea_contabilidad() {
+    if (!escribiendo(m_conta))
+        m_conta.append();
+}
+
+void ReglasEgreso::ponga_cuenta(const QString &cuenta) {
+    abra_linea_contabilidad();
+    m_conta.field(q("CUEN_COD")).setValue(cuenta);
+}
+
+void ReglasEgreso::ponga_tercero(const QString &nit) {
+    abra_linea_contabilidad();
+    m_conta.field(q("EGCO_NIT")).setValue(nit);
+}
+
+void ReglasEgreso::ponga_centro(const QString &proyecto, const QString &centro) {
+    abra_linea_contabilidad();
+    {
+        QScopedValueRollback guardia(m_llenando, true);
+        m_conta.field(q("EGCO_PROY")).setValue(proyecto);
+    }
+    m_conta.field(q("EGCO_CENTRO")).setValue(centro);
+}
+
 void ReglasEgreso::cuenta_cambiada_linea() {
     db::Field &cuenta = m_conta.field(q("CUEN_COD"));
     const QString codigo = cuenta.asString().trimmed();
-    if (m_llenando || codigo.isEmpty())
+    if (m_llenando || codigo.isEmpty() || elegido(cuenta, elegir_cuenta))
         return;
     if (!fdmcnt->valide_cuenta(codigo)) {
         QScopedValueRollback guardia(m_llenando, true);
@@ -285,7 +345,7 @@ void ReglasEgreso::cuenta_cambiada_linea() {
 
 void ReglasEgreso::tercero_cambiado_linea() {
     db::Field &nit = m_conta.field(q("EGCO_NIT"));
-    if (m_llenando || nit.asString().trimmed().isEmpty())
+    if (m_llenando || nit.asString().trimmed().isEmpty() || elegido(nit, elegir_tercero))
         return;
     if (!fdmter->nom_tercero(nit.asString().trimmed()).isEmpty())
         return;
@@ -295,6 +355,17 @@ void ReglasEgreso::tercero_cambiado_linea() {
 }
 
 void ReglasEgreso::centro_cambiado_linea() {
+    if (m_llenando)
+        return;
+    for (const char *c : {"EGCO_PROY", "EGCO_CENTRO"}) {
+        if (!m_conta.field(q(c)).asString().trimmed().startsWith(QLatin1Char('?')))
+            continue;
+        const auto centro = elegir_centro ? elegir_centro() : std::nullopt;
+        QScopedValueRollback guardia(m_llenando, true);
+        m_conta.field(q("EGCO_PROY")).setValue(centro ? db::Value(centro->first) : db::Value());
+        m_conta.field(q("EGCO_CENTRO")).setValue(centro ? db::Value(centro->second) : db::Value());
+        return;
+    }
     const QString proyecto = m_conta.field(q("EGCO_PROY")).asString().trimmed();
     const QString centro = m_conta.field(q("EGCO_CENTRO")).asString().trimmed();
     if (m_llenando || proyecto.isEmpty() || centro.isEmpty())

@@ -7,6 +7,10 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace db {
 class ClientDataSet;
 class Field;
@@ -41,8 +45,12 @@ public:
     // Third party typed in the header: a supplier pays documents (kind "1"), anyone else is a
     // free disbursement (kind "3").
     DocumentosPagados::Tercero tercero_cambiado();
-    // Kind "2" (transfer to a register) is paid from the bank only: its cash lines go.
-    void tipo_cambiado();
+    // The kind typed. Only kind "1" pays documents: another takes the paid lines away, asking
+    // first; on No the kind goes back to "1" (false). Kind "2" (transfer to a register) is paid
+    // from the bank only: its cash lines go.
+    bool tipo_cambiado();
+    // The five header amounts are typed unless they are the sums of the documents paid.
+    bool montos_editables() const;
 
     // Bank payment: the kinds (72 cheque, 73 withdrawal) the account has active series of, and
     // the series of the chosen kind.
@@ -63,7 +71,15 @@ public:
     bool continuar_banco();
     void quite_banco();
 
-    // Accounting lines.
+    // Accounting lines. A code beginning with "?" opens the picker of its column (account, third
+    // party, cost centre) with the rest as search; its choice fills the line, closing it without
+    // one empties the code.
+    std::function<std::optional<QString>(const QString &busqueda)> elegir_cuenta, elegir_tercero;
+    std::function<std::optional<std::pair<QString, QString>>()> elegir_centro;
+    // What a picker handed back, into the line being typed (a new one when none is).
+    void ponga_cuenta(const QString &cuenta);
+    void ponga_tercero(const QString &nit);
+    void ponga_centro(const QString &proyecto, const QString &centro);
     void cuenta_cambiada_linea();
     void tercero_cambiado_linea();
     void centro_cambiado_linea();
@@ -86,6 +102,7 @@ public:
 private:
     void nueva_fila_banco();
     void nueva_linea_contabilidad();
+    void abra_linea_contabilidad();
     void publicar_contabilidad();
     QString concepto(const std::vector<DocumentoPagado> &documentos) const;
     bool contabilidad_cuadra();

@@ -531,9 +531,13 @@ void VentanaDocumentoCaja::FormActivate() {
         const QString tercero = fdmter->tercero_sel;
         fdmter->tercero_sel.clear();
         if (!tercero.isEmpty())
-            intentar([&] { campo("TERC_NIT").setValue(tercero); }, m_encabezado);
+            tomar_tercero(tercero);
     }
     tomar_ranuras();
+}
+
+void VentanaDocumentoCaja::tomar_tercero(const QString &nit) {
+    intentar([&] { campo("TERC_NIT").setValue(nit); }, m_encabezado);
 }
 
 void VentanaDocumentoCaja::tomar_ranuras() {
@@ -606,9 +610,17 @@ void VentanaDocumentoCaja::mostrar_prefijos() {
 }
 
 void VentanaDocumentoCaja::montos_editables(bool editables) {
-    for (QLineEdit *e : {EDescuento, ERetefuente, EReteIVA, EReteICA, ETotal})
-        if (e)
-            e->setReadOnly(!editables || m_consulta);
+    // On the fields: their edits take it back from them each time the header changes.
+    for (QLineEdit *e : {EDescuento, ERetefuente, EReteIVA, EReteICA, ETotal}) {
+        if (!e)
+            continue;
+        for (FieldBinder *b : e->findChildren<FieldBinder *>(Qt::FindDirectChildrenOnly)) {
+            if (db::Field *f = b->field())
+                f->readOnly = !editables || m_consulta;
+            b->refresh();
+        }
+        e->setReadOnly(!editables || m_consulta);
+    }
 }
 
 // --- Cancel and close ------------------------------------------------------------------------

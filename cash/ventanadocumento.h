@@ -183,6 +183,8 @@ protected:
     // Activation hooks: what is re-read before the slots; the window's own slots after the
     // party's (by default the documents picked).
     virtual void releer_listas() {}
+    // The party a search handed back: the header's, unless the window puts it elsewhere.
+    virtual void tomar_tercero(const QString &nit);
     virtual void tomar_ranuras();
     // Takes the picked document and batch of the slots; true when one came.
     bool tomar_documentos_elegidos();

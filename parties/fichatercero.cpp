@@ -149,7 +149,7 @@ FichaTercero::FichaTercero(const char *nombre, const QString &titulo, const QStr
     cuentas->setVerticalSpacing(2);
     cuentas->addRow(QStringLiteral("Tercero:"), ETERC_CTACLIENTE);
     cuentas->addRow(QStringLiteral("Retencion fuente:"), ETERC_CTARTFTE);
-    // The same caption in both windows: the column holds one account whichever opened it.
+    // "Gastos:" in the new party's window (its constructor says so), "Ventas:" here.
     cuentas->addRow(QStringLiteral("Ventas:"), ETERC_CTAVENTA);
     cuentas->addRow(QStringLiteral("Retención I.V.A.:"), ETERC_CTARTIVA);
     cuentas->addRow(QStringLiteral("Retención ICA:"), ETERC_CTARTICA);

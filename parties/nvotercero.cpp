@@ -3,6 +3,9 @@
 #include "catalogo.h"
 #include "dm.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using db::ClientDataSet;
@@ -22,6 +25,10 @@ Tfnvotercero::Tfnvotercero(QWidget *parent)
             ds.field(QStringLiteral("CIUD_COD")).setValue(db::Value(ciudad));
         ds.field(QStringLiteral("TERC_USUARIO")).setValue(db::Value(fdm->usuario));
     };
+    // A new party's account of that column is named for what he is first registered for.
+    if (auto *cuentas = qobject_cast<QFormLayout *>(PContabilidad->layout()))
+        if (auto *etiqueta = qobject_cast<QLabel *>(cuentas->labelForField(ETERC_CTAVENTA)))
+            etiqueta->setText(QStringLiteral("Gastos:"));
     al_activar([this] {
         leer_ciudades();
         ETERC_NIT->setFocus();

@@ -32,6 +32,23 @@ QStringList names(Transaction &tr, const QString &sql) {
     return result;
 }
 
+// The procedures and triggers that use object `name` of dependency type `type` (0 a table, 5 a
+// procedure), as "trigger X" or "procedure X" for a grant.
+QStringList dependents(Transaction &tr, const QString &name, int type) {
+    // Dependent types of RDB$DEPENDENCIES: 2 trigger, 5 procedure.
+    Statement users(tr, QStringLiteral("select distinct rdb$dependent_type, rdb$dependent_name "
+                                       "from rdb$dependencies where rdb$depended_on_name = "
+                                       ":nombre and rdb$depended_on_type = :tipo and "
+                                       "rdb$dependent_type in (2, 5)"));
+    users.bind(QStringLiteral("nombre"), name).bind(QStringLiteral("tipo"), type).execute();
+    QStringList result;
+    while (users.next())
+        result << (users.value(0).toInt() == 2 ? QStringLiteral("trigger ")
+                                               : QStringLiteral("procedure ")) +
+                      quoted(users.value(1).toString());
+    return result;
+}
+
 } // namespace
 
 QStringList protectedTables() {
@@ -43,14 +60,45 @@ QStringList protectedTables() {
 }
 
 QStringList ledgerTables() {
-    return {QStringLiteral("MOVIMIENTO_CLIENTES"),
-            QStringLiteral("MOVIMIENTO_PROVEEDORES"),
-            QStringLiteral("MOVIMIENTO_CAJA"),
-            QStringLiteral("SALDOS_CAJA_DIA"),
-            QStringLiteral("SALDOS_CAJA_MES"),
-            QStringLiteral("SALDOS_CUENTA_MES"),
-            QStringLiteral("DOCUMENTOS_PAGO_CAJA"),
-            QStringLiteral("AUDITORIA")};
+    return {QStringLiteral("MOVIMIENTO_CLIENTES"),  QStringLiteral("MOVIMIENTO_PROVEEDORES"),
+            QStringLiteral("MOVIMIENTO_CAJA"),      QStringLiteral("SALDOS_CAJA_DIA"),
+            QStringLiteral("SALDOS_CAJA_MES"),      QStringLiteral("SALDOS_CUENTA_MES"),
+            QStringLiteral("DOCUMENTOS_PAGO_CAJA"), QStringLiteral("AUDITORIA")};
+}
+
+QStringList internalProcedures() {
+    return {QStringLiteral("ANOTE_GRABACION"),
+            QStringLiteral("ANOTE_REVISION"),
+            QStringLiteral("ANULE_PAGO_CARTERA"),
+            QStringLiteral("ANULE_PAGO_CXPAGAR"),
+            QStringLiteral("APLIQUE_DOC_CARTERA"),
+            QStringLiteral("APLIQUE_DOC_CXPAGAR"),
+            QStringLiteral("AUDITE_DOCUMENTO"),
+            QStringLiteral("CAJA_ACUMULE"),
+            QStringLiteral("CAJA_ANULE_DOCUMENTO"),
+            QStringLiteral("CAJA_ENTRE_DOCUMENTO"),
+            QStringLiteral("CAJA_ENTRE_EFECTIVO"),
+            QStringLiteral("CAJA_MUEVA"),
+            QStringLiteral("CAJA_REGISTRE_DOCUMENTO"),
+            QStringLiteral("CAJA_SALDO_INICIAL"),
+            QStringLiteral("CAJA_SAQUE_DOCUMENTO"),
+            QStringLiteral("CAJA_SAQUE_EFECTIVO"),
+            QStringLiteral("CAMBIO_ENTREGUE"),
+            QStringLiteral("CAMBIO_RECIBA"),
+            QStringLiteral("CONSIGNE_PAGO"),
+            QStringLiteral("CONSIGNE_VOUCHER"),
+            QStringLiteral("CRUCE_RECIBO_PROVISIONAL"),
+            QStringLiteral("DESCRUCE_RECIBO_PROVISIONAL"),
+            QStringLiteral("DESHAGA_CONSIGNACIONES"),
+            QStringLiteral("DESHAGA_EGRESO"),
+            QStringLiteral("DESHAGA_RECIBO"),
+            QStringLiteral("EGRESO_ENTRE_TRASLADO"),
+            QStringLiteral("REGISTRE_DOC_CARTERA"),
+            QStringLiteral("REGISTRE_DOC_CXPAGAR"),
+            QStringLiteral("RETIRE_DETALLE_EGRESO"),
+            QStringLiteral("RETIRE_DETALLE_RECIBO"),
+            QStringLiteral("SALDO_CUENTA_ACUMULE"),
+            QStringLiteral("TRASLADE_LINEA")};
 }
 
 void attachWithRole(Connection &connection, const QString &database, const QString &user,
@@ -96,13 +144,24 @@ void grantRoles(Connection &connection, bool generalDatabase) {
                                              "role %2")
                                   .arg(t, userRole);
         }
+        const QStringList internal = generalDatabase ? QStringList() : internalProcedures();
         for (const QString &procedure : procedures) {
             const QString p = quoted(procedure);
             statements << QStringLiteral("revoke execute on procedure %1 from public").arg(p);
-            for (const QString &role : {userRole, adminRole})
+            if (internal.contains(procedure))
+                statements << QStringLiteral("revoke execute on procedure %1 from role %2")
+                                  .arg(p, userRole);
+            else
                 statements
-                    << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, role);
+                    << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, userRole);
+            statements
+                << QStringLiteral("grant execute on procedure %1 to role %2").arg(p, adminRole);
         }
+        for (const QString &procedure : internal)
+            if (procedures.contains(procedure))
+                for (const QString &user : dependents(tr, procedure, 5))
+                    statements << QStringLiteral("grant execute on procedure %1 to %2")
+                                      .arg(quoted(procedure), user);
         // Only the procedures and triggers that hand out ids use generators: a user's own
         // login could otherwise wind one back (GEN_ID(g, -n)) and have ids handed out twice.
         for (const QString &generator : generators) {
@@ -134,21 +193,10 @@ void grantRoles(Connection &connection, bool generalDatabase) {
                 statements << QStringLiteral("grant usage on exception %1 to role %2").arg(e, role);
         }
 
-        // Dependent types of RDB$DEPENDENCIES: 2 trigger, 5 procedure.
-        for (const QString &table : guarded) {
-            Statement users(tr, QStringLiteral("select distinct rdb$dependent_type, "
-                                               "rdb$dependent_name from rdb$dependencies "
-                                               "where rdb$depended_on_name = :tabla and "
-                                               "rdb$depended_on_type = 0 and "
-                                               "rdb$dependent_type in (2, 5)"));
-            users.bind(QStringLiteral("tabla"), table).execute();
-            while (users.next()) {
-                const QString kind = users.value(0).toInt() == 2 ? QStringLiteral("trigger")
-                                                                 : QStringLiteral("procedure");
-                statements << QStringLiteral("grant insert, update, delete on %1 to %2 %3")
-                                  .arg(quoted(table), kind, quoted(users.value(1).toString()));
-            }
-        }
+        for (const QString &table : guarded)
+            for (const QString &user : dependents(tr, table, 0))
+                statements << QStringLiteral("grant insert, update, delete on %1 to %2")
+                                  .arg(quoted(table), user);
         tr.commit();
     }
     runInOneTransaction(connection, statements);

@@ -21,13 +21,19 @@ QStringList protectedTables();
 // procedures and triggers of the documents' saves and voids write.
 QStringList ledgerTables();
 
+// Procedures of a company database that only the documents' procedures and triggers call: they
+// write the ledgers, balances, held documents and audit trail as a save or a void asks, so the
+// user role does not execute them itself (the administrator role does).
+QStringList internalProcedures();
+
 // Attaches under the administrator role when the user holds it, else under the user role.
 void attachWithRole(Connection &connection, const QString &database, const QString &user,
                     const QString &password);
 
 // Creates the roles when missing, grants them every table, view, procedure and exception of the
-// database, takes back what was granted to PUBLIC, and lets procedures and triggers that use a
-// protected table write it for whoever calls them. Generators are the administrator role's and
+// database (the internal procedures to the administrator role only), takes back what was granted
+// to PUBLIC, and lets procedures and triggers that use a protected table or an internal
+// procedure write or run it for whoever calls them. Generators are the administrator role's and
 // the procedures' and triggers' that use them, never the user role's.
 void grantRoles(Connection &connection, bool generalDatabase);
 

@@ -15,11 +15,6 @@
   within its lock time-out fails instead of skipping the check.
 */
 
-CREATE UNIQUE INDEX UX_DPCA_EN_CAJA ON DOCUMENTOS_PAGO_CAJA COMPUTED BY (
-  IIF(DPCA_TIPOSAL = 0,
-      CAJA_ID || '|' || FOPA_ID || '|' || DPCA_BANCO || '|' || DPCA_CUENTA || '|' || DPCA_NUMERO,
-      NULL));
-
 CREATE TABLE BLOQUEO_CAJA (
   CAJA_ID INTEGER NOT NULL,
   CONSTRAINT PK_BLOQUEO_CAJA PRIMARY KEY (CAJA_ID),
@@ -145,3 +140,34 @@ END^
 SET TERM ; ^
 
 INSERT INTO BLOQUEO_CAJA (CAJA_ID) SELECT CAJA_ID FROM CAJAS;
+
+/* The key is made once the rows are there. A company made before it may hold one document twice
+   in a register: the copy that came in first stays held and each later copy is marked as gone
+   (DPCA_TIPOSAL -1, DPCA_IDSAL the copy kept), so the upgrade goes on and the register holds the
+   document once. */
+SET TERM ^ ;
+
+EXECUTE BLOCK
+AS
+DECLARE VARIABLE ID INTEGER;
+DECLARE VARIABLE PRIMERO INTEGER;
+BEGIN
+  FOR SELECT D.DPCA_ID,
+             (SELECT MIN(O.DPCA_ID) FROM DOCUMENTOS_PAGO_CAJA O
+               WHERE O.DPCA_TIPOSAL = 0 AND O.CAJA_ID = D.CAJA_ID AND O.FOPA_ID = D.FOPA_ID
+                 AND O.DPCA_BANCO = D.DPCA_BANCO AND O.DPCA_CUENTA = D.DPCA_CUENTA
+                 AND O.DPCA_NUMERO = D.DPCA_NUMERO)
+        FROM DOCUMENTOS_PAGO_CAJA D
+       WHERE D.DPCA_TIPOSAL = 0
+        INTO :ID, :PRIMERO DO
+    IF (ID <> PRIMERO) THEN
+      UPDATE DOCUMENTOS_PAGO_CAJA SET DPCA_TIPOSAL = -1, DPCA_IDSAL = :PRIMERO
+       WHERE DPCA_ID = :ID;
+  EXECUTE STATEMENT
+    'CREATE UNIQUE INDEX UX_DPCA_EN_CAJA ON DOCUMENTOS_PAGO_CAJA COMPUTED BY (' ||
+    '  IIF(DPCA_TIPOSAL = 0,' ||
+    '      CAJA_ID || ''|'' || FOPA_ID || ''|'' || DPCA_BANCO || ''|'' || DPCA_CUENTA || ''|'' ||' ||
+    '      DPCA_NUMERO, NULL))';
+END^
+
+SET TERM ; ^

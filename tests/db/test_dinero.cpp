@@ -334,4 +334,57 @@ TEST_F(DineroTest, TwoCashDisbursementsAtOnceNeverOverdrawARegister) {
     EXPECT_EQ(valor(q("select saldo from saldo_en_efectivo(2, current_date + 1)")), q("100000.00"));
 }
 
+// With "VALIDAR EFECTIVO EN CAJA" = "SI" the cash a receipt brought into register 2 cannot be
+// taken back once a disbursement paid it out: voiding or deleting the receipt is refused and the
+// register keeps its cash. Without the setting the void goes through as before.
+TEST_F(DineroTest, AReceiptWhoseCashWasPaidOutIsNotVoidedIntoAnOverdraft) {
+    const auto validar = [this](const char *v) {
+        con.execute(q("update configuracion set conf_valor = :v where conf_modulo = 'CAJA' and "
+                      "conf_categoria = 'EGRESOS' and conf_propiedad = 'VALIDAR EFECTIVO EN "
+                      "CAJA'"),
+                    {{q("v"), q(v)}});
+    };
+    const auto efectivo = [this] {
+        return con.queryValue(q("select saldo from saldo_en_efectivo(2, current_date + 1)"))
+            .toCurrency();
+    };
+    validar("SI");
+    const Currency antes = efectivo();
+    ASSERT_GT(antes, Currency()) << "register 2 of the template holds cash";
+    const db::Params p{{q("saldo"), antes + money("500")}};
+    ASSERT_EQ(rechazo(con,
+                      [&](db::Transaction &tr) {
+                          tr.execute(q("insert into recibos_caja (reca_id, caja_id, pref_pre, "
+                                       "reca_numero, terc_nit, reca_monto) values (860, 2, "
+                                       "'0000', 'T860', '91254781', 1000)"));
+                          tr.execute(q("insert into recibos_caja_pago (reca_id, rcpa_item, "
+                                       "fopa_id, rcpa_monto) values (860, 1, 1, 1000)"));
+                          ejecute(tr,
+                                  "insert into egresos (egre_id, pref_pre, egre_numero, "
+                                  "terc_nit, egre_monto, egre_tipo) values (861, '0000', 'T861', "
+                                  "'91254781', :saldo, '3')",
+                                  p);
+                          ejecute(tr,
+                                  "insert into egresos_caja (egre_id, egca_item, caja_id, "
+                                  "fopa_id, egca_monto) values (861, 1, 2, 1, :saldo)",
+                                  p);
+                      }),
+              QString());
+    ASSERT_EQ(efectivo(), money("500"));
+    const QString mensaje = q("No se puede anular el documento: el efectivo que entró con él ya "
+                              "salió de la caja CAJA MENOR, que quedaría con -500.00.");
+    for (const char *sql : {"update recibos_caja set reca_anulado = 'S' where reca_id = 860",
+                            "delete from recibos_caja where reca_id = 860"}) {
+        SCOPED_TRACE(sql);
+        const QString error = rechazo(q(sql));
+        EXPECT_TRUE(error.contains(mensaje)) << error.toStdString();
+        EXPECT_EQ(efectivo(), money("500"));
+    }
+    // A receipt whose cash is still there is voided as always.
+    validar("NO");
+    EXPECT_EQ(rechazo(q("update recibos_caja set reca_anulado = 'S' where reca_id = 860")),
+              QString());
+    EXPECT_EQ(efectivo(), money("-500"));
+}
+
 } // namespace

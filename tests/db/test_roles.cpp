@@ -301,6 +301,10 @@ TEST_F(RolesTest, SavedMoneyDocumentsChangeOnlyByVoiding) {
         {"delete from documentos_pago_caja", ""},
         {"delete from movimiento_caja", ""},
         {"delete from auditoria", ""},
+        // What the saves' own procedures write, never called by the cashier himself.
+        {"execute procedure caja_acumule(3, current_date, 1000000, 1000000)", ""},
+        {"execute procedure caja_entre_efectivo(61, 900, 3, 1000000)", ""},
+        {"execute procedure audite_documento(61, 900, 'D', 'OTRO')", ""},
         {"update recibos_caja set reca_anulado = 'S' where reca_id = 900", nullptr},
     };
     for (const auto &c : cases) {

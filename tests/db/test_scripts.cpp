@@ -6,6 +6,8 @@
 #include "support/testdatabase.h"
 #include "support/texto.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,53 @@ TEST(ScriptRunner, AppliesOnlyNewerScriptsInOrder) {
         EXPECT_EQ(db::schemaVersion(fresh), 3);
         EXPECT_EQ(db::applyScripts(fresh, scripts.path()), 0);
     }
+}
+
+// A company made before the held documents had their key may hold one cheque twice in a
+// register: its upgrade goes through, the copy that came in first stays held and the later one is
+// marked as gone; the key then refuses the cheque a third time.
+TEST(CompanyUpgrade, ADocumentHeldTwiceBeforeItsKeyDoesNotStopTheUpgrade) {
+    QTemporaryDir scripts;
+    const auto copiar = [&](int desde, int hasta) {
+        for (const db::ScriptFile &f : db::scriptFiles(q(":/db/company")))
+            if (f.version >= desde && f.version <= hasta) {
+                ASSERT_TRUE(QFile::copy(f.path, scripts.path() + QLatin1Char('/') +
+                                                    QFileInfo(f.path).fileName()));
+            }
+    };
+    copiar(1, 18);
+    QTemporaryDir d;
+    db::Connection cn;
+    cn.create(TestTarget::connectionString(d.path() + q("/vieja.fdb")), TestTarget::adminUser(),
+              TestTarget::adminPassword());
+    db::applyScripts(cn, scripts.path());
+    ASSERT_EQ(db::schemaVersion(cn), 18);
+    const char *const cheque =
+        "insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, dpca_cuenta, "
+        "dpca_numero, dpca_fecha, dpca_monto, dpca_tipoent, dpca_ident) values (%1, 5, 1, '07', "
+        "'4455', '000123', current_date, 250, 61, %1)";
+    cn.execute(q("insert into cajas (caja_id, caja_nombre) values (1, 'CAJA GENERAL')"));
+    cn.execute(q("update or insert into formas_pago (fopa_id, fopa_nom) values (5, 'CHEQUE') "
+                 "matching (fopa_id)"));
+    cn.execute(q(cheque).arg(1));
+    cn.execute(q(cheque).arg(2));
+
+    copiar(19, 999);
+    EXPECT_NO_THROW(db::applyScripts(cn, scripts.path()));
+    EXPECT_EQ(db::schemaVersion(cn), db::scriptFiles(q(":/db/company")).back().version);
+    QStringList filas;
+    {
+        db::Transaction tr(cn, db::Transaction::Mode::ReadOnly);
+        db::Statement st(tr, q("select dpca_id || '|' || dpca_tiposal || '|' || dpca_idsal from "
+                               "documentos_pago_caja order by dpca_id"));
+        st.execute();
+        while (st.next())
+            filas << st.value(0).toString();
+        st.close();
+        tr.commit();
+    }
+    EXPECT_EQ(filas, (QStringList{q("1|0|0"), q("2|-1|1")}));
+    EXPECT_THROW(cn.execute(q(cheque).arg(3)), db::DbError);
 }
 
 } // namespace

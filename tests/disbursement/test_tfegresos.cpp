@@ -1,3 +1,5 @@
+#include "accounting/centros.h"
+#include "accounting/cuentas.h"
 #include "cash/docencaja.h"
 #include "cash/documentocaja.h"
 #include "cash/egresos.h"
@@ -10,6 +12,7 @@
 #include "dm.h"
 #include "entradas.h"
 #include "masters/claseegr.h"
+#include "parties/fterceros.h"
 #include "receivables/dmbnc.h"
 #include "shell/principal.h"
 #include "support/modulos.h"
@@ -638,6 +641,140 @@ TEST_F(EgresosTest, TransferToARegisterByWithdrawal) {
                     id),
               QStringList{q("RT01|300.00|") + id});
     EXPECT_EQ(efectivo(2) - antes, money("300"));
+}
+
+// The documents paid are their supplier's: another beneficiary, or a kind that pays no documents,
+// asks first. No keeps the supplier, the kind and the documents; Yes takes the documents and the
+// sums they gave away. The five amounts are typed only when no documents are paid.
+TEST_F(EgresosTest, PaidDocumentsGoOnlyAfterAskingWhenPartyOrKindChanges) {
+    const QString otro_tercero = q("Esta seguro de borrar las documentos a pagar digitados?");
+    const QString otro_tipo = q("El tipo de egreso elegido no paga documentos: se borrarán los "
+                                "documentos a pagar digitados, continuar?");
+    const auto montos_libres = [this] {
+        int libres = 0;
+        for (QLineEdit *e : {ventana->EDescuento, ventana->ERetefuente, ventana->EReteIVA,
+                             ventana->EReteICA, ventana->ETotal})
+            libres += e->isReadOnly() ? 0 : 1;
+        return libres;
+    };
+    const auto pagar = [this] {
+        tercero("860002964");
+        documento("000001");
+        tecla(Qt::Key_F2);
+    };
+    const auto tipo_siguiente = [this] {
+        ventana->CBTipo->setFocus();
+        tecla(Qt::Key_Down);
+    };
+    abrir();
+    pagar();
+    ASSERT_EQ(encabezado().field(q("EGRE_MONTO")).asCurrency(), money("1000"))
+        << textos().toStdString();
+    EXPECT_EQ(montos_libres(), 0);
+
+    struct Caso {
+        const char *cambio;
+        bool si;
+        const char *pregunta_tipo_o_tercero;
+        const char *tercero, *tipo;
+        int lineas, montos;
+        const char *monto;
+    } casos[] = {
+        {"tercero", false, "tercero", "860002964", "1", 1, 0, "1000"},
+        {"tipo", false, "tipo", "860002964", "1", 1, 0, "1000"},
+        {"tipo", true, "tipo", "860002964", "2", 0, 5, "0"},
+        {"tercero", true, "tercero", "899999001", "3", 0, 5, "0"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cambio) + (c.si ? " yes" : " no"));
+        if (encabezado().field(q("EGRE_TIPO")).asString() != q("1"))
+            pagar();
+        ASSERT_EQ(ventana->CEgresodetalle->recordCount(), 1) << textos().toStdString();
+        dialogos->calls.clear();
+        dialogos->confirmAnswers = {c.si};
+        if (q(c.cambio) == q("tercero"))
+            tercero("899999001");
+        else
+            tipo_siguiente();
+        EXPECT_EQ(
+            dialogos->texts(),
+            QStringList{q(c.pregunta_tipo_o_tercero) == q("tipo") ? otro_tipo : otro_tercero});
+        EXPECT_EQ(encabezado().field(q("TERC_NIT")).asString(), q(c.tercero));
+        EXPECT_EQ(ventana->ETercero->text(), q(c.tercero));
+        EXPECT_EQ(encabezado().field(q("EGRE_TIPO")).asString(), q(c.tipo));
+        EXPECT_EQ(ventana->CBTipo->currentData().toString(), q(c.tipo));
+        EXPECT_EQ(ventana->CEgresodetalle->recordCount(), c.lineas);
+        EXPECT_EQ(montos_libres(), c.montos);
+        EXPECT_EQ(encabezado().field(q("EGRE_MONTO")).asCurrency(), money(c.monto));
+    }
+    ventana->cancelar();
+}
+
+// The accounting lines' pickers: "?" before an account opens the accounts with the rest as search,
+// a double click on the third party opens the third parties and on the centre the cost centres;
+// each choice fills the line, a picker closed without one empties the code, and the focus is back
+// in the grid.
+TEST_F(EgresosTest, AccountingLinePickersFillTheLine) {
+    abrir();
+    tercero("899999001");
+    escribir(ventana->ETotal, q("100"));
+    QStringList abiertas;
+    bool elegir = true;
+    dialogos->onModal = [&](QWidget *w) -> int {
+        abiertas << w->windowTitle();
+        if (!elegir)
+            return int(QDialog::Rejected);
+        if (auto *cuentas = qobject_cast<Tfcuentas *>(w)) {
+            EXPECT_TRUE(cuentas->modo_busqueda());
+            EXPECT_TRUE(cuentas->CCuentas->locate(q("CUEN_COD"), q("513530")));
+            cuentas->SBSeleccionaClick();
+            return cuentas->result();
+        }
+        if (auto *lista = qobject_cast<Tfterceros *>(w)) {
+            EXPECT_TRUE(lista->CTerceros->locate(q("TERC_NIT"), q("890200756")));
+            lista->SBSeleccionaClick();
+            return lista->result();
+        }
+        if (auto *centros = qobject_cast<Tfcentros *>(w)) {
+            EXPECT_TRUE(centros->CProyectos->locate(q("PROY_COD"), q("01")));
+            EXPECT_TRUE(centros->CCentros->locate(q("CENT_COD"), q("02")));
+            centros->SBSeleccionaClick();
+            return centros->result();
+        }
+        ADD_FAILURE() << "unexpected window " << w->windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    };
+    QTableView *v = ventana->GConta->view();
+    const auto doble_clic = [&](const char *columna) {
+        const QModelIndex i = ventana->GConta->model()->index(
+            v->currentIndex().row(), ventana->GConta->model()->columnOf(q(columna)));
+        v->setCurrentIndex(i);
+        ventana->GContaDblClick();
+        asentar();
+    };
+    db::ClientDataSet &linea = *ventana->CEgreconta;
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Insert);
+    celda(ventana->GConta, "CUEN_COD", "?5135");
+    EXPECT_EQ(linea.field(q("CUEN_COD")).asString(), q("513530"));
+    EXPECT_FALSE(ventana->ENomCuenta->text().isEmpty());
+    EXPECT_TRUE(v->hasFocus());
+    doble_clic("EGCO_NIT");
+    EXPECT_EQ(linea.field(q("EGCO_NIT")).asString(), q("890200756"));
+    EXPECT_FALSE(ventana->ENomTerceroLinea->text().isEmpty());
+    doble_clic("EGCO_CENTRO");
+    EXPECT_EQ(linea.field(q("EGCO_PROY")).asString(), q("01"));
+    EXPECT_EQ(linea.field(q("EGCO_CENTRO")).asString(), q("02"));
+    EXPECT_TRUE(v->hasFocus());
+    EXPECT_EQ(linea.recordCount(), 1);
+    elegir = false;
+    celda(ventana->GConta, "EGCO_NIT", "?ZZ");
+    EXPECT_EQ(linea.field(q("EGCO_NIT")).asString(), QString());
+    EXPECT_EQ(abiertas,
+              (QStringList{q("Mantenimiento de cuentas"), q("Busqueda de Terceros"),
+                           q("Registro de centros de costo"), q("Busqueda de Terceros")}));
+    EXPECT_EQ(textos(), abiertas.join(q(" | ")));
+    ventana->cancelar();
 }
 
 // Another user's unfinished disbursement is neither offered nor deleted.

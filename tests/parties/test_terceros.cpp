@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -200,7 +203,16 @@ TEST_F(TercerosTest, WindowsOpenByNameAndOnlyOnAPartyOnFile) {
     QMdiArea mdi;
     Entradas entradas(&mdi);
     registrar_terceros(entradas);
-    EXPECT_TRUE(qobject_cast<Tfnvotercero *>(entradas.ejecutar(q("crear_tercero"))));
+    auto *nuevo = qobject_cast<Tfnvotercero *>(entradas.ejecutar(q("crear_tercero")));
+    ASSERT_TRUE(nuevo);
+    // The account of TERC_CTAVENTA is "Gastos:" for a new party and "Ventas:" once on file.
+    const auto etiqueta = [](FichaTercero *ficha) {
+        auto *cuentas = qobject_cast<QFormLayout *>(ficha->PContabilidad->layout());
+        auto *l = cuentas ? qobject_cast<QLabel *>(cuentas->labelForField(ficha->ETERC_CTAVENTA))
+                          : nullptr;
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(etiqueta(nuevo), q("Gastos:"));
 
     auto modificar = [] {
         Tfmodtercero *abierta = nullptr;
@@ -218,6 +230,7 @@ TEST_F(TercerosTest, WindowsOpenByNameAndOnlyOnAPartyOnFile) {
     Tfmodtercero *abierta = modificar();
     ASSERT_TRUE(abierta);
     EXPECT_EQ(abierta->ETERC_NIT->text(), q("800123456"));
+    EXPECT_EQ(etiqueta(abierta), q("Ventas:"));
     abierta->cancelar();
     asentar();
     EXPECT_FALSE(modificar());

@@ -334,6 +334,44 @@ TEST_F(RecicajaTest, NoToCancellingKeepsTheDocuments) {
     ventana->cancelar();
 }
 
+// The documents listed are their customer's: another customer typed over them asks first. No
+// keeps the customer and his documents; Yes takes the documents and the sums they gave away,
+// and the new customer's documents are listed.
+TEST_F(RecicajaTest, AnotherCustomerTypedOverDocumentsAsksFirst) {
+    const QString pregunta = q("Esta seguro de borrar las documentos a pagar digitados?");
+    abrir();
+    tercero("890200756");
+    documento("000002");
+    tecla(Qt::Key_F2);
+    ASSERT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), money("500"))
+        << dialogos->texts().join(q(" | ")).toStdString();
+    const QString nombre = ventana->ENomTercero->text();
+    struct Caso {
+        bool si;
+        const char *queda;
+        int lineas;
+        const char *monto;
+    } casos[] = {{false, "890200756", 1, "500"}, {true, "800123456", 0, "0"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.si);
+        dialogos->calls.clear();
+        dialogos->confirmAnswers = {c.si};
+        tercero("800123456");
+        EXPECT_EQ(dialogos->texts(), QStringList{pregunta});
+        EXPECT_EQ(ventana->CRecicaja->field(q("TERC_NIT")).asString(), q(c.queda));
+        EXPECT_EQ(ventana->ETercero->text(), q(c.queda));
+        EXPECT_EQ(detalle().recordCount(), c.lineas);
+        EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), money(c.monto));
+    }
+    EXPECT_NE(ventana->ENomTercero->text(), nombre);
+    EXPECT_TRUE(ventana->PCliente->isVisible());
+    documento("000003");
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(ventana->CRecicaja->field(q("RECA_MONTO")).asCurrency(), money("300"));
+    EXPECT_EQ(detalle().recordCount(), 1);
+    ventana->cancelar();
+}
+
 // A receipt with nothing typed closes without a question, at first and after a save; one with a
 // party typed asks before it is lost.
 TEST_F(RecicajaTest, ClosingAsksOnlyAboutWhatWasTyped) {
