@@ -63,6 +63,8 @@ const Entrada tabla[] = {
     {"consulta_trascaja", nullptr, "consulta_trascaja"},
     {"consulta_consignacion", nullptr, "consulta_consignacion"},
     {"consulta_devcheque", nullptr, "consulta_devcheque"},
+    // Opened by the disbursement to pick the supplier documents it pays.
+    {"cxpagar_proveedor", nullptr, "cxpagar_proveedor"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

@@ -12,6 +12,7 @@
 #include "print/formatos.h"
 #include "print/imprcomproba.h"
 #include "receivables/consdevcheque.h"
+#include "receivables/cxpagar.h"
 #include "receivables/dmbnc.h"
 #include "reports/ventanasinformes.h"
 #include "shell/acercade.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv) {
     registrar_impresion(principal.entradas());
     registrar_informes(principal.entradas());
     registrar_bancos(principal.entradas());
+    registrar_cxpagar(principal.entradas());
     contabiliza::instalar();
     comprobantes::instalar();
     comprobantes::imprimir = imprimir_comprobante;
