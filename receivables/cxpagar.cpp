@@ -32,6 +32,10 @@ namespace {
 // The document a disbursement is.
 constexpr int kEgreso = 62;
 
+// The first rows show at once; the rest come a packet per turn of the event loop, the footer
+// summing them as they arrive, so a supplier of thousands of documents never freezes the list.
+constexpr int kPaquete = 100;
+
 const char *const kNoExiste = "No Existe un Documento a Consultar";
 const char *const kNadaQueElegir = "El proveedor no tiene documentos por pagar a esa fecha.";
 
@@ -71,7 +75,6 @@ VentanaLista::Descriptor descriptor() {
         .boton_salir = q("ESC: Salir"),
         .navegador = DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
                      DataNavigator::Last,
-        .pie = true,
         .releer_al_activar = false,
     };
 }
@@ -161,6 +164,7 @@ Tfcxpagar::Tfcxpagar(QWidget *parent)
 
     DataGrid *grid = rejilla();
     grid->setMultiSelect(true);
+    grid->setFooterVisible(true);
     // A title re-reads the list in its column's order at the date shown.
     grid->setTitleSort(false);
     connect(grid->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -170,13 +174,24 @@ Tfcxpagar::Tfcxpagar(QWidget *parent)
                     leer();
                 }
             });
-    connect(lista(), &db::ClientDataSet::modelReset, this, [this] { habilitar(); });
+    connect(lista(), &db::ClientDataSet::modelReset, this, [this] {
+        habilitar();
+        m_carga.start();
+    });
+    m_carga.setInterval(0);
+    connect(&m_carga, &QTimer::timeout, this, [this] {
+        if (!lista()->isActive() || lista()->isFullyFetched() ||
+            !intentar([this] { lista()->fetchMore(); }))
+            m_carga.stop();
+    });
     connect(EFecha, &QDateEdit::dateChanged, this, [this] { leer(); });
 
     parametro(q("PROVEEDOR"), [this] { return db::Value(m_proveedor); });
     parametro(q("FECHA"), [this] { return db::Value(EFecha->date()); });
     intentar([this] { ENombre->setText(fdmter->nombre_proveedor(m_proveedor)); });
-    iniciar();
+    preparar();
+    lista()->packetRecords = kPaquete;
+    leer();
     habilitar();
 }
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -68,6 +69,7 @@ private:
     QString m_orden;
     bool m_seleccion = false;
     QPointer<QWidget> m_abridor;
+    QTimer m_carga; // reads the rest of the list after its first rows
 };
 
 // Registers "Consulta de cuentas x pagar".

@@ -6,11 +6,11 @@
   CXPAGAR_PROVEEDOR (NIT, FECHA): one row per document of the supplier dated
   on or before FECHA, not voided, whose balance at FECHA is not zero, oldest
   first. The balance, withholdings and discount still open are those of
-  PENDIENTE_DOC_CXPAGAR, computed here for each document from its own rows
-  through the primary key; the documents are walked through
-  IX_MVPR_NIT_FECHA in date order, so the first rows come without reading or
-  sorting the rest of the book, however large, nor the rest of the
-  supplier's documents. Amounts keep the ledger's sign: credit notes,
+  PENDIENTE_DOC_CXPAGAR (the disbursement's own check), read for each
+  document from its own rows through the primary key; the documents are
+  walked through IX_MVPR_NIT_FECHA in date order, so the first rows come
+  without reading or sorting the rest of the book, however large, nor the
+  rest of the supplier's documents. Amounts keep the ledger's sign: credit notes,
   purchase returns and advances are negative. DIAS is the document's age at
   FECHA (days since its date); NOMBRE the supplier's name; REFERENCIA the
   supplier's own number of the document.
@@ -32,58 +32,25 @@ RETURNS (TIPO INTEGER, ID INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(6),
          DTOF DECIMAL(15,2), TIPONOM VARCHAR(8), NOMBRE VARCHAR(60), CONCEPTO VARCHAR(60),
          FECDOC DATE, VENCE DATE, DIAS INTEGER, REFERENCIA VARCHAR(20))
 AS
-DECLARE VALOR DECIMAL(15,2);
-DECLARE DTOFECHA DATE;
-DECLARE PAGADO DECIMAL(18,2);
-DECLARE DTOPAGADO DECIMAL(18,2);
-DECLARE FTEPAGADO DECIMAL(18,2);
-DECLARE IVAPAGADO DECIMAL(18,2);
-DECLARE ICAPAGADO DECIMAL(18,2);
-DECLARE CAUSADAS SMALLINT;
 DECLARE TIPOANT INTEGER = -1;
 DECLARE NOMBRETIPO VARCHAR(8);
 BEGIN
   IF (NIT IS NULL OR FECHA IS NULL) THEN
     EXIT;
   SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = :NIT INTO :NOMBRE;
-  CAUSADAS = IIF(EXISTS (SELECT 1 FROM CONFIGURACION
-                         WHERE CONF_MODULO = 'CXPAGAR' AND CONF_CATEGORIA = 'SALDOS'
-                           AND CONF_PROPIEDAD = 'DESCONTAR RETENCIONES POR CAUSACION'
-                           AND CONF_VALOR = 'SI'), 1, 0);
-  FOR SELECT M.MVPR_TIPOREF, M.MVPR_IDREF, M.PREF_PRE, M.MVPR_NUMERO, M.MVPR_VALOR,
-             M.MVPR_RTFTE, M.MVPR_RTIVA, M.MVPR_RTICA, M.MVPR_DTOF, M.MVPR_DTOFECHA,
-             M.MVPR_CONC, M.MVPR_FECHA, M.MVPR_VENCE, M.MVPR_REFERENCIA
+  FOR SELECT M.MVPR_TIPOREF, M.MVPR_IDREF, M.PREF_PRE, M.MVPR_NUMERO, M.MVPR_CONC,
+             M.MVPR_FECHA, M.MVPR_VENCE, M.MVPR_REFERENCIA
         FROM MOVIMIENTO_PROVEEDORES M
        WHERE M.TERC_NIT = :NIT AND M.MVPR_FECHA <= :FECHA
          AND M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF
          AND M.MVPR_ITEM = 0 AND M.MVPR_ANULADO = 'N'
         PLAN (M ORDER IX_MVPR_NIT_FECHA INDEX (IX_MVPR_NIT_FECHA))
        ORDER BY M.TERC_NIT, M.MVPR_FECHA
-        INTO :TIPO, :ID, :PREFIJO, :NUMERO, :VALOR, :RTFTE, :RTIVA, :RTICA, :DTOF, :DTOFECHA,
-             :CONCEPTO, :FECDOC, :VENCE, :REFERENCIA
+        INTO :TIPO, :ID, :PREFIJO, :NUMERO, :CONCEPTO, :FECDOC, :VENCE, :REFERENCIA
   DO
   BEGIN
-    SELECT COALESCE(SUM(MVPR_VALOR), 0), COALESCE(SUM(MVPR_DTOF), 0),
-           COALESCE(SUM(MVPR_RTFTE), 0), COALESCE(SUM(MVPR_RTIVA), 0),
-           COALESCE(SUM(MVPR_RTICA), 0)
-      FROM MOVIMIENTO_PROVEEDORES
-     WHERE MVPR_TIPOREF = :TIPO AND MVPR_IDREF = :ID AND MVPR_FECHA <= :FECHA
-       AND (MVPR_TIPOMOV <> :TIPO OR MVPR_IDMOV <> :ID)
-      PLAN (MOVIMIENTO_PROVEEDORES INDEX (PK_MOVIMIENTO_PROVEEDORES))
-      INTO :PAGADO, :DTOPAGADO, :FTEPAGADO, :IVAPAGADO, :ICAPAGADO;
-    IF (CAUSADAS = 1) THEN
-    BEGIN
-      SALDO = VALOR - RTFTE - RTIVA - RTICA - PAGADO - DTOPAGADO;
-      RTFTE = 0; RTIVA = 0; RTICA = 0;
-    END
-    ELSE
-    BEGIN
-      SALDO = VALOR - PAGADO - DTOPAGADO - FTEPAGADO - IVAPAGADO - ICAPAGADO;
-      RTFTE = RTFTE - FTEPAGADO;
-      RTIVA = RTIVA - IVAPAGADO;
-      RTICA = RTICA - ICAPAGADO;
-    END
-    DTOF = IIF(DTOFECHA IS NULL OR FECHA <= DTOFECHA, DTOF - DTOPAGADO, 0);
+    SELECT SALDO, RTFTE, RTIVA, RTICA, DTOF FROM PENDIENTE_DOC_CXPAGAR(:TIPO, :ID, :FECHA)
+      INTO :SALDO, :RTFTE, :RTIVA, :RTICA, :DTOF;
     IF (SALDO <> 0) THEN
     BEGIN
       IF (TIPO <> TIPOANT) THEN

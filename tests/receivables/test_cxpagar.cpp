@@ -201,6 +201,24 @@ TEST_F(CxpagarTest, ListFollowsItsDateAndKeysOnAnEmptyListSaySo) {
     EXPECT_TRUE(w.SBMarcados->isEnabled());
 }
 
+// A long list shows its first rows at once and reads the rest afterwards, summing it whole.
+TEST_F(CxpagarTest, LongListShowsItsFirstRowsAndSumsAllOfThem) {
+    sql(q("execute block as declare i integer = 1; begin while (i <= 250) do begin "
+          "execute procedure registre_doc_cxpagar(21, 9300 + :i, 'FC08', lpad(:i, 6, '0'), "
+          "'860002964', null, current_date - 300 + :i, null, 'Compra', 10, 0, 0, 0, 0, null, "
+          "'N'); i = i + 1; end end"));
+    fdmter->tercero_sel = q(kProveedor);
+    Tfcxpagar w;
+    EXPECT_LT(w.lista()->recordCount(), 250);
+    EXPECT_EQ(w.lista()->field(q("ID")).asInteger(), 9301) << "oldest first";
+    w.show();
+    for (int i = 0; i < 20 && !w.lista()->isFullyFetched(); ++i)
+        asentar();
+    ASSERT_EQ(w.lista()->recordCount(), 250);
+    const int saldo = w.rejilla()->model()->columnOf(q("SALDO"));
+    EXPECT_EQ(w.rejilla()->model()->sum(saldo), money("2500"));
+}
+
 class DesembolsoTest : public CxpagarTest {
 protected:
     void SetUp() override {
