@@ -87,12 +87,13 @@ Libro *libro(benchmark::State &state) {
         if (QFile::exists(l->archivo)) {
             try {
                 fdm->Talmera.attach(l->archivo, QStringLiteral("SYSDBA"), QString());
-                lleno = fdm->Talmera
-                            .queryValue(QStringLiteral("select count(*) from movimiento_proveedores "
-                                                       "where mvpr_tiporef = 21 and mvpr_idref = "
-                                                       ":id"),
-                                        {{QStringLiteral("id"), kDocumentos - 1}})
-                            .toInt() == 2;
+                lleno =
+                    fdm->Talmera
+                        .queryValue(QStringLiteral("select count(*) from movimiento_proveedores "
+                                                   "where mvpr_tiporef = 21 and mvpr_idref = "
+                                                   ":id"),
+                                    {{QStringLiteral("id"), kDocumentos - 1}})
+                        .toInt() == 2;
             } catch (const db::DbError &) {
             }
             if (!lleno && fdm->Talmera.isAttached())

@@ -12,9 +12,9 @@ namespace {
 
 VentanaLista::Descriptor descriptor() {
     std::vector<DataSetModel::Column> columnas{
-        {q("TIPODOC"), q("Tipo doc."), 70}, {q("PREFIJO"), q("Pref."), 45},
-        {q("NUMERO"), q("Número"), 60},     {q("FECHA"), q("Fecha"), 78},
-        {q("ABONO"), q("Abono"), 90},       {q("RETES"), q("Retenciones"), 90},
+        {q("TIPODOC"), q("Tipo doc."), 64}, {q("PREFIJO"), q("Pref."), 40},
+        {q("NUMERO"), q("Número"), 54},     {q("FECHA"), q("Fecha"), 72},
+        {q("ABONO"), q("Abono"), 85},       {q("RETES"), q("Retenciones"), 80},
     };
     for (std::size_t i = 4; i < columnas.size(); ++i) {
         columnas[i].displayFormat = q("#,###.00");

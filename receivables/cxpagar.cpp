@@ -53,12 +53,12 @@ const Consulta consultas[] = {
 VentanaLista::Descriptor descriptor() {
     const QString montos = q("#,###.00");
     std::vector<DataSetModel::Column> columnas{
-        {q("TIPONOM"), q("Tipo"), 70},      {q("PREFIJO"), q("Prefijo"), 50},
-        {q("NUMERO"), q("Número"), 60},     {q("FECDOC"), q("Fecha"), 78},
-        {q("VENCE"), q("Vence"), 78},       {q("REFERENCIA"), q("Num.Prov."), 80},
+        {q("TIPONOM"), q("Tipo"), 82},       {q("PREFIJO"), q("Prefijo"), 50},
+        {q("NUMERO"), q("Número"), 60},      {q("FECDOC"), q("Fecha"), 78},
+        {q("VENCE"), q("Vence"), 78},        {q("REFERENCIA"), q("Num.Prov."), 80},
         {q("CONCEPTO"), q("Concepto"), 170}, {q("RTFTE"), q("Retefuente"), 85},
-        {q("RTIVA"), q("ReteIVA"), 80},     {q("RTICA"), q("ReteICA"), 80},
-        {q("DTOF"), q("Descuento"), 80},    {q("SALDO"), q("Saldo"), 100},
+        {q("RTIVA"), q("ReteIVA"), 80},      {q("RTICA"), q("ReteICA"), 80},
+        {q("DTOF"), q("Descuento"), 80},     {q("SALDO"), q("Saldo"), 100},
     };
     for (std::size_t i = 7; i < columnas.size(); ++i) {
         columnas[i].displayFormat = montos;
@@ -73,8 +73,8 @@ VentanaLista::Descriptor descriptor() {
         .columnas = std::move(columnas),
         .boton_elegir = q("Enter:Selecciona"),
         .boton_salir = q("ESC: Salir"),
-        .navegador = DataNavigator::First | DataNavigator::Prior | DataNavigator::Next |
-                     DataNavigator::Last,
+        .navegador =
+            DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last,
         .releer_al_activar = false,
     };
 }
@@ -152,8 +152,8 @@ Tfcxpagar::Tfcxpagar(QWidget *parent)
     cabecera->setColumnStretch(2, 1);
     cuerpo()->addLayout(cabecera);
 
-    SBMarcados = boton(botones(), q("F5:Seleccionar marcados"), Qt::Key_F5,
-                       [this] { SBMarcadosClick(); });
+    SBMarcados =
+        boton(botones(), q("F5:Seleccionar marcados"), Qt::Key_F5, [this] { SBMarcadosClick(); });
     SBConsultar = boton(botones(), q("F4: Consultar"), Qt::Key_F4, [this] { SBConsultarClick(); });
     SBAbonos = boton(botones(), q("F8: Abonos"), Qt::Key_F8, [this] { SBAbonosClick(); });
     teclas().al(Qt::SHIFT | Qt::Key_F12, [this] { EFecha->setFocus(); });

@@ -139,8 +139,7 @@ TEST_F(CxpagarTest, OpenDocumentsOfTheSupplierAtTwoDates) {
         QStringList esperadas;
         for (const QString &e : c.esperadas)
             esperadas << e.arg(nombre);
-        EXPECT_EQ(filas(columnas, {{q("nit"), q(kProveedor)}, {q("fecha"), c.fecha}}),
-                  esperadas);
+        EXPECT_EQ(filas(columnas, {{q("nit"), q(kProveedor)}, {q("fecha"), c.fecha}}), esperadas);
     }
     EXPECT_EQ(filas(q("select tipoab, idab, fecha, abono, retes from "
                       "abonos_documento_cxpagar(21, 9102)")),
