@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -198,6 +199,15 @@ TEST_F(CxpagarTest, ListFollowsItsDateAndKeysOnAnEmptyListSaySo) {
     asentar();
     EXPECT_EQ(w.lista()->recordCount(), 3);
     EXPECT_TRUE(w.SBMarcados->isEnabled());
+
+    // A title orders the list by its column, read again at the date shown.
+    w.rejilla()->view()->horizontalHeader()->sectionClicked(
+        w.rejilla()->model()->columnOf(q("SALDO")));
+    asentar();
+    QStringList ids;
+    for (int r = 0; r < w.lista()->recordCount(); ++r)
+        ids << w.lista()->valueAt(r, w.lista()->field(q("ID")).index()).toString();
+    EXPECT_EQ(ids, (QStringList{q("9202"), q("9203"), q("9201")}));
 }
 
 // A long list shows its first rows at once and reads the rest afterwards, summing it whole.
