@@ -7,7 +7,6 @@
 #include "db/clientdataset.h"
 #include "db/connection.h"
 #include "db/dberror.h"
-#include "db/scriptrunner.h"
 #include "dm.h"
 
 #include "benchsupport.h"
@@ -16,7 +15,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 
 #include <chrono>
 #include <cstdio>
@@ -62,20 +60,6 @@ struct Libro {
 std::unique_ptr<Libro> g_libro;
 double g_primerasMs = -1, g_todasMs = -1;
 
-void construya(db::Connection &cn, const QString &archivo) {
-    QFile::remove(archivo);
-    cn.create(archivo, QStringLiteral("SYSDBA"), QString());
-    db::applyScripts(cn, QStringLiteral(":/db/company"));
-    for (int desde = 1; desde <= kDocumentos; desde += kLote)
-        cn.execute(kLlenar, {{QStringLiteral("desde"), desde},
-                             {QStringLiteral("hasta"), desde + kLote - 1}});
-    // The engine's statistics of the new indexes, as a database in use would have them.
-    cn.execute(QStringLiteral("execute block as declare n varchar(63); begin "
-                              "for select rdb$index_name from rdb$indices where "
-                              "rdb$relation_name = 'MOVIMIENTO_PROVEEDORES' into :n do "
-                              "execute statement 'set statistics index ' || trim(n); end"));
-}
-
 Libro *libro(benchmark::State &state) {
     if (g_libro)
         return g_libro.get();
@@ -83,24 +67,21 @@ Libro *libro(benchmark::State &state) {
     l->archivo = bench::scratchFolder() + QStringLiteral("/cxpagar_1m.fdb");
     fdm = new Tfdm(&l->modulos);
     try {
-        bool lleno = false;
-        if (QFile::exists(l->archivo)) {
-            try {
-                fdm->Talmera.attach(l->archivo, QStringLiteral("SYSDBA"), QString());
-                lleno =
-                    fdm->Talmera
-                        .queryValue(QStringLiteral("select count(*) from movimiento_proveedores "
-                                                   "where mvpr_tiporef = 21 and mvpr_idref = "
-                                                   ":id"),
-                                    {{QStringLiteral("id"), kDocumentos - 1}})
-                        .toInt() == 2;
-            } catch (const db::DbError &) {
-            }
-            if (!lleno && fdm->Talmera.isAttached())
-                fdm->Talmera.detach();
-        }
-        if (!lleno)
-            construya(fdm->Talmera, l->archivo);
+        db::Connection &cn = fdm->Talmera;
+        bench::libro_grande(
+            cn, l->archivo,
+            [&] {
+                return cn.queryValue(QStringLiteral("select count(*) from movimiento_proveedores "
+                                                    "where mvpr_tiporef = 21 and mvpr_idref = :id"),
+                                     {{QStringLiteral("id"), kDocumentos - 1}})
+                           .toInt() == 2;
+            },
+            [&] {
+                for (int desde = 1; desde <= kDocumentos; desde += kLote)
+                    cn.execute(kLlenar, {{QStringLiteral("desde"), desde},
+                                         {QStringLiteral("hasta"), desde + kLote - 1}});
+            },
+            QStringLiteral("MOVIMIENTO_PROVEEDORES"));
     } catch (const db::DbError &e) {
         state.SkipWithError(e.message().toStdString().c_str());
         return nullptr;
