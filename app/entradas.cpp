@@ -69,6 +69,8 @@ const Entrada tabla[] = {
     {"consulta_notadbpr", nullptr, "consulta_notadbpr"},
     {"consulta_notacrpr", nullptr, "consulta_notacrpr"},
     {"consulta_antiprov", nullptr, "consulta_antiprov"},
+    // Opened by the disbursement to pick the supplier documents it pays.
+    {"cxpagar_proveedor", nullptr, "cxpagar_proveedor"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

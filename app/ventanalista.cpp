@@ -101,6 +101,15 @@ void VentanaLista::filtro(const QString &condicion, const QString &parametro,
     m_filtros.push_back({{condicion, parametro}, std::move(valor)});
 }
 
+void VentanaLista::parametro(const QString &nombre, std::function<db::Value()> valor) {
+    m_parametros.emplace_back(nombre, std::move(valor));
+}
+
+void VentanaLista::poner_parametros() {
+    for (const auto &[nombre, valor] : m_parametros)
+        m_lista->setParam(nombre, valor());
+}
+
 void VentanaLista::iniciar() {
     preparar();
     abrir(m_orden);
@@ -120,6 +129,7 @@ void VentanaLista::abrir(const QString &orden) {
         if (std::optional<CondicionLista> c = condicion_busqueda())
             condiciones.push_back(std::move(*c));
         componer_lista(*m_lista, m_d.sql, condiciones, orden);
+        poner_parametros();
         m_lista->open();
         leer_para_pie();
     });
@@ -142,6 +152,7 @@ void VentanaLista::releer() {
     const db::Value actual = conFila ? m_lista->field(0).value() : db::Value();
     intentar([&] {
         m_lista->close();
+        poner_parametros();
         m_lista->open();
         leer_para_pie();
         if (!actual.isNull())
@@ -173,8 +184,10 @@ void VentanaLista::seleccionar() {
         buscar();
         return;
     }
-    if (!m_lista->isActive() || m_lista->isEmpty())
+    if (!m_lista->isActive() || m_lista->isEmpty()) {
+        sin_filas();
         return;
+    }
     if (m_modo == Modo::Lista) {
         consultar();
         return;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DataGrid;
@@ -96,6 +97,9 @@ protected:
     // statement while `valor` gives a value that is not null.
     void filtro(const QString &condicion, const QString &parametro,
                 std::function<db::Value()> valor);
+    // A parameter of the statement itself (a procedure's input), bound to what `valor` gives
+    // at each reading.
+    void parametro(const QString &nombre, std::function<db::Value()> valor);
     // Room for the window's own controls above and below the grid, and for its own buttons
     // before Enter.
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
@@ -106,6 +110,8 @@ protected:
     void iniciar();
     // Enter while browsing; nothing by default.
     virtual void consultar() {}
+    // Enter on an empty list; nothing by default.
+    virtual void sin_filas() {}
     // Runs right after a picker chose `fila`, before it closes: the hand-over slots that other
     // modules read.
     virtual void al_elegir(const Fila &fila) { Q_UNUSED(fila); }
@@ -122,6 +128,7 @@ private:
         std::function<db::Value()> valor;
     };
     void ir_a_columna_buscada();
+    void poner_parametros();
     void leer_para_pie();
 
     Descriptor m_d;
@@ -135,6 +142,7 @@ private:
     QPushButton *m_elegir;
     QPushButton *m_salir = nullptr;
     std::vector<Filtro> m_filtros;
+    std::vector<std::pair<QString, std::function<db::Value()>>> m_parametros;
     QString m_orden;
     std::optional<Fila> m_elegida;
 };

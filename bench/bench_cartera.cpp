@@ -6,7 +6,6 @@
 #include "db/clientdataset.h"
 #include "db/connection.h"
 #include "db/dberror.h"
-#include "db/scriptrunner.h"
 #include "dm.h"
 #include "receivables/dmcar.h"
 
@@ -16,7 +15,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 
 #include <chrono>
 #include <cstdio>
@@ -76,20 +74,6 @@ struct Libro {
 std::unique_ptr<Libro> g_libro;
 double g_medianaUs = -1;
 
-void construya(db::Connection &cn, const QString &archivo) {
-    QFile::remove(archivo);
-    cn.create(archivo, QStringLiteral("SYSDBA"), QString());
-    db::applyScripts(cn, QStringLiteral(":/db/company"));
-    for (int desde = 1; desde <= kDocumentos; desde += kLote)
-        cn.execute(kLlenar, {{QStringLiteral("desde"), desde},
-                             {QStringLiteral("hasta"), desde + kLote - 1}});
-    // The engine's statistics of the new indexes, as a database in use would have them.
-    cn.execute(QStringLiteral("execute block as declare n varchar(63); begin "
-                              "for select rdb$index_name from rdb$indices where "
-                              "rdb$relation_name = 'MOVIMIENTO_CLIENTES' into :n do "
-                              "execute statement 'set statistics index ' || trim(n); end"));
-}
-
 Libro *libro(benchmark::State &state) {
     if (g_libro)
         return g_libro.get();
@@ -98,23 +82,21 @@ Libro *libro(benchmark::State &state) {
     fdm = new Tfdm(&l->modulos);
     fdmcar = new Tfdmcar(&l->modulos);
     try {
-        bool lleno = false;
-        if (QFile::exists(l->archivo)) {
-            try {
-                fdm->Talmera.attach(l->archivo, QStringLiteral("SYSDBA"), QString());
-                lleno =
-                    fdm->Talmera
-                        .queryValue(QStringLiteral("select count(*) from movimiento_clientes where "
-                                                   "mvcl_tiporef = 31 and mvcl_idref = :id"),
-                                    {{QStringLiteral("id"), kDocumentos}})
-                        .toInt() == 1 + kAbonosPorDocumento;
-            } catch (const db::DbError &) {
-            }
-            if (!lleno && fdm->Talmera.isAttached())
-                fdm->Talmera.detach();
-        }
-        if (!lleno)
-            construya(fdm->Talmera, l->archivo);
+        db::Connection &cn = fdm->Talmera;
+        bench::libro_grande(
+            cn, l->archivo,
+            [&] {
+                return cn.queryValue(QStringLiteral("select count(*) from movimiento_clientes "
+                                                    "where mvcl_tiporef = 31 and mvcl_idref = :id"),
+                                     {{QStringLiteral("id"), kDocumentos}})
+                           .toInt() == 1 + kAbonosPorDocumento;
+            },
+            [&] {
+                for (int desde = 1; desde <= kDocumentos; desde += kLote)
+                    cn.execute(kLlenar, {{QStringLiteral("desde"), desde},
+                                         {QStringLiteral("hasta"), desde + kLote - 1}});
+            },
+            QStringLiteral("MOVIMIENTO_CLIENTES"));
     } catch (const db::DbError &e) {
         state.SkipWithError(e.message().toStdString().c_str());
         return nullptr;

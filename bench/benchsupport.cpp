@@ -1,6 +1,8 @@
 #include "benchsupport.h"
 
+#include "db/connection.h"
 #include "db/dberror.h"
+#include "db/scriptrunner.h"
 
 #include <ibase.h>
 
@@ -75,6 +77,32 @@ void writeAsync(const QString &database, const QString &user, const QString &pas
                             dpb.constData()))
         throw db::DbError::fromStatus(status);
     isc_detach_database(status, &handle);
+}
+
+void libro_grande(db::Connection &cn, const QString &archivo, const std::function<bool()> &completo,
+                  const std::function<void()> &llenar, const QString &tabla) {
+    if (QFile::exists(archivo)) {
+        bool lleno = false;
+        try {
+            cn.attach(archivo, QStringLiteral("SYSDBA"), QString());
+            lleno = completo();
+        } catch (const db::DbError &) {
+        }
+        if (lleno)
+            return;
+        if (cn.isAttached())
+            cn.detach();
+    }
+    QFile::remove(archivo);
+    cn.create(archivo, QStringLiteral("SYSDBA"), QString());
+    db::applyScripts(cn, QStringLiteral(":/db/company"));
+    llenar();
+    cn.execute(QStringLiteral("execute block (tabla varchar(63) = :tabla) as "
+                              "declare n varchar(63); begin "
+                              "for select rdb$index_name from rdb$indices where "
+                              "rdb$relation_name = :tabla into :n do "
+                              "execute statement 'set statistics index ' || trim(n); end"),
+               {{QStringLiteral("tabla"), tabla}});
 }
 
 } // namespace bench

@@ -2,7 +2,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+namespace db {
+class Connection;
+}
 
 // What the benchmark programs share: where scratch databases go, how to reach the private
 // server scripts/bench.sh starts, and the figures they compute alike.
@@ -25,5 +30,11 @@ double median(std::vector<double> values);
 // milliseconds with the other workers' disk load, and it is the same for every transaction
 // whatever the work measured.
 void writeAsync(const QString &database, const QString &user, const QString &password);
+// A large company book in the scratch folder, built once: `archivo` is attached on `cn` when a
+// previous run left it whole (as `completo` answers once attached); otherwise it is created
+// from db/company, filled by `llenar` and the statistics of `tabla`'s indexes are taken, as a
+// database in use would have them. Throws what the database throws.
+void libro_grande(db::Connection &cn, const QString &archivo, const std::function<bool()> &completo,
+                  const std::function<void()> &llenar, const QString &tabla);
 
 } // namespace bench

@@ -309,9 +309,11 @@ bool DocumentosPagados::agregue_documento(int tipo, const QString &prefijo, cons
 }
 
 void DocumentosPagados::agregue_lote(int lote) {
+    // The batch is only the way here: once its documents are lines of this document it goes,
+    // so a document saved or abandoned leaves none behind.
     std::vector<std::pair<int, int>> documentos;
     {
-        db::Transaction tr(fdm->Talmera, db::Transaction::Mode::ReadOnly);
+        db::Transaction tr(fdm->Talmera);
         db::Statement st(tr, q("SELECT * FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :ID ORDER BY "
                                "CEFA_ITEM"));
         st.bind(q("ID"), lote).execute();
@@ -319,6 +321,7 @@ void DocumentosPagados::agregue_lote(int lote) {
             documentos.emplace_back(st.value(q("CEFA_TIPOORI")).toInt(),
                                     st.value(q("CEFA_IDORI")).toInt());
         st.close();
+        tr.execute(q("DELETE FROM CONSOLIDE_FALTANTES WHERE CEFA_ID = :ID"), {{q("ID"), lote}});
         tr.commit();
     }
     // A line without its document goes without a word; the others stay.

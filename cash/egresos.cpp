@@ -13,6 +13,7 @@
 #include "escritorio.h"
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
+#include "receivables/dmcxp.h"
 #include "reglasegreso.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
@@ -191,6 +192,23 @@ void Tfegresos::SBContinuarDocsClick() {
 void Tfegresos::SBAnticipoClick() {
     registrar_anticipo([this] { return std::make_unique<Tfanticiposprov>(this); });
     GDetalle->view()->setFocus();
+}
+
+void Tfegresos::SBCxpClick() {
+    Entradas *entradas = escritorio().entradas;
+    if (consultando() || !SBCxp->isEnabled() || !entradas)
+        return;
+    confirmar_edicion();
+    const QString nit = CEgresos->field(q("TERC_NIT")).asString();
+    if (nit.isEmpty())
+        return;
+    fdmter->tercero_sel = nit;
+    fdm->solo_consulta = false;
+    fdmcxp->seleccion_cxpagar = true;
+    entradas->ejecutar(q("cxpagar_proveedor"));
+    // Taken by the list when it opened; left unread they would come back to this window.
+    fdmter->tercero_sel.clear();
+    fdmcxp->seleccion_cxpagar = false;
 }
 
 void Tfegresos::SBCancelarDocsClick() {

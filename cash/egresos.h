@@ -68,6 +68,9 @@ public:
     void SBCancelarDocsClick();
     // "F4: Anticipo" (F4 with the documents' box open): a supplier advance becomes a line.
     void SBAnticipoClick();
+    // "F8:C. x pagar": the supplier's open documents, to pick the ones this disbursement pays;
+    // they come in on the next activation.
+    void SBCxpClick();
     void SBPagoCajaClick();
     void SBContinuarCajaClick();
     void SBCancelarCajaClick();

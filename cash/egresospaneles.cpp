@@ -6,6 +6,8 @@
 #include "dm.h"
 #include "documentocaja.h"
 #include "egresos.h"
+#include "entradas.h"
+#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 #include "reglasegreso.h"
 #include "ui/datagrid.h"
@@ -123,9 +125,14 @@ void Tfegresos::crear_controles() {
                 if (!caja_abierta())
                     SBPagoBancoClick();
             })
-        .al(Qt::Key_F7, [this] {
-            if (!caja_abierta())
-                SBClasesClick();
+        .al(Qt::Key_F7,
+            [this] {
+                if (!caja_abierta())
+                    SBClasesClick();
+            })
+        .al(Qt::Key_F8, [this] {
+            if (caja_abierta() == PDocumentos)
+                SBCxpClick();
         });
     resize(960, 700);
 }
@@ -178,7 +185,20 @@ void Tfegresos::crear_documentos() {
     auto *botones = new QHBoxLayout;
     SBContinuarDocs = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarDocsClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
-    SBCxp = en_espera(boton(botones, q("F8:C. x pagar"), 0, [] {}));
+    SBCxp = boton(botones, q("F8:C. x pagar"), 0, [this] { SBCxpClick(); });
+    // Enabled once the payables consultation exists in the program.
+    auto disponible = [this] {
+        Entradas *entradas = escritorio().entradas;
+        if (entradas && entradas->disponible(q("cxpagar_proveedor")) && !consultando()) {
+            SBCxp->setEnabled(true);
+            SBCxp->setToolTip(QString());
+        } else {
+            en_espera(SBCxp);
+        }
+    };
+    disponible();
+    if (Entradas *entradas = escritorio().entradas)
+        connect(entradas, &Entradas::registrada, SBCxp, disponible);
     SBAnticipo = boton(botones, q("F4: Anticipo"), 0, [this] { SBAnticipoClick(); });
     panel->addLayout(botones);
 }

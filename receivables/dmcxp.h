@@ -25,7 +25,7 @@ public:
         return saldo_documento(tipo, id, fecha);
     }
 
-    QString seleccion_cxpagar;
+    bool seleccion_cxpagar = false;
     QString id_imprimir_anticipoprov;
     IdsEncontrados id_encontrado{{51}, {52}, {53}};
 

@@ -15,6 +15,7 @@
 #include "print/notas.h"
 #include "receivables/consdevcheque.h"
 #include "receivables/consnota.h"
+#include "receivables/cxpagar.h"
 #include "receivables/dmbnc.h"
 #include "reports/ventanasinformes.h"
 #include "shell/principal.h"
@@ -30,6 +31,7 @@ void registrar_ventanas(Tfprincipal &principal) {
     registrar_informes(principal.entradas());
     registrar_bancos(principal.entradas());
     registrar_notas(principal.entradas());
+    registrar_cxpagar(principal.entradas());
     contabiliza::instalar();
     comprobantes::instalar();
     comprobantes::imprimir = imprimir_comprobante;
