@@ -63,6 +63,10 @@ const Entrada tabla[] = {
     {"consulta_trascaja", nullptr, "consulta_trascaja"},
     {"consulta_consignacion", nullptr, "consulta_consignacion"},
     {"consulta_devcheque", nullptr, "consulta_devcheque"},
+    // The customer portfolio and its notes, opened from the receipts and from each other.
+    {"cartera_cliente", nullptr, "cartera_cliente"},
+    {"nueva_nota_cliente", nullptr, "nueva_nota_cliente"},
+    {"modificar_nota_cliente", nullptr, "modificar_nota_cliente"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

@@ -8,9 +8,12 @@
 #include "dm.h"
 #include "documentocaja.h"
 #include "documentospagados.h"
+#include "entradas.h"
+#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
+#include "receivables/dmcar.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/dateedit.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using db::ClientDataSet;
 using namespace controles_caja;
@@ -49,6 +53,7 @@ VentanaDocumentoCaja::VentanaDocumentoCaja(const char *nombre, const QString &ti
 VentanaDocumentoCaja::~VentanaDocumentoCaja() {
     // Closing moves the focus while the dialog goes: the boxes are gone by then.
     disconnect(m_dejar_caja);
+    soltar_lotes();
 }
 
 db::Field &VentanaDocumentoCaja::campo(const char *nombre) const {
@@ -89,6 +94,8 @@ bool VentanaDocumentoCaja::abrir(Apertura apertura) {
     m_abierta = intentar([&] {
         apertura.preparar();
         m_documento->al_nuevo = [this, al_nuevo = apertura.al_nuevo] {
+            // A new document after one that was not saved: what it took is dropped with it.
+            soltar_lotes();
             al_nuevo();
             olvidar_ranuras();
             if (m_pagados)
@@ -557,10 +564,40 @@ bool VentanaDocumentoCaja::tomar_documentos_elegidos() {
     if (fdm->consolidado_sel != 0) {
         const int lote = fdm->consolidado_sel;
         fdm->consolidado_sel = 0;
+        m_lotes.push_back(lote);
         intentar([&] { m_pagados->agregue_lote(lote); }, m_lineas_pagadas);
         tomado = true;
     }
     return tomado;
+}
+
+void VentanaDocumentoCaja::abrir_cartera(const QString &sucursal) {
+    Entradas *entradas = escritorio().entradas;
+    if (m_consulta || !m_pagados || !entradas || !entradas->disponible(q("cartera_cliente")))
+        return;
+    confirmar_edicion();
+    if (!publicar(*m_lineas_pagadas))
+        return;
+    fdmcar->seleccion_cartera = true;
+    fdm->solo_consulta = false;
+    fdmter->sucursal_sel = sucursal;
+    fdmter->tercero_sel = campo("TERC_NIT").asString();
+    if (!entradas->ejecutar(q("cartera_cliente"))) {
+        fdmcar->seleccion_cartera = false;
+        fdmter->sucursal_sel.clear();
+        fdmter->tercero_sel.clear();
+    }
+}
+
+void VentanaDocumentoCaja::soltar_lotes() {
+    for (const int lote : std::exchange(m_lotes, {})) {
+        try {
+            fdm->Talmera.execute(q("delete from CONSOLIDE_FALTANTES where CEFA_ID = :ID"),
+                                 {{q("ID"), lote}});
+        } catch (const std::exception &e) {
+            fdm->ENoManejada(this, e);
+        }
+    }
 }
 
 void VentanaDocumentoCaja::FormKeyDownF6() {
@@ -585,6 +622,7 @@ bool VentanaDocumentoCaja::grabar_y_seguir(const std::function<bool()> &verifica
         m_encabezado);
     if (!guardado)
         return false;
+    m_lotes.clear();
     intentar([this] { m_documento->siguiente(); }, m_encabezado);
     habilitar_prefijo();
     return true;
@@ -640,6 +678,8 @@ void VentanaDocumentoCaja::closeEvent(QCloseEvent *evento) {
         descartar();
     }
     VentanaDatos::closeEvent(evento);
+    if (evento->isAccepted())
+        soltar_lotes();
 }
 
 bool VentanaDocumentoCaja::eventFilter(QObject *objeto, QEvent *evento) {

@@ -186,6 +186,11 @@ protected:
     virtual void tomar_ranuras();
     // Takes the picked document and batch of the slots; true when one came.
     bool tomar_documentos_elegidos();
+    // "F8:Cartera": the customer's portfolio opened to pick the documents of `sucursal`.
+    void abrir_cartera(const QString &sucursal);
+    // The batches this document took from the portfolio are gone once it is abandoned: a
+    // saved document keeps them, a cancelled or closed one removes them.
+    void soltar_lotes();
 
     // "F2: Grabar" once the window's lines are posted: its checks (false after the message),
     // the save, and the next document of the series. True once the document is stored.
@@ -226,6 +231,7 @@ private:
     QSet<db::ClientDataSet *> m_por_sucursal;
     DocumentosPagados *m_pagados = nullptr;
     db::ClientDataSet *m_lineas_pagadas = nullptr;
+    std::vector<int> m_lotes;
     QString m_pregunta_lineas;
     std::function<bool()> m_hay_lineas;
     bool m_abierta = false;

@@ -11,6 +11,7 @@
 #include "print/cuadrodevcheque.h"
 #include "print/formatos.h"
 #include "print/imprcomproba.h"
+#include "receivables/cartera.h"
 #include "receivables/consdevcheque.h"
 #include "receivables/dmbnc.h"
 #include "reports/ventanasinformes.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv) {
     registrar_impresion(principal.entradas());
     registrar_informes(principal.entradas());
     registrar_bancos(principal.entradas());
+    registrar_cartera(principal.entradas());
     contabiliza::instalar();
     comprobantes::instalar();
     comprobantes::imprimir = imprimir_comprobante;
