@@ -132,7 +132,7 @@ Libro *libro(benchmark::State &state) {
                     fdm->Talmera
                         .queryValue(QStringLiteral("select count(*) from cliente_sucursales "
                                                    "where terc_nit = :nit"),
-                                    {{QStringLiteral("nit"), QLatin1String(kClienteGrande)}})
+                                    {{QStringLiteral("nit"), QString::fromLatin1(kClienteGrande)}})
                         .toInt() == 1;
             } catch (const db::DbError &) {
             }

@@ -146,12 +146,21 @@ Tfcartera::Tfcartera(QWidget *parent)
     // Enter on an empty list says so instead of passing unnoticed.
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         teclas().al(tecla, [this] { SBSeleccionaClick(); });
+    boton_elegir()->disconnect(this);
+    connect(boton_elegir(), &QPushButton::clicked, this, [this] { SBSeleccionaClick(); });
+    // What is picked goes to the window that asked for it, while it is still open.
+    if (m_seleccion) {
+        m_solicitante = ventanas::activa();
+        m_con_solicitante = m_solicitante && m_solicitante != this;
+    }
     if (fdm->solo_consulta || !m_seleccion) {
         boton_elegir()->setVisible(false);
         SBMarcados->setVisible(false);
     }
 
     preparar();
+    // A screenful first: the rest comes right after it is shown.
+    CCartera->packetRecords = 100;
     intentar([&] {
         ENombre->setText(fdmter->nombre_cliente(m_nit));
         db::ClientDataSet sucursales(nullptr, q("CSucursales"));
@@ -286,11 +295,20 @@ void Tfcartera::SBAbonosClick() {
     ventanas::abrir_desde(new Tfabonoscartera(), this);
 }
 
+bool Tfcartera::solicitante_abierto() {
+    if (!m_con_solicitante || m_solicitante)
+        return true;
+    fdm->dialogs().information(q("La ventana que pidió los documentos ya se cerró."));
+    return false;
+}
+
 void Tfcartera::SBSeleccionaClick() {
     if (!hay_filas()) {
         fdm->dialogs().information(kSinDocumentos);
         return;
     }
+    if (m_seleccion && !solicitante_abierto())
+        return;
     seleccionar();
 }
 
@@ -306,7 +324,7 @@ void Tfcartera::SBMarcadosClick() {
         fdm->dialogs().information(kSinDocumentos);
         return;
     }
-    if (!m_seleccion)
+    if (!m_seleccion || !solicitante_abierto())
         return;
     std::vector<std::pair<int, int>> documentos;
     const int tipo = CCartera->field(q("TIPO")).index(), id = CCartera->field(q("ID")).index();
@@ -385,7 +403,7 @@ void Tfcartera::doble_click() {
         return;
     }
     if (m_seleccion)
-        seleccionar();
+        SBSeleccionaClick();
     else
         SBConsultarClick();
 }

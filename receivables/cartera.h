@@ -3,6 +3,7 @@
 #include "ventanalista.h"
 
 #include <QDate>
+#include <QPointer>
 
 class DateEdit;
 class Entradas;
@@ -51,11 +52,14 @@ protected:
 
 private:
     bool hay_filas();
+    bool solicitante_abierto();
     void actualizar_botones();
     void completar_pie();
     void titulo_impresion();
 
     QString m_nit;
+    QPointer<QWidget> m_solicitante;
+    bool m_con_solicitante = false;
     bool m_seleccion = false;
     bool m_creando = true;
     bool m_activada = false;

@@ -313,6 +313,27 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
             fdm->Talmera.execute(q("delete from movimiento_clientes where mvcl_tipomov = 61"));
         }
     }
+
+    // The receipt closed while its portfolio was open: nothing is written for nobody.
+    auto *recibo = new Tfrecicaja(&mdi);
+    ventanas::abrir(&mdi, recibo, ventanas::Colocacion::Cascada);
+    asentar();
+    escribir(recibo->ETercero, q("700700700"));
+    asentar();
+    tecla(Qt::Key_F8);
+    Tfcartera *c = activa<Tfcartera>();
+    ASSERT_TRUE(c);
+    recibo->cancelar();
+    asentar();
+    const QStringList antes = filas(q("select count(*) from consolide_faltantes"));
+    dialogos->calls.clear();
+    mdi.setActiveSubWindow(qobject_cast<QMdiSubWindow *>(c->parentWidget()));
+    marcar(c, {0, 1});
+    QTest::keyClick(c->DBGrid1->view(), Qt::Key_F5);
+    asentar();
+    EXPECT_EQ(dialogos->texts(), QStringList{q("La ventana que pidió los documentos ya se cerró.")});
+    EXPECT_EQ(filas(q("select count(*) from consolide_faltantes")), antes);
+    EXPECT_EQ(fdm->consolidado_sel, 0);
 }
 
 // A note written from a sales return's row names the return by its own type and id, with an id
