@@ -64,15 +64,16 @@ const QString kLlenar = QStringLiteral(
     "    insert into movimiento_clientes (mvcl_tiporef, mvcl_idref, mvcl_tipomov, mvcl_idmov, "
     "      mvcl_item, terc_nit, mvcl_sucursal, pref_pre, mvcl_numero, mvcl_fecha, mvcl_vence, "
     "      mvcl_valor, mvcl_rtfte, mvcl_rtiva, mvcl_rtica, mvcl_dtof, mvcl_dtofecha) "
-    "    values (31, :i, 31, :i, 0, iif(mod(:i, 200) = 0, 900999999, 800000000 + mod(:i, 10000)), '1', "
+    "    values (31, :i, 31, :i, 0, "
+    "      iif(mod(:i, 200) = 0, 900999999, 800000000 + mod(:i, 10000)), '1', "
     "      'B' || lpad((:i - 1) / 100000, 3, '0'), lpad(mod(:i - 1, 100000), 6, '0'), :f, "
     "      dateadd(30 day to :f), 1190000, 25000, 28500, 6900, 20000, dateadd(10 day to :f)); "
     "    j = 1; "
     "    while (j <= 3) do begin "
     "      insert into movimiento_clientes (mvcl_tiporef, mvcl_idref, mvcl_tipomov, mvcl_idmov, "
     "        mvcl_item, terc_nit, mvcl_sucursal, mvcl_fecha, mvcl_valor) "
-    "      values (31, :i, 44, :i, :j, iif(mod(:i, 200) = 0, 900999999, 800000000 + mod(:i, 10000)), "
-    "'1', "
+    "      values (31, :i, 44, :i, :j, "
+    "        iif(mod(:i, 200) = 0, 900999999, 800000000 + mod(:i, 10000)), '1', "
     "        dateadd(:j * 7 day to :f), 100000); "
     "      j = j + 1; "
     "    end "
@@ -123,17 +124,18 @@ Libro *libro(benchmark::State &state) {
         if (QFile::exists(l->archivo)) {
             try {
                 fdm->Talmera.attach(l->archivo, QStringLiteral("SYSDBA"), QString());
-                lleno =
-                    fdm->Talmera
-                        .queryValue(QStringLiteral("select count(*) from movimiento_clientes where "
+                lleno = fdm->Talmera
+                                .queryValue(
+                                    QStringLiteral("select count(*) from movimiento_clientes where "
                                                    "mvcl_tiporef = 31 and mvcl_idref = :id"),
                                     {{QStringLiteral("id"), kDocumentos}})
-                        .toInt() == 1 + kAbonosPorDocumento &&
-                    fdm->Talmera
-                        .queryValue(QStringLiteral("select count(*) from cliente_sucursales "
+                                .toInt() == 1 + kAbonosPorDocumento &&
+                        fdm->Talmera
+                                .queryValue(
+                                    QStringLiteral("select count(*) from cliente_sucursales "
                                                    "where terc_nit = :nit"),
                                     {{QStringLiteral("nit"), QString::fromLatin1(kClienteGrande)}})
-                        .toInt() == 1;
+                                .toInt() == 1;
             } catch (const db::DbError &) {
             }
             if (!lleno && fdm->Talmera.isAttached())
@@ -200,9 +202,9 @@ void portfolioOpen(benchmark::State &state) {
         ventana->show();
         ventana->DBGrid1->view()->viewport()->repaint();
         filas = ventana->DBGrid1->model()->rowCount();
-        tiempos.push_back(std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - inicio)
-                              .count());
+        tiempos.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio)
+                .count());
         state.PauseTiming();
         if (filas == 0) {
             state.SkipWithError("the portfolio showed no rows");

@@ -162,9 +162,8 @@ void Tfreciboprov::crear_panel() {
     auto *botones = new QHBoxLayout;
     SBContinuar = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
-    SBCartera = boton(botones, q("F8:Cartera"), 0, [this] {
-        abrir_cartera(CReciprov->field(q("RCPR_SUCURSAL")).asString());
-    });
+    SBCartera = boton(botones, q("F8:Cartera"), 0,
+                      [this] { abrir_cartera(CReciprov->field(q("RCPR_SUCURSAL")).asString()); });
     if (!escritorio().entradas || !escritorio().entradas->disponible(q("cartera_cliente")))
         en_espera(SBCartera);
     panel->addLayout(botones);

@@ -204,9 +204,8 @@ void Tfrecicaja::crear_panel() {
     auto *botones = new QHBoxLayout;
     SBContinuar = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
-    SBCartera = boton(botones, q("F8:Cartera"), 0, [this] {
-        abrir_cartera(CRecicaja->field(q("RECA_SUCURSAL")).asString());
-    });
+    SBCartera = boton(botones, q("F8:Cartera"), 0,
+                      [this] { abrir_cartera(CRecicaja->field(q("RECA_SUCURSAL")).asString()); });
     if (!escritorio().entradas || !escritorio().entradas->disponible(q("cartera_cliente")))
         en_espera(SBCartera);
     SBAnticipo = boton(botones, q("F4: Anticipo"), 0, [this] { SBAnticipoClick(); });

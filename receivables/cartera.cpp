@@ -133,7 +133,7 @@ Tfcartera::Tfcartera(QWidget *parent)
     DBGrid1->model()->rowForeground = [](const db::ClientDataSet &ds, int fila) {
         const db::Field *f = ds.findField(q("RECIPROV"));
         return f && ds.valueAt(fila, f->index()).toString() == QLatin1String("S") ? QColor(Qt::red)
-                                                                                   : QColor();
+                                                                                  : QColor();
     };
 
     SBConsultar = boton(botones(), q("F4: Consultar"), Qt::Key_F4, [this] { SBConsultarClick(); });
@@ -142,7 +142,8 @@ Tfcartera::Tfcartera(QWidget *parent)
         boton(botones(), q("F5:Seleccionar marcados"), Qt::Key_F5, [this] { SBMarcadosClick(); });
     SBReciprov = boton(botones(), q("F7:&Recibo prov."), Qt::Key_F7, [this] { SBReciprovClick(); });
     SBNota = boton(botones(), q("F9:Nota cartera"), Qt::Key_F9, [this] { SBNotaClick(); });
-    SBActualizar = boton(botones(), q("F2:Actualizar"), Qt::Key_F2, [this] { SBActualizarClick(); });
+    SBActualizar =
+        boton(botones(), q("F2:Actualizar"), Qt::Key_F2, [this] { SBActualizarClick(); });
     // Enter on an empty list says so instead of passing unnoticed.
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         teclas().al(tecla, [this] { SBSeleccionaClick(); });
@@ -183,9 +184,9 @@ Tfcartera::Tfcartera(QWidget *parent)
         CBSucursal->setCurrentIndex(std::max(0, CBSucursal->findData(inicial)));
     });
     // Picking for a receipt, the branch is the receipt's.
-    CBSucursal->setEnabled(!(m_seleccion && !pedida.trimmed().isEmpty() &&
-                             cartera::sucursal_normal(sucursal()) ==
-                                 cartera::sucursal_normal(pedida)));
+    CBSucursal->setEnabled(
+        !(m_seleccion && !pedida.trimmed().isEmpty() &&
+          cartera::sucursal_normal(sucursal()) == cartera::sucursal_normal(pedida)));
     construya_lista();
     m_creando = false;
 
@@ -383,7 +384,8 @@ void Tfcartera::doble_click() {
     if (!hay_filas())
         return;
     const QModelIndex actual = DBGrid1->view()->currentIndex();
-    const bool en_nota = actual.isValid() && actual.column() == DBGrid1->model()->columnOf(q("NOTA"));
+    const bool en_nota =
+        actual.isValid() && actual.column() == DBGrid1->model()->columnOf(q("NOTA"));
     if (en_nota && !CCartera->field(q("NOTA")).asString().trimmed().isEmpty()) {
         db::Value nota;
         intentar([&] {

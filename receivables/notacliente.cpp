@@ -74,6 +74,7 @@ void VentanaNotaCliente::crear_controles(QGridLayout *rejilla, int fila_document
     agregar("Mensaje:", EMensaje);
     agregar("Recordar:", ERecordar);
     agregar("Fecha:", EFecha);
+    rejilla->setColumnStretch(2, 2);
 
     QList<QPair<QString, QString>> tipos;
     for (int i = 0; i < CTipos->recordCount(); ++i)
@@ -154,8 +155,9 @@ Tfnotacliente::Tfnotacliente(QWidget *parent) : VentanaNotaCliente("fnotacliente
         CNotas->append();
         campo("NOCL_ID").setValue(0); // the server gives the note its own id
         campo("TERC_NIT").setValue(nit);
-        const int primero =
-            CTipos->isEmpty() ? 0 : CTipos->valueAt(0, CTipos->field(q("TINO_COD")).index()).toInt();
+        const int primero = CTipos->isEmpty()
+                                ? 0
+                                : CTipos->valueAt(0, CTipos->field(q("TINO_COD")).index()).toInt();
         campo("TINO_COD").setValue(de_documento ? cartera::kNotaDocumento : primero);
         campo("NOCL_FECHA").setValue(QDate::currentDate());
         campo("NOCL_ALARMA").setValue(QDate::currentDate().addDays(30));

@@ -20,8 +20,7 @@ QString sucursal_normal(const QString &codigo) {
     return s;
 }
 
-QString sucursal_inicial(const QList<QPair<QString, QString>> &sucursales,
-                         const QString &pedida) {
+QString sucursal_inicial(const QList<QPair<QString, QString>> &sucursales, const QString &pedida) {
     for (const auto &s : sucursales)
         if (!pedida.trimmed().isEmpty() && sucursal_normal(s.first) == sucursal_normal(pedida))
             return s.first;
@@ -64,9 +63,8 @@ void borre_lote(int lote) {
 
 const std::vector<TipoNota> &tipos_nota() {
     // A sales return is named as itself, never taken for an advance.
-    static const std::vector<TipoNota> tipos{{"FACTVENT", 31}, {"NOTADBCL", 41},
-                                             {"DEVOCHEQ", 77}, {"NOTACRCL", 42},
-                                             {"ANTICIPO", 45}, {"DEVVENTA", 33}};
+    static const std::vector<TipoNota> tipos{{"FACTVENT", 31}, {"NOTADBCL", 41}, {"DEVOCHEQ", 77},
+                                             {"NOTACRCL", 42}, {"ANTICIPO", 45}, {"DEVVENTA", 33}};
     return tipos;
 }
 

@@ -21,8 +21,7 @@ inline constexpr int kNotaDocumento = 3;
 QString sucursal_normal(const QString &codigo);
 // The customer's branch the portfolio starts on: the one asked for when the customer has it,
 // else his first one; empty when he has none.
-QString sucursal_inicial(const QList<QPair<QString, QString>> &sucursales,
-                         const QString &pedida);
+QString sucursal_inicial(const QList<QPair<QString, QString>> &sucursales, const QString &pedida);
 
 // Stores the documents (type, id), in their order numbered from 0, as one batch for a cash
 // receipt (CAMBIE_ID_CONS, CONSOLIDE_FALTANTES) in one transaction; the batch id, 0 when there

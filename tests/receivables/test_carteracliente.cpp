@@ -165,8 +165,9 @@ TEST_F(CarteraTest, OpenDocumentsAtTheCutOffWithAgeCoverageAndLatestNote) {
          "1",
          {q("31|9101|555.00|0.00|0.00|54|N|0|segunda"), q("33|9103|-100.00|0.00|0.00|28|N|0|"),
           q("31|9105|300.00|0.00|0.00|4|N|0|")}},
-        {"2026-01-16", "", {q("31|9101|1000.00|25.00|20.00|6|N|0|segunda"),
-                            q("31|9104|700.00|0.00|0.00|1|N|0|")}},
+        {"2026-01-16",
+         "",
+         {q("31|9101|1000.00|25.00|20.00|6|N|0|segunda"), q("31|9104|700.00|0.00|0.00|1|N|0|")}},
         {"2026-03-05", "02", {q("31|9104|700.00|0.00|0.00|49|N|0|")}},
     };
     for (const Caso &c : casos) {
@@ -248,7 +249,8 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
         asentar();
         escribir(recibo->ETercero, q("700700700"));
         asentar();
-        ASSERT_TRUE(recibo->PCliente->isVisible()) << dialogos->texts().join(q(" | ")).toStdString();
+        ASSERT_TRUE(recibo->PCliente->isVisible())
+            << dialogos->texts().join(q(" | ")).toStdString();
         ASSERT_TRUE(recibo->SBCartera->isEnabled());
         tecla(Qt::Key_F8);
         Tfcartera *c = activa<Tfcartera>();
@@ -331,7 +333,8 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
     marcar(c, {0, 1});
     QTest::keyClick(c->DBGrid1->view(), Qt::Key_F5);
     asentar();
-    EXPECT_EQ(dialogos->texts(), QStringList{q("La ventana que pidió los documentos ya se cerró.")});
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("La ventana que pidió los documentos ya se cerró.")});
     EXPECT_EQ(filas(q("select count(*) from consolide_faltantes")), antes);
     EXPECT_EQ(fdm->consolidado_sel, 0);
 }
@@ -368,8 +371,8 @@ TEST_F(CarteraTest, NotesNameTheirDocumentByItsOwnTypeAndId) {
     ASSERT_TRUE(c->CCartera->locate(q("ID"), 9103));
     EXPECT_EQ(c->CCartera->field(q("NOTA")).asString(), q("enviar soporte"));
     QTableView *vista = c->DBGrid1->view();
-    const QModelIndex celda =
-        c->DBGrid1->model()->index(vista->currentIndex().row(), c->DBGrid1->model()->columnOf(q("NOTA")));
+    const QModelIndex celda = c->DBGrid1->model()->index(vista->currentIndex().row(),
+                                                         c->DBGrid1->model()->columnOf(q("NOTA")));
     vista->setCurrentIndex(celda);
     emit vista->doubleClicked(celda);
     asentar();
