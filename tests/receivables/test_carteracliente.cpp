@@ -1,4 +1,5 @@
 #include "cash/documentocaja.h"
+#include "cash/reciboprov.h"
 #include "cash/recicaja.h"
 #include "cash/ventanascaja.h"
 #include "db/clientdataset.h"
@@ -337,6 +338,27 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
               QStringList{q("La ventana que pidió los documentos ya se cerró.")});
     EXPECT_EQ(filas(q("select count(*) from consolide_faltantes")), antes);
     EXPECT_EQ(fdm->consolidado_sel, 0);
+    c->terminar();
+    asentar();
+
+    // The provisional receipt's "F8:Cartera" picks the same way.
+    auto *provisional = new Tfreciboprov(&mdi);
+    ASSERT_TRUE(provisional->abierta()) << dialogos->texts().join(q(" | ")).toStdString();
+    ventanas::abrir(&mdi, provisional, ventanas::Colocacion::Cascada);
+    asentar();
+    escribir(provisional->ETercero, q("700700700"));
+    asentar();
+    tecla(Qt::Key_F8);
+    c = activa<Tfcartera>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->nit(), q("700700700"));
+    QTest::keyClick(c->DBGrid1->view(), Qt::Key_Return);
+    asentar();
+    EXPECT_EQ(activa<Tfreciboprov>(), provisional);
+    provisional->CDetalle->checkBrowseMode();
+    EXPECT_EQ(provisional->CDetalle->recordCount(), 1)
+        << dialogos->texts().join(q(" | ")).toStdString();
+    provisional->cancelar();
 }
 
 // A note written from a sales return's row names the return by its own type and id, with an id
