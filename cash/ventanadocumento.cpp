@@ -14,6 +14,7 @@
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
 #include "receivables/dmcar.h"
+#include "receivables/reglascartera.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/dateedit.h"
@@ -592,8 +593,7 @@ void VentanaDocumentoCaja::abrir_cartera(const QString &sucursal) {
 void VentanaDocumentoCaja::soltar_lotes() {
     for (const int lote : std::exchange(m_lotes, {})) {
         try {
-            fdm->Talmera.execute(q("delete from CONSOLIDE_FALTANTES where CEFA_ID = :ID"),
-                                 {{q("ID"), lote}});
+            cartera::borre_lote(lote);
         } catch (const std::exception &e) {
             fdm->ENoManejada(this, e);
         }
