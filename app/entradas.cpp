@@ -71,6 +71,10 @@ const Entrada tabla[] = {
     {"consulta_antiprov", nullptr, "consulta_antiprov"},
     // Opened by the disbursement to pick the supplier documents it pays.
     {"cxpagar_proveedor", nullptr, "cxpagar_proveedor"},
+    // The customer portfolio and its notes, opened from the receipts and from each other.
+    {"cartera_cliente", nullptr, "cartera_cliente"},
+    {"nueva_nota_cliente", nullptr, "nueva_nota_cliente"},
+    {"modificar_nota_cliente", nullptr, "modificar_nota_cliente"},
 };
 
 const QString noDisponible = QStringLiteral("Esta opción aún no está disponible.");

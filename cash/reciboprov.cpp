@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using db::ClientDataSet;
 using namespace controles_caja;
 
@@ -125,10 +127,16 @@ void Tfreciboprov::crear_controles() {
                   [this] { SBCancelarDocsClick(); },
                   {GBFormas},
                   SBContinuar});
-    teclas().al(Qt::Key_F5, [this] {
-        if (panel_activo() && !consultando())
-            FormKeyDownF5();
-    });
+    teclas()
+        .al(Qt::Key_F5,
+            [this] {
+                if (panel_activo() && !consultando())
+                    FormKeyDownF5();
+            })
+        .al(Qt::Key_F8, [this] {
+            if (panel_activo() && SBCartera->isEnabled())
+                SBCartera->click();
+        });
     resize(900, 640);
 }
 
@@ -154,7 +162,10 @@ void Tfreciboprov::crear_panel() {
     auto *botones = new QHBoxLayout;
     SBContinuar = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
-    SBCartera = en_espera(boton(botones, q("F8:Cartera"), 0, [] {}));
+    SBCartera = boton(botones, q("F8:Cartera"), 0,
+                      [this] { abrir_cartera(CReciprov->field(q("RCPR_SUCURSAL")).asString()); });
+    if (!escritorio().entradas || !escritorio().entradas->disponible(q("cartera_cliente")))
+        en_espera(SBCartera);
     panel->addLayout(botones);
 
     bindField(CBSucursal, CReciprov->field(q("RCPR_SUCURSAL")));
@@ -228,6 +239,12 @@ void Tfreciboprov::tercero_cambiado() {
         sucursales.append({codigo.rightJustified(2, QLatin1Char('0')), nombre});
     if (auto *binder = CBSucursal->findChild<ComboBoxBinder *>())
         binder->setItems(sucursales);
+    // A customer without a branch "01" is served at his own first one.
+    db::Field &sucursal = CReciprov->field(q("RCPR_SUCURSAL"));
+    if (!sucursales.isEmpty() &&
+        std::none_of(sucursales.cbegin(), sucursales.cend(),
+                     [&](const auto &s) { return s.first == sucursal.asString(); }))
+        sucursal.setValue(sucursales.first().first);
     CBSucursal->setVisible(sucursales.size() >= 2);
     SBVerPago->setEnabled(true);
     montos_editables(false);

@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using db::ClientDataSet;
 using namespace controles_caja;
 
@@ -174,9 +176,14 @@ void Tfrecicaja::crear_controles() {
                 if (panel_activo() && !consultando())
                     FormKeyDownF5();
             })
-        .al(Qt::Key_F4, [this] {
-            if (panel_activo() && !consultando())
-                SBAnticipoClick();
+        .al(Qt::Key_F4,
+            [this] {
+                if (panel_activo() && !consultando())
+                    SBAnticipoClick();
+            })
+        .al(Qt::Key_F8, [this] {
+            if (panel_activo() && SBCartera->isEnabled())
+                SBCartera->click();
         });
     resize(900, 640);
 }
@@ -223,7 +230,10 @@ void Tfrecicaja::crear_panel() {
     auto *botones = new QHBoxLayout;
     SBContinuar = boton(botones, q("F2: Continuar"), 0, [this] { SBContinuarClick(); });
     SBCancelarDocs = boton(botones, q("ESC:Cancelar"), 0, [this] { SBCancelarDocsClick(); });
-    SBCartera = en_espera(boton(botones, q("F8:Cartera"), 0, [] {}));
+    SBCartera = boton(botones, q("F8:Cartera"), 0,
+                      [this] { abrir_cartera(CRecicaja->field(q("RECA_SUCURSAL")).asString()); });
+    if (!escritorio().entradas || !escritorio().entradas->disponible(q("cartera_cliente")))
+        en_espera(SBCartera);
     SBAnticipo = boton(botones, q("F4: Anticipo"), 0, [this] { SBAnticipoClick(); });
     panel->addLayout(botones);
 
@@ -361,6 +371,12 @@ void Tfrecicaja::tercero_cambiado() {
         sucursales.append({codigo.rightJustified(2, QLatin1Char('0')), nombre});
     if (auto *binder = CBSucursal->findChild<ComboBoxBinder *>())
         binder->setItems(sucursales);
+    // A customer without a branch "01" is served at his own first one.
+    db::Field &sucursal = CRecicaja->field(q("RECA_SUCURSAL"));
+    if (!sucursales.isEmpty() &&
+        std::none_of(sucursales.cbegin(), sucursales.cend(),
+                     [&](const auto &s) { return s.first == sucursal.asString(); }))
+        sucursal.setValue(sucursales.first().first);
     CBSucursal->setVisible(sucursales.size() >= 2);
     LSucursal->setVisible(CBSucursal->isVisibleTo(PCliente));
     SBVerPago->setEnabled(true);

@@ -8,9 +8,13 @@
 #include "dm.h"
 #include "documentocaja.h"
 #include "documentospagados.h"
+#include "entradas.h"
+#include "escritorio.h"
 #include "numbering/protocolonumeracion.h"
 #include "parties/dmter.h"
 #include "parties/fterceros.h"
+#include "receivables/dmcar.h"
+#include "receivables/reglascartera.h"
 #include "ui/datagrid.h"
 #include "ui/datanavigator.h"
 #include "ui/dateedit.h"
@@ -565,6 +569,24 @@ bool VentanaDocumentoCaja::tomar_documentos_elegidos() {
         tomado = true;
     }
     return tomado;
+}
+
+void VentanaDocumentoCaja::abrir_cartera(const QString &sucursal) {
+    Entradas *entradas = escritorio().entradas;
+    if (m_consulta || !m_pagados || !entradas || !entradas->disponible(q("cartera_cliente")))
+        return;
+    confirmar_edicion();
+    if (!publicar(*m_lineas_pagadas))
+        return;
+    fdmcar->seleccion_cartera = true;
+    fdm->solo_consulta = false;
+    fdmter->sucursal_sel = sucursal;
+    fdmter->tercero_sel = campo("TERC_NIT").asString();
+    if (!entradas->ejecutar(q("cartera_cliente"))) {
+        fdmcar->seleccion_cartera = false;
+        fdmter->sucursal_sel.clear();
+        fdmter->tercero_sel.clear();
+    }
 }
 
 void VentanaDocumentoCaja::FormKeyDownF6() {

@@ -188,6 +188,8 @@ protected:
     virtual void tomar_ranuras();
     // Takes the picked document and batch of the slots; true when one came.
     bool tomar_documentos_elegidos();
+    // "F8:Cartera": the customer's portfolio opened to pick the documents of `sucursal`.
+    void abrir_cartera(const QString &sucursal);
 
     // "F2: Grabar" once the window's lines are posted: its checks (false after the message),
     // the save, and the next document of the series. True once the document is stored.

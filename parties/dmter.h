@@ -48,8 +48,8 @@ public:
     Currency precio_proveedor(const QString &nit, const QString &articulo, const QDate &fecha);
 
     // Hand-over slots of the third-party, note and collector pickers.
-    QString tercero_sel, nombre_tercero_sel, tercero_doc, sucursal_sel, nota_sel, nota_documento,
-        cobrador_sel;
+    QString tercero_sel, nombre_tercero_sel, tercero_doc, sucursal_sel, nota_sel, cobrador_sel;
+    bool nota_documento = false;
     // Found transport documents; both kinds of cargo remittance share a slot.
     IdsEncontrados id_encontrado{{85, 87}, {86}, {88}, {89}};
 };

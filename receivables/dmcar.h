@@ -25,7 +25,7 @@ public:
         return saldo_documento(tipo, id, fecha);
     }
 
-    QString seleccion_cartera;
+    bool seleccion_cartera = false;
     QString id_imprimir_anticipocli;
     IdsEncontrados id_encontrado{{41}, {42}, {43}, {44}};
 

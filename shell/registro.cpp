@@ -14,6 +14,7 @@
 #include "print/imprcomproba.h"
 #include "print/notas.h"
 #include "receivables/consdevcheque.h"
+#include "receivables/cartera.h"
 #include "receivables/consnota.h"
 #include "receivables/cxpagar.h"
 #include "receivables/dmbnc.h"
@@ -32,6 +33,7 @@ void registrar_ventanas(Tfprincipal &principal) {
     registrar_bancos(principal.entradas());
     registrar_notas(principal.entradas());
     registrar_cxpagar(principal.entradas());
+    registrar_cartera(principal.entradas());
     contabiliza::instalar();
     comprobantes::instalar();
     comprobantes::imprimir = imprimir_comprobante;
