@@ -210,7 +210,8 @@ TEST_F(TercerosTest, WindowsOpenByNameAndOnlyOnAPartyOnFile) {
         auto *cuentas = qobject_cast<QFormLayout *>(ficha->PContabilidad->layout());
         auto *l = cuentas ? qobject_cast<QLabel *>(cuentas->labelForField(ficha->ETERC_CTAVENTA))
                           : nullptr;
-        return l ? l->text() : QString();
+        // Its Alt letter is given when the window opens.
+        return l ? l->text().remove(QLatin1Char('&')) : QString();
     };
     EXPECT_EQ(etiqueta(nuevo), q("Gastos:"));
 

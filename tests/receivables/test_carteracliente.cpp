@@ -12,6 +12,7 @@
 #include "receivables/cartera.h"
 #include "receivables/dmcar.h"
 #include "receivables/modnotacliente.h"
+#include "receivables/reglascartera.h"
 #include "support/modulos.h"
 #include "support/teclado.h"
 #include "ui/datagrid.h"
@@ -268,12 +269,9 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
         // The receipt, active again, took the batch at once.
         EXPECT_EQ(activa<Tfrecicaja>(), recibo);
         EXPECT_EQ(fdm->consolidado_sel, 0);
-        const int lote = filas(q("select max(cefa_id) from consolide_faltantes")).value(0).toInt();
-        ASSERT_NE(lote, 0) << dialogos->texts().join(q(" | ")).toStdString();
-        EXPECT_EQ(filas(q("select cefa_item, cefa_tipodes, cefa_tipoori, cefa_idori from "
-                          "consolide_faltantes where cefa_id = :l order by cefa_item"),
-                        {{q("l"), lote}}),
-                  (QStringList{q("0|61|31|9301"), q("1|61|31|9302"), q("2|61|31|9303")}));
+        // Taken, the batch is gone: a receipt saved or abandoned leaves none behind.
+        EXPECT_EQ(filas(q("select count(*) from consolide_faltantes")), QStringList{q("0")})
+            << dialogos->texts().join(q(" | ")).toStdString();
         db::ClientDataSet &detalle = *recibo->CDetalle;
         detalle.checkBrowseMode();
         ASSERT_EQ(detalle.recordCount(), 3) << dialogos->texts().join(q(" | ")).toStdString();
@@ -281,7 +279,7 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
         for (int i = 0; i < 3; ++i)
             lineas << detalle.valueAt(i, detalle.field(q("RCDE_IDDOC")).index()).toString();
         EXPECT_EQ(lineas, (QStringList{q("9301"), q("9302"), q("9303")}));
-        const QString quedan = q("select count(*) from consolide_faltantes where cefa_id = :l");
+        const QString quedan = q("select count(*) from consolide_faltantes");
         switch (fin) {
         case Fin::Grabar:
             recibo->GDetalle->view()->setFocus();
@@ -301,13 +299,13 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
             dialogos->confirmAnswers = {true};
             recibo->GDetalle->view()->setFocus();
             tecla(Qt::Key_Escape);
-            EXPECT_EQ(filas(quedan, {{q("l"), lote}}), QStringList{q("0")});
+            EXPECT_EQ(filas(quedan), QStringList{q("0")});
             recibo->cancelar();
             break;
         case Fin::Cerrar:
             recibo->cancelar();
             asentar();
-            EXPECT_EQ(filas(quedan, {{q("l"), lote}}), QStringList{q("0")});
+            EXPECT_EQ(filas(quedan), QStringList{q("0")});
             break;
         }
         asentar();
@@ -316,6 +314,14 @@ TEST_F(CarteraTest, MarkedInvoicesGoToTheReceiptInGridOrder) {
             fdm->Talmera.execute(q("delete from movimiento_clientes where mvcl_tipomov = 61"));
         }
     }
+
+    // What a batch is written as: items from 0 in the order given, for a receipt.
+    const int lote = cartera::guarde_lote({{31, 9303}, {31, 9301}});
+    EXPECT_EQ(filas(q("select cefa_item, cefa_tipodes, cefa_tipoori, cefa_idori from "
+                      "consolide_faltantes where cefa_id = :l order by cefa_item"),
+                    {{q("l"), lote}}),
+              (QStringList{q("0|61|31|9303"), q("1|61|31|9301")}));
+    fdm->Talmera.execute(q("delete from consolide_faltantes"));
 
     // The receipt closed while its portfolio was open: nothing is written for nobody.
     auto *recibo = new Tfrecicaja(&mdi);

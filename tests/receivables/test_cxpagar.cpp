@@ -49,6 +49,11 @@ void asentar() {
 
 class CxpagarTest : public ModulosConectadosTest {
 protected:
+    // The supplier's only documents are each test's own: the demo's notes to him go.
+    void SetUp() override {
+        ModulosConectadosTest::SetUp();
+        sql(q("delete from movimiento_proveedores where terc_nit = '860002964'"));
+    }
     void TearDown() override {
         documentos_caja::imprimir = nullptr;
         establecer_escritorio({});
