@@ -144,7 +144,8 @@ BEGIN
 END^
 
 /* A half-letter format for each series: the company, the document, the party, the amounts
-   and, for the notes, the posting lines; for the application, the documents it applied. */
+   and, for the notes, the posting lines; for the application, the documents it applied. No
+   logo: the header of a half-letter page is too short for it. */
 EXECUTE BLOCK
 AS
 DECLARE TIPO INTEGER;
@@ -194,7 +195,6 @@ BEGIN
     INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS,
         FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE, FORM_PAPELAN, FORM_PAPELAL)
       VALUES (:TIPO, :PREF, NULL, 8, 'S', 50, 'Arial', 9, 8.50, 5.50);
-    EXECUTE PROCEDURE DATO (TIPO, PREF, 'LOGO COMPANIA', 95, 80, NULL, NULL, 'N', NULL);
     EXECUTE PROCEDURE DATO (TIPO, PREF, 'NOMBRE COMPANIA', 300, 90, 60, NULL, 'N', 13);
     EXECUTE PROCEDURE DATO (TIPO, PREF, 'NIT COMPANIA', 300, 150, 30, NULL, 'N', NULL);
     EXECUTE PROCEDURE TEXTO (TIPO, PREF, TITULO, 950, 90, 13);
