@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTableView>
 
 #include <chrono>
 #include <cstdio>
@@ -97,18 +98,18 @@ Libro *libro(benchmark::State &state) {
     fdmter = new Tfdmter(&l->modulos);
     try {
         db::Connection &cn = fdm->Talmera;
-        const auto filas = [&](const QString &sql, const QString &nombre, const QVariant &valor) {
-            return cn.queryValue(sql, {{nombre, valor}}).toInt();
+        const auto filas = [&](const QString &sql, const db::Params &params) {
+            return cn.queryValue(sql, params).toInt();
         };
         bench::libro_grande(
             cn, l->archivo,
             [&] {
                 return filas(QStringLiteral("select count(*) from movimiento_clientes "
                                             "where mvcl_tiporef = 31 and mvcl_idref = :id"),
-                             QStringLiteral("id"), kDocumentos) == 1 + kAbonosPorDocumento &&
+                             {{QStringLiteral("id"), kDocumentos}}) == 1 + kAbonosPorDocumento &&
                        filas(QStringLiteral("select count(*) from cliente_sucursales "
                                             "where terc_nit = :nit"),
-                             QStringLiteral("nit"), QString::fromLatin1(kClienteGrande)) == 1;
+                             {{QStringLiteral("nit"), QString::fromLatin1(kClienteGrande)}}) == 1;
             },
             [&] {
                 for (int desde = 1; desde <= kDocumentos; desde += kLote)
