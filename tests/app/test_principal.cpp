@@ -318,8 +318,8 @@ TEST_F(PrincipalTest, EntriesWaitForTheirWindows) {
         return static_cast<QWidget *>(o)->isEnabled();
     };
     const QList<QObject *> todos = controles();
-    // 31 menu items, 8 panel buttons, "Movimiento caja" and 6 of fmnumante's buttons.
-    EXPECT_EQ(todos.size(), 31 + 8 + 1 + 6);
+    // 32 menu items, 8 panel buttons, "Movimiento caja" and 6 of fmnumante's buttons.
+    EXPECT_EQ(todos.size(), 32 + 8 + 1 + 6);
     for (QObject *c : todos) {
         SCOPED_TRACE(c->property("rutina").toString().toStdString());
         EXPECT_FALSE(activo(c));
