@@ -188,6 +188,7 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton) {
         q("&Mantenimiento/&Tarjetas débito/crédito"),
         q("&Mantenimiento/For&matos de impresión"),
         q("&Mantenimiento/Interfa&z contable"),
+        q("&Mantenimiento/&Pendientes de contabilizar"),
         q("&Mantenimiento/&Importar datos"),
         q("&Ventana/&Organizar"),
         q("&Ventana/C&ascada"),
