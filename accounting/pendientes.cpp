@@ -100,9 +100,9 @@ std::vector<Fallo> contabilice(const std::vector<Pendiente> &documentos, int lot
             const FamiliaInterfaz *f = familia_de(p.tipo);
             const Llave llave{p.tipo, p.prefijo.trimmed(), p.cuenta.value_or(0)};
             if (f && !interfaces.contains(llave))
-                interfaces.insert(llave, contabilizacion::interfaces_de(
-                                             *f, p.tipo, p.prefijo.trimmed(), false,
-                                             f->porCuenta ? p.cuenta : std::nullopt));
+                interfaces.insert(
+                    llave, contabilizacion::interfaces_de(*f, p.tipo, p.prefijo.trimmed(), false,
+                                                          f->porCuenta ? p.cuenta : std::nullopt));
         }
         std::vector<Fallo> delLote;
         try {
@@ -128,8 +128,8 @@ std::vector<Fallo> contabilice(const std::vector<Pendiente> &documentos, int lot
                 }
                 contabilizacion::Resultado r;
                 try {
-                    db::Statement st(tr,
-                                     q("select * from %1(:id, :interfaz)").arg(q(c->procedimiento)));
+                    db::Statement st(
+                        tr, q("select * from %1(:id, :interfaz)").arg(q(c->procedimiento)));
                     st.bind(q("id"), p.id).bind(q("interfaz"), ids.front()).execute();
                     if (st.next())
                         r = {st.value(0).toInt(), st.value(1).toString().trimmed() == q("S"),
@@ -174,9 +174,8 @@ std::vector<Fallo> contabilice(const std::vector<Pendiente> &documentos, int lot
 }
 
 QString informe(int total, const std::vector<Fallo> &fallos) {
-    QString texto = q("Se contabilizaron %1 de %2 documentos.")
-                        .arg(total - int(fallos.size()))
-                        .arg(total);
+    QString texto =
+        q("Se contabilizaron %1 de %2 documentos.").arg(total - int(fallos.size())).arg(total);
     if (fallos.empty())
         return texto;
     texto += q("\nQuedaron pendientes:");
@@ -309,11 +308,10 @@ Tfpendientes::Tfpendientes(QWidget *parent)
 std::optional<pendientes::Pendiente> Tfpendientes::actual() const {
     if (CPendientes->isEmpty())
         return std::nullopt;
-    pendientes::Pendiente p{CPendientes->field(q("TIDO_COD")).asInteger(),
-                            CPendientes->field(q("DOCU_ID")).asInteger(),
-                            CPendientes->field(q("PREF_PRE")).asString().trimmed(),
-                            CPendientes->field(q("DOCU_NUMERO")).asString().trimmed(),
-                            std::nullopt};
+    pendientes::Pendiente p{
+        CPendientes->field(q("TIDO_COD")).asInteger(), CPendientes->field(q("DOCU_ID")).asInteger(),
+        CPendientes->field(q("PREF_PRE")).asString().trimmed(),
+        CPendientes->field(q("DOCU_NUMERO")).asString().trimmed(), std::nullopt};
     if (!CPendientes->field(q("CUBA_COD")).isNull())
         p.cuenta = CPendientes->field(q("CUBA_COD")).asInteger();
     return p;

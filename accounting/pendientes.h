@@ -74,7 +74,7 @@ public:
     // Documents per transaction of F5.
     int lote = 50;
 
-    void contabilizar_actual();  // F2
+    void contabilizar_actual();   // F2
     void contabilizar_marcados(); // F5
     void marcar();                // space bar: marks or unmarks the current row
     bool marcado(int tipo, int id) const;

@@ -125,6 +125,23 @@ TEST_F(PendientesTest, F5PostsTheMarkedInBatchesAndReportsWhatFailed) {
     EXPECT_EQ(w->marcados(), 0);
 }
 
+// The demo company's notes were saved without voucher: marked one by one with the space bar
+// and posted with F5, the list is left empty.
+TEST_F(PendientesTest, TheDemosPendingDocumentsPostByKeyboard) {
+    auto w = abrir();
+    const int filas = valor(q("select count(*) from documentos_sin_comprobante")).toInt();
+    ASSERT_GT(filas, 0);
+    w->CPendientes->first();
+    for (int i = 0; i < filas; ++i)
+        QTest::keyClick(w->DBGrid1->view(), Qt::Key_Space);
+    EXPECT_EQ(w->marcados(), filas);
+    QTest::keyClick(w->DBGrid1->view(), Qt::Key_F5);
+    EXPECT_EQ(dialogos->texts(),
+              QStringList{q("Se contabilizaron %1 de %1 documentos.").arg(filas)});
+    EXPECT_EQ(w->CPendientes->recordCount(), 0);
+    EXPECT_EQ(valor(q("select count(*) from documentos_sin_comprobante")), q("0"));
+}
+
 // Without a window: what a batch cannot post stays pending, with its reason, and the rest of
 // its batch is committed.
 TEST_F(PendientesTest, TheBatchLeavesPendingWhatItCannotPostAndSaysWhy) {
