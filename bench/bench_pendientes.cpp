@@ -103,8 +103,7 @@ void postPending(benchmark::State &state) {
                 .toInt();
         if (!fallos.empty() || comprobantes != kDocumentos) {
             g_fallo = true;
-            const QString motivo =
-                fallos.empty() ? q("missing vouchers") : fallos.front().motivo;
+            const QString motivo = fallos.empty() ? q("missing vouchers") : fallos.front().motivo;
             state.SkipWithError(motivo.toLocal8Bit().constData());
             return;
         }
@@ -122,7 +121,7 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     crear_modulos(&app);
-    fdm->setDialogs(std::make_unique<Silencio>());
+    fdm->setDialogs(std::make_unique<bench::Silencio>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
