@@ -202,7 +202,7 @@ bool finalice(const Contabilizador &c, int id, const Resultado &r) {
         fdm->dialogs().information(
             sinContabilizar + doc +
             q(" tiene errores de contabilización y queda pendiente; corríjalos y contabilícelo "
-              "desde su consulta (F11:Contabilidad)."));
+              "desde Mantenimiento, \"Pendientes de contabilizar\"."));
         return false;
     }
     if (r.revisar) {

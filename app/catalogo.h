@@ -154,6 +154,9 @@ inline constexpr OpcionAcceso formatos_desde_mantenimiento{"CAJA", 83};
 inline constexpr OpcionAcceso formatos_impresion{"CAJA", 84};
 inline constexpr OpcionAcceso interfaz_desde_mantenimiento{"CAJA", 84};
 inline constexpr OpcionAcceso interfaz_contable{"CAJA", 85};
+// Posting the saved documents left without voucher makes vouchers: an option of its own, next to
+// the interfaces.
+inline constexpr OpcionAcceso pendientes_contabilizar{"CAJA", 86};
 inline constexpr OpcionAcceso saldo_caja{"CAJA", 90};
 inline constexpr OpcionAcceso resumen_movimiento{"CAJA", 91};
 inline constexpr OpcionAcceso documentos_caja{"CAJA", 92};

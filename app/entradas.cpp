@@ -44,6 +44,7 @@ const Entrada tabla[] = {
     {"mnu_formatos_impresion", &acceso::formatos_desde_mantenimiento, "formatos_impresion"},
     {"interfaz_contable", &acceso::interfaz_contable, "interfaz_contable"},
     {"mnu_interfaz_contable", &acceso::interfaz_desde_mantenimiento, "interfaz_contable"},
+    {"pendientes_contabilizar", &acceso::pendientes_contabilizar, "pendientes_contabilizar"},
     {"recalculo_saldos", &acceso::recalculo_saldos, "recalculo_saldos"},
     {"saldo_caja", &acceso::saldo_caja, "saldo_caja"},
     {"resumen_movimiento", &acceso::resumen_movimiento, "resumen_movimiento"},

@@ -194,6 +194,7 @@ void MenuPrincipal::construir_menu() {
     item(mantenimiento, t("&Tarjetas débito/crédito"), "tarjetas");
     item(mantenimiento, t("For&matos de impresión"), "formatos_impresion");
     item(mantenimiento, t("Interfa&z contable"), "interfaz_contable");
+    item(mantenimiento, t("&Pendientes de contabilizar"), "pendientes_contabilizar");
     item(mantenimiento, t("&Importar datos"), nullptr);
 
     QMdiArea *mdi = m_principal.mdi();

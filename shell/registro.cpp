@@ -3,6 +3,7 @@
 #include "accounting/contabiliza.h"
 #include "accounting/edtmovimien.h"
 #include "accounting/interfaces.h"
+#include "accounting/pendientes.h"
 #include "cash/egresos.h"
 #include "cash/ventanascaja.h"
 #include "masters/claseegr.h"
@@ -24,6 +25,8 @@
 void registrar_ventanas(Tfprincipal &principal) {
     principal.registrar_ventana(QStringLiteral("numeracion"),
                                 [](QWidget *parent) { return new TFConsecut(parent); });
+    principal.registrar_ventana(QStringLiteral("pendientes_contabilizar"),
+                                [](QWidget *parent) { return new Tfpendientes(parent); });
     registrar_maestros(principal.entradas());
     registrar_caja(principal.entradas());
     registrar_terceros(principal.entradas());

@@ -188,7 +188,7 @@ TEST_F(ContabilizaTest, OnlyAPostingWithoutErrorsOrPendingReviewBecomesAVoucher)
                              "90.00. "),
                            q("El documento quedó sin contabilizar: RECCAJA id 13 tiene errores "
                              "de contabilización y queda pendiente; corríjalos y contabilícelo "
-                             "desde su consulta (F11:Contabilidad).")}));
+                             "desde Mantenimiento, \"Pendientes de contabilizar\".")}));
     EXPECT_FALSE(hay_comprobante(13));
     EXPECT_TRUE(pendiente(13));
 

@@ -188,6 +188,7 @@ TEST_F(PrincipalTest, FrameCarriesEveryMenuAndButton) {
         q("&Mantenimiento/&Tarjetas débito/crédito"),
         q("&Mantenimiento/For&matos de impresión"),
         q("&Mantenimiento/Interfa&z contable"),
+        q("&Mantenimiento/&Pendientes de contabilizar"),
         q("&Mantenimiento/&Importar datos"),
         q("&Ventana/&Organizar"),
         q("&Ventana/C&ascada"),
@@ -318,8 +319,8 @@ TEST_F(PrincipalTest, EntriesWaitForTheirWindows) {
         return static_cast<QWidget *>(o)->isEnabled();
     };
     const QList<QObject *> todos = controles();
-    // 31 menu items, 8 panel buttons, "Movimiento caja" and 6 of fmnumante's buttons.
-    EXPECT_EQ(todos.size(), 31 + 8 + 1 + 6);
+    // 32 menu items, 8 panel buttons, "Movimiento caja" and 6 of fmnumante's buttons.
+    EXPECT_EQ(todos.size(), 32 + 8 + 1 + 6);
     for (QObject *c : todos) {
         SCOPED_TRACE(c->property("rutina").toString().toStdString());
         EXPECT_FALSE(activo(c));
