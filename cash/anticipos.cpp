@@ -184,6 +184,16 @@ bool VentanaAnticipo::cargar_prefijos() {
     return true;
 }
 
+void VentanaAnticipo::reservar_numeros(
+    std::function<bool(const QString &prefijo, const QString &numero)> reservado) {
+    m_numeracion->reservado = std::move(reservado);
+    db::Field &prefijo = CAnticipo->field(q("PREF_PRE"));
+    db::Field &numero = campo("NUMERO");
+    if (m_abierta && !m_previo &&
+        m_numeracion->reservado(prefijo.asString(), numero.asString()))
+        intentar([&] { m_numeracion->prefijo_cambiado(prefijo, numero); }, CAnticipo);
+}
+
 void VentanaAnticipo::crear_controles() {
     auto *columna = new QVBoxLayout(this);
     auto *rejilla = new QGridLayout;

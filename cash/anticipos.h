@@ -4,6 +4,7 @@
 #include "receivables/anticipo.h"
 #include "ventanadatos.h"
 
+#include <functional>
 #include <optional>
 
 class LookupCombo;
@@ -56,6 +57,9 @@ public:
 
     void SBGrabarClick();
     void SBCancelarClick();
+    // The numbers the document's other advances (typed, not stored yet) hold: a new advance is
+    // proposed the next free one.
+    void reservar_numeros(std::function<bool(const QString &prefijo, const QString &numero)> reservado);
 
 protected:
     VentanaAnticipo(const DefinicionVentanaAnticipo &definicion, QWidget *parent);

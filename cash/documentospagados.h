@@ -119,6 +119,10 @@ public:
     // with a provisional id below 0 and the figures the ledger will give it once stored. False,
     // after the message, when the lines already name its number.
     bool agregue_anticipo(const AnticipoPendiente &anticipo);
+    // Whether an advance of this document, not stored yet, holds that prefix and number.
+    bool tiene_anticipo(const QString &prefijo, const QString &numero) const {
+        return m_def.anticipo && anticipo_de(m_def.anticipo->tipo, prefijo, numero) >= 0;
+    }
     bool hay_anticipos() const { return !m_anticipos.empty(); }
     // Inside the document's save transaction, before its lines are written: stores each advance
     // a line still names (its id taken now) and puts the id in those lines, so that writing them

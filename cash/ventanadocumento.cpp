@@ -511,6 +511,9 @@ bool VentanaDocumentoCaja::registrar_anticipo(
     fdmter->tercero_doc = campo("TERC_NIT").asString();
     fdm->fecha_doc_sel = campo(m_def.campo_fecha).asDate().toString(q("yyyy/MM/dd"));
     std::unique_ptr<VentanaAnticipo> ventana = crear();
+    ventana->reservar_numeros([this](const QString &prefijo, const QString &numero) {
+        return m_pagados->tiene_anticipo(prefijo, numero);
+    });
     const bool aceptada =
         ventana->abierta() && ventana->exec() == QDialog::Accepted && ventana->anticipo();
     // The document slots the window filled are this window's to clear.

@@ -53,7 +53,19 @@ void ProtocoloNumeracion::prefijo_cambiado(db::Field &prefijo, db::Field &numero
     }
     // Checked here once, also when the field already held that number and fires no change.
     QScopedValueRollback guard(m_validando, true);
-    numero.setValue(CPrefijos->field(QStringLiteral("PREF_ACTUAL")).value());
+    db::Value propuesto = CPrefijos->field(QStringLiteral("PREF_ACTUAL")).value();
+    if (reservado) {
+        QString siguiente = propuesto.toString();
+        bool saltado = false;
+        while (!siguiente.isEmpty() && reservado(prefijo.asString(), siguiente)) {
+            siguiente = QString::number(siguiente.toLongLong() + 1)
+                            .rightJustified(siguiente.size(), QLatin1Char('0'));
+            saltado = true;
+        }
+        if (saltado)
+            propuesto = db::Value(siguiente);
+    }
+    numero.setValue(propuesto);
     validar(prefijo, numero);
 }
 

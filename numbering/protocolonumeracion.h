@@ -41,6 +41,9 @@ public:
     // Whether a taken number can be consulted at all; when it answers false the user is only
     // told the number is taken. Unset: it can.
     std::function<bool()> consultable;
+    // A number the window's own unsaved work already holds (not stored yet, so the series does
+    // not know it): the proposal passes over it.
+    std::function<bool(const QString &prefijo, const QString &numero)> reservado;
     // Runs when numero_habilitado() changes.
     std::function<void(bool)> habilitar_numero;
 

@@ -322,6 +322,32 @@ TEST_F(AnticipoReciboTest, F4TypesTheAdvanceInItsWindow) {
     EXPECT_EQ(valor(q("select count(*) from anticipos_cliente")), q("1"));
 }
 
+// A second advance in one receipt is proposed the number after the first, which its series does
+// not know yet (the first is stored only with the receipt); both are stored by the save.
+TEST_F(AnticipoReciboTest, ASecondAdvanceIsProposedTheNextNumber) {
+    abrir();
+    tercero();
+    agregar("000001");
+    QString propuesto;
+    en_la_ventana([&](VentanaAnticipo &w) {
+        propuesto = w.ENumero->text();
+        teclee(w, "500", "0");
+        w.CAnticipo->field(q("COBR_COD")).setValue(1);
+        w.SBGrabarClick();
+    });
+    f4(ventana.get(), ventana->GDetalle);
+    EXPECT_EQ(propuesto, q("000002")) << textos();
+    ventana->CDetalle->checkBrowseMode();
+    ASSERT_EQ(ventana->CDetalle->recordCount(), 2) << textos();
+    grabar();
+    ASSERT_GT(recibo("000001"), 0) << textos();
+    EXPECT_EQ(filas(q("select ancl_numero from anticipos_cliente order by ancl_numero")),
+              (QStringList{q("000001"), q("000002")}));
+    EXPECT_EQ(valor(q("select pref_actual from prefijos where tido_cod = 45 and pref_pre = "
+                      "'AC01'")),
+              q("000003"));
+}
+
 // An advance left stored with id 0 is offered to its own user only: No deletes his, never
 // another cashier's; Yes brings it back and the receipt's save replaces it.
 TEST_F(AnticipoReciboTest, AnAdvanceLeftWithIdZeroIsTheUsersOwn) {
