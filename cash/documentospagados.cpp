@@ -177,8 +177,17 @@ void DocumentosPagados::valide_saldo() {
     const int tipo = campo(m_def.tipo).asInteger(), id = campo(m_def.id).asInteger();
     if (total.isZero() || tipo == 0 || id == 0)
         return;
+    // Where the user is told, the line is cut when it is posted (publicar), with the message.
+    if (m_def.avisar_saldo)
+        return;
     const Currency balance = saldo(tipo, id);
-    if ((balance >= Currency() && total > balance) || (balance < Currency() && total < balance)) {
+    const bool excede =
+        (balance >= Currency() && total > balance) || (balance < Currency() && total < balance);
+    if (excede)
+        m_ajustados.insert({tipo, id});
+    else
+        m_ajustados.remove({tipo, id});
+    if (excede) {
         if (m_def.aviso_ajuste)
             fdm->dialogs().information(q(m_def.aviso_ajuste));
         db::Field &abono = campo(m_def.abono);
@@ -197,6 +206,7 @@ void DocumentosPagados::calcule_abono() {
     if (total.isZero() || tipo == 0 || id == 0)
         return;
     QScopedValueRollback guardia(m_llenando, true);
+    m_ajustados.remove({tipo, id});
     db::Field &abono = campo(m_def.abono);
     abono.setValue(abono.asCurrency() + (saldo(tipo, id) - total));
 }
@@ -281,8 +291,11 @@ void DocumentosPagados::publicar() {
         aviso = "El monto del abono es mayor que el saldo del documento.";
     else if (en_contra && total < balance)
         aviso = "El monto del abono es menor que el saldo del documento.";
-    if (!aviso)
+    if (!aviso) {
+        m_ajustados.remove({tipo, id});
         return;
+    }
+    m_ajustados.insert({tipo, id});
     fdm->dialogs().information(q(aviso));
     db::Field &abono = campo(m_def.abono);
     abono.setValue(abono.asCurrency() + (balance - total));
@@ -359,6 +372,7 @@ std::vector<DocumentoPagado> DocumentosPagados::documentos() const {
         d.prefijo = m_lineas.valueAt(row, prefijo).toString();
         d.numero = m_lineas.valueAt(row, numero).toString();
         d.aplicado = aplicado_en(row);
+        d.ajustado = m_ajustados.contains({d.tipo, d.id});
         lineas[m_lineas.valueAt(row, item).toInt()] = d;
     }
     std::vector<DocumentoPagado> orden;

@@ -6,6 +6,8 @@
 #include "receivables/anticipo.h"
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -61,6 +63,7 @@ struct DocumentoPagado {
     QString nombre; // the type's short name
     QString prefijo, numero;
     Currency aplicado;
+    bool ajustado = false; // typed above its balance and cut to it
 };
 
 // The rules of the documents a cash document pays, on its header and its line dataset:
@@ -160,6 +163,7 @@ private:
     db::ClientDataSet &m_encabezado, &m_lineas;
     std::vector<AnticipoPendiente> m_anticipos;
     std::vector<int> m_ids_grabados; // per advance: the id the current save gave it, or 0
+    QSet<QPair<int, int>> m_ajustados; // documents (type, id) whose last typed total was cut
     QString m_dueno;                 // the party whose documents the lines are
     int m_item = 0;
     bool m_llenando = false; // fields set by a rule itself: their own checks do not run

@@ -110,11 +110,12 @@ bool ReglasEgreso::montos_editables() const {
 // --- Paid documents --------------------------------------------------------------------------
 
 QString ReglasEgreso::concepto(const std::vector<DocumentoPagado> &documentos) const {
-    // "Cancela " only when every document is paid in full, whichever line was typed last.
+    // "Cancela " only when every document is paid in full, whichever line was typed last; a
+    // line typed above its balance and cut to it does not say the debt is cancelled.
     bool cancela = true;
     QString texto;
     for (const DocumentoPagado &d : documentos) {
-        cancela = cancela && d.aplicado == pagados.saldo(d.tipo, d.id);
+        cancela = cancela && !d.ajustado && d.aplicado == pagados.saldo(d.tipo, d.id);
         texto += d.nombre + QLatin1Char(' ');
         if (!concepto_proveedor) {
             texto += d.prefijo + d.numero + q(", ");

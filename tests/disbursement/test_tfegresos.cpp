@@ -146,6 +146,28 @@ public:
     std::vector<int> impresos;
 };
 
+// A document typed above its balance is cut to it, with the message; the concept then does not
+// say the debt is cancelled, as the same document typed at its balance does.
+TEST_F(EgresosTest, ALineCutToItsBalanceDoesNotCancel) {
+    abrir();
+    tercero("860002964");
+    ASSERT_TRUE(ventana->PDocumentos->isVisible()) << textos().toStdString();
+    documento("000002", "99999999");
+    tecla(Qt::Key_F2);
+    ASSERT_FALSE(ventana->PDocumentos->isVisible()) << textos().toStdString();
+    EXPECT_TRUE(dialogos->shown(q("El monto del abono es mayor que el saldo del documento.")))
+        << textos().toStdString();
+    EXPECT_EQ(encabezado().field(q("EGRE_CONC")).asString(), q("Abono FACTCOMP FC09000002, "));
+    ventana->cancelar();
+
+    abrir();
+    tercero("860002964");
+    documento("000002");
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(encabezado().field(q("EGRE_CONC")).asString(), q("Cancela FACTCOMP FC09000002, "))
+        << textos().toStdString();
+}
+
 // A supplier, two invoices (one in part), paid half in cash and half by cheque: the rows, the
 // supplier's balances, the cheque and its series, the register's cash, the voucher and the
 // print hand-over.
